@@ -1,0 +1,137 @@
+/*
+    Replacement for JUCE's juce_Identifier.cpp; see juce_Identifier.h.
+*/
+
+namespace juce
+{
+
+namespace
+{
+struct ParsedIdentifierText
+{
+    String name;
+    int flag = 0;
+};
+
+// Reads the trailing decimal number of a text, as String::getTrailingIntValue does,
+// but in 64 bits: a number that does not fit in 32 bits reads as 0.
+int readTrailingFlag (const String& text)
+{
+    const auto start = text.getCharPointer();
+    auto t = start.findTerminatingNull();
+    int64 value = 0;
+    int64 multiplier = 1;
+    int digits = 0;
+
+    while (t != start)
+    {
+        const auto c = *--t;
+
+        if (c < '0' || c > '9')
+        {
+            if (c == '-')
+                value = -value;
+            break;
+        }
+
+        if (++digits > 18)
+            return 0;
+
+        value += multiplier * (int64) (c - '0');
+        multiplier *= 10;
+    }
+
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return 0;
+
+    return (int) value;
+}
+
+ParsedIdentifierText parseIdentifierText (const String& text)
+{
+    const auto first = text.indexOf (Identifier::flagMarker);
+
+    if (first < 0)
+        return { text, 0 };
+
+    const auto last = text.lastIndexOf (Identifier::flagMarker);
+    const auto tail = text.substring (last + (int) std::strlen (Identifier::flagMarker));
+    return { text.substring (0, first), readTrailingFlag (tail) };
+}
+} // namespace
+
+Identifier::Identifier() noexcept {}
+
+Identifier::~Identifier() noexcept
+{
+    fullName = String();
+    name = String();
+}
+
+Identifier::Identifier (const Identifier& other) noexcept
+    : name (other.name)
+    , fullName (other.fullName)
+    , flag (other.flag)
+{
+}
+
+Identifier::Identifier (Identifier&& other) noexcept
+    : name (std::move (other.name))
+    , fullName (std::move (other.fullName))
+    , flag (other.flag)
+{
+}
+
+Identifier& Identifier::operator= (Identifier&& other) noexcept
+{
+    name = std::move (other.name);
+    fullName = std::move (other.fullName);
+    flag = other.flag;
+    return *this;
+}
+
+Identifier& Identifier::operator= (const Identifier& other) noexcept
+{
+    name = other.name;
+    fullName = other.fullName;
+    flag = other.flag;
+    return *this;
+}
+
+Identifier::Identifier (const String& nameToUse, int flagToUse)
+    : name (StringPool::getGlobalPool().getPooledString (nameToUse))
+    , flag (flagToUse)
+{
+    fullName = flag != 0 ? StringPool::getGlobalPool().getPooledString (nameToUse + flagMarker + String (flag)) : name;
+}
+
+static Identifier makeIdentifier (const String& text)
+{
+    const auto parsed = parseIdentifierText (text);
+    return Identifier (parsed.name, parsed.flag);
+}
+
+Identifier::Identifier (const String& text)
+    : Identifier (makeIdentifier (text))
+{
+}
+
+Identifier::Identifier (const char* text)
+    : Identifier (String (text))
+{
+}
+
+Identifier::Identifier (String::CharPointerType start, String::CharPointerType end)
+    : Identifier (String (start, end))
+{
+}
+
+Identifier Identifier::null;
+
+bool Identifier::isValidIdentifier (const String& possibleIdentifier) noexcept
+{
+    return possibleIdentifier.isNotEmpty()
+           && possibleIdentifier.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-:#@$%");
+}
+
+} // namespace juce
