@@ -52,11 +52,11 @@ ParsedIdentifierText parseIdentifierText (const String& text)
     const auto first = text.indexOf (Identifier::flagMarker);
 
     if (first < 0)
-        return { text, 0 };
+        return {text, 0};
 
     const auto last = text.lastIndexOf (Identifier::flagMarker);
     const auto tail = text.substring (last + (int) std::strlen (Identifier::flagMarker));
-    return { text.substring (0, first), readTrailingFlag (tail) };
+    return {text.substring (0, first), readTrailingFlag (tail)};
 }
 } // namespace
 

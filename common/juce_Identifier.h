@@ -44,7 +44,7 @@ public:
     }
 
     /** Orders identifiers by name. */
-    inline bool operator< (const Identifier& other) const noexcept { return name < other.name; }
+    inline bool operator<(const Identifier& other) const noexcept { return name < other.name; }
     inline bool operator<= (const Identifier& other) const noexcept { return name <= other.name; }
     inline bool operator> (const Identifier& other) const noexcept { return name > other.name; }
     inline bool operator>= (const Identifier& other) const noexcept { return name >= other.name; }
@@ -52,7 +52,7 @@ public:
     /** Compares the name with a text. */
     inline bool operator== (StringRef other) const noexcept { return name == other; }
     inline bool operator!= (StringRef other) const noexcept { return name != other; }
-    inline bool operator< (StringRef other) const noexcept { return name < other; }
+    inline bool operator<(StringRef other) const noexcept { return name < other; }
     inline bool operator<= (StringRef other) const noexcept { return name <= other; }
     inline bool operator> (StringRef other) const noexcept { return name > other; }
     inline bool operator>= (StringRef other) const noexcept { return name >= other; }

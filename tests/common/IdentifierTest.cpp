@@ -14,20 +14,20 @@ struct MarkerCase
 };
 
 const MarkerCase markerCases[] = {
-    { "Level", "Level", 0, "Level" },
-    { "Level__flag_1", "Level", 1, "Level__flag_1" },
-    { "Level__flag_-12", "Level", -12, "Level__flag_-12" },
-    { "Level__flag_0", "Level", 0, "Level" },
-    { "Level__flag_007", "Level", 7, "Level__flag_7" },
-    { "Level__flag_", "Level", 0, "Level" },
-    { "Level__flag_x5", "Level", 5, "Level__flag_5" },
-    { "Level__flag_5x", "Level", 0, "Level" },
-    { "A__flag_1__flag_2", "A", 2, "A__flag_2" },
-    { "__flag_3", "", 3, "__flag_3" },
-    { "Level__flag_2147483647", "Level", 2147483647, "Level__flag_2147483647" },
-    { "Level__flag_2147483648", "Level", 0, "Level" },
-    { "Level__flag_-2147483648", "Level", -2147483648, "Level__flag_-2147483648" },
-    { "Level__flag_99999999999999999999", "Level", 0, "Level" },
+    {"Level", "Level", 0, "Level"},
+    {"Level__flag_1", "Level", 1, "Level__flag_1"},
+    {"Level__flag_-12", "Level", -12, "Level__flag_-12"},
+    {"Level__flag_0", "Level", 0, "Level"},
+    {"Level__flag_007", "Level", 7, "Level__flag_7"},
+    {"Level__flag_", "Level", 0, "Level"},
+    {"Level__flag_x5", "Level", 5, "Level__flag_5"},
+    {"Level__flag_5x", "Level", 0, "Level"},
+    {"A__flag_1__flag_2", "A", 2, "A__flag_2"},
+    {"__flag_3", "", 3, "__flag_3"},
+    {"Level__flag_2147483647", "Level", 2147483647, "Level__flag_2147483647"},
+    {"Level__flag_2147483648", "Level", 0, "Level"},
+    {"Level__flag_-2147483648", "Level", -2147483648, "Level__flag_-2147483648"},
+    {"Level__flag_99999999999999999999", "Level", 0, "Level"},
 };
 
 void expectIdentifier (const juce::Identifier& id, const MarkerCase& c)
@@ -63,7 +63,7 @@ TEST (FlaggedIdentifier, ComparisonHashingAndOrderingUseTheName)
     EXPECT_FALSE (plain < flagged);
     EXPECT_FALSE (flagged < plain);
 
-    std::unordered_set<juce::Identifier> set { plain, flagged, other };
+    std::unordered_set<juce::Identifier> set{plain, flagged, other};
     EXPECT_EQ (set.size(), 2u);
 
     const juce::Identifier markerOnly ("__flag_3");

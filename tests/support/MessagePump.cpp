@@ -7,7 +7,7 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     auto* messageManager = juce::MessageManager::getInstance();
 
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return condition();
