@@ -1,0 +1,106 @@
+#include "common/ValueTreeWrapper.h"
+
+ValueTreeWrapper::ValueTreeWrapper (const juce::Identifier& treeType)
+    : type (treeType)
+{
+}
+
+ValueTreeWrapper::ValueTreeWrapper (const juce::Identifier& treeType, const juce::ValueTree& treeToWrap)
+    : type (treeType)
+{
+    if (treeToWrap.isValid() && treeToWrap.getType() == type)
+        tree = treeToWrap;
+}
+
+ValueTreeWrapper::ValueTreeWrapper (const ValueTreeWrapper& other)
+    : juce::ValueTree::Listener()
+    , tree (other.tree)
+    , noForcedNotify (other.noForcedNotify)
+    , type (other.type)
+{
+}
+
+ValueTreeWrapper::~ValueTreeWrapper()
+{
+    stopListening();
+}
+
+void ValueTreeWrapper::createNewTree()
+{
+    const auto wasListening = listening;
+    stopListening();
+    tree = juce::ValueTree (type);
+
+    if (wasListening)
+        startListening();
+
+    setDefaultProperties();
+}
+
+void ValueTreeWrapper::startListening()
+{
+    if (listening || !tree.isValid())
+        return;
+
+    tree.addListener (this);
+    listening = true;
+}
+
+void ValueTreeWrapper::stopListening()
+{
+    if (!listening)
+        return;
+
+    tree.removeListener (this);
+    listening = false;
+}
+
+void ValueTreeWrapper::setValue (const juce::var& value, const juce::Identifier& name, bool notifySelf,
+                                 bool mayForceNotify)
+{
+    if (!tree.isValid())
+        return;
+
+    const auto* existing = tree.getPropertyPointer (name);
+    const auto unchanged = existing != nullptr && existing->equalsWithSameType (value);
+
+    if (unchanged)
+    {
+        if (mayForceNotify && !noForcedNotify)
+            tree.sendPropertyChangeMessage (name);
+
+        return;
+    }
+
+    tree.setPropertyExcludingListener (notifySelf ? nullptr : this, name, value, nullptr);
+}
+
+void ValueTreeWrapper::setBoolProperty (bool value, const juce::Identifier& name)
+{
+    setValue (value, name, false, false);
+}
+
+void ValueTreeWrapper::setIntProperty (int value, const juce::Identifier& name)
+{
+    setValue (value, name, false, false);
+}
+
+void ValueTreeWrapper::setStringProperty (const juce::String& value, const juce::Identifier& name, bool notifySelf)
+{
+    setValue (value, name, notifySelf, true);
+}
+
+void ValueTreeWrapper::setBoolPropertyAlwaysNotify (bool value, const juce::Identifier& name)
+{
+    setValue (value, name, false, true);
+}
+
+void ValueTreeWrapper::setIntPropertyAlwaysNotify (int value, const juce::Identifier& name)
+{
+    setValue (value, name, false, true);
+}
+
+void ValueTreeWrapper::setInt64PropertyAlwaysNotify (juce::int64 value, const juce::Identifier& name)
+{
+    setValue (value, name, false, true);
+}
