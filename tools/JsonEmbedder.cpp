@@ -1,0 +1,90 @@
+// Build-time tool: checks that a JSON file is UTF-8 holding one JSON object, then writes a C++
+// source that defines its bytes as a zero-terminated char array and their count.
+//
+// Usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>
+
+#include <juce_core/juce_core.h>
+
+#include <iostream>
+
+namespace
+{
+juce::String checkJson (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+
+    if (std::memchr (data, 0, (size_t) size) != nullptr || !juce::CharPointer_UTF8::isValidString (data, size))
+        return "not UTF-8 text";
+
+    juce::var parsed;
+    const auto result = juce::JSON::parse (juce::String::fromUTF8 (data, size), parsed);
+
+    if (result.failed())
+        return result.getErrorMessage();
+
+    if (parsed.getDynamicObject() == nullptr)
+        return "the top level is not a JSON object";
+
+    return {};
+}
+
+juce::String generateSource (const juce::MemoryBlock& bytes, const juce::String& nameSpace, const juce::String& symbol,
+                             const juce::String& inputName)
+{
+    juce::MemoryOutputStream out;
+    out << "// Generated from " << inputName << " by kestra_json_embedder. Do not edit.\n\n"
+        << "#include <cstddef>\n\n"
+        << "namespace " << nameSpace << "\n{\n"
+        << "extern const char " << symbol << "[];\n"
+        << "extern const std::size_t " << symbol << "Size;\n\n"
+        << "const char " << symbol << "[] = {";
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        out << (i % 16 == 0 ? "\n    " : " ") << (int) (unsigned char) bytes[i] << ",";
+
+    out << "\n    0};\n\n"
+        << "const std::size_t " << symbol << "Size = " << (juce::int64) bytes.getSize() << ";\n"
+        << "} // namespace " << nameSpace << "\n";
+
+    return out.toString();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::cerr << "usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>\n";
+        return 2;
+    }
+
+    const juce::File input (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    juce::MemoryBlock bytes;
+
+    if (!input.loadFileAsData (bytes))
+    {
+        std::cerr << input.getFullPathName() << ": cannot be read\n";
+        return 1;
+    }
+
+    if (const auto error = checkJson (bytes); error.isNotEmpty())
+    {
+        std::cerr << input.getFullPathName() << ": " << error << "\n";
+        return 1;
+    }
+
+    const auto source = generateSource (bytes, argv[3], argv[4], input.getFileName());
+
+    if (output.existsAsFile() && output.loadFileAsString() == source)
+        return 0;
+
+    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (source, false, false, "\n"))
+    {
+        std::cerr << output.getFullPathName() << ": cannot be written\n";
+        return 1;
+    }
+
+    return 0;
+}
