@@ -1,0 +1,13 @@
+#include "ModuleBench.h"
+
+// Gain, Sample Delay and Send on a 512-sample stereo block at 48 kHz, steady and ramping.
+
+namespace
+{
+using KestraBench::registerModuleBenchmark;
+
+const bool registered[] = {
+    registerModuleBenchmark ("Gain/steady", "vx_cppfx_gain", {{0, -6.0f}}),
+    registerModuleBenchmark ("Gain/ramping", "vx_cppfx_gain", {}, {{0, -6.0f, 3.0f}}),
+};
+} // namespace

@@ -1,0 +1,113 @@
+#include "modules/dsp/GainProcessor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace Tessavon::CppFx::Gain
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Gain",
+  "category": "Utility",
+  "description": "The Gain module provides straightforward gain control for effective gain staging in your effect chain.",
+  "tooltips": [
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the entire plugin device." },
+    { "paramId": "gain/gain", "displayName": "Gain", "description": "Adjusts the overall output level of the signal." }
+  ]
+})";
+
+constexpr ParameterSpec gainParameter{.id = "gain/gain",
+                                      .name = "Gain",
+                                      .unit = "dB",
+                                      .minimum = -70.0f,
+                                      .maximum = 24.0f,
+                                      .defaultValue = 0.0f,
+                                      .step = 0.01f,
+                                      .uiPosition = 1,
+                                      .widgetType = "slider",
+                                      .widgetStyle = "knobCenterFill",
+                                      .skewCentre = 0.0f,
+                                      .hasSkewCentre = true};
+} // namespace
+
+double Processor::decibelsToFactor (double decibels) noexcept
+{
+    return decibels > minimumDecibels ? decibelsToGain (decibels) : 0.0;
+}
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::gainTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (&gainParameter, 1, index, out);
+}
+
+void Processor::prepare (double newSampleRate, int)
+{
+    prepareAt (newSampleRate);
+}
+
+void Processor::prepareAt (double newSampleRate) noexcept
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    gain.reset (parameterRampLength (sampleRate));
+    gain.setCurrentAndTargetValue (decibelsToFactor (gainDecibels));
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index != 0 || !isUsableParameterValue (value))
+        return;
+
+    gainDecibels = snapToStep ((double) value, minimumDecibels, maximumDecibels, stepDecibels);
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepareAt (sampleRate);
+
+    gain.setTargetValue (decibelsToFactor (gainDecibels));
+
+    if (!gain.isSmoothing())
+    {
+        const auto factor = gain.getTargetValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            if (auto* data = channels[ch])
+                juce::FloatVectorOperations::multiply (data, factor, numSamples);
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto factor = gain.getNextValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            if (auto* data = channels[ch])
+                data[i] *= factor;
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::Gain

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Small numeric helpers shared by the built-in modules.
+namespace Tessavon::CppFx
+{
+inline constexpr double defaultSampleRate = 44100.0;
+
+/** A rate of 0 or less (or not a number) means 44100 Hz. */
+inline double sanitiseSampleRate (double sampleRate) noexcept
+{
+    return sampleRate > 0.0 ? sampleRate : defaultSampleRate;
+}
+
+/** Samples of the 10 ms parameter ramp at this rate. */
+inline int parameterRampLength (double sampleRate) noexcept
+{
+    return (int) std::floor (0.01 * sampleRate);
+}
+
+/** Parameter values that are not finite are ignored by every module. */
+inline bool isUsableParameterValue (float value) noexcept
+{
+    return std::isfinite (value);
+}
+
+/** Rounds halves away from zero (2.5 -> 3, -2.5 -> -3). */
+inline double roundHalfAwayFromZero (double value) noexcept
+{
+    return std::round (value);
+}
+
+/** Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4). */
+inline double roundHalfToEven (double value) noexcept
+{
+    const auto lower = std::floor (value);
+    const auto fraction = value - lower;
+
+    if (fraction < 0.5)
+        return lower;
+
+    if (fraction > 0.5)
+        return lower + 1.0;
+
+    return std::fmod (lower, 2.0) == 0.0 ? lower : lower + 1.0;
+}
+
+/** Clamps to [minimum, maximum] and snaps to the nearest step counted from the minimum, halves
+    away from zero; the top step always lands on the maximum. A step of 0 or less only clamps. */
+inline double snapToStep (double value, double minimum, double maximum, double step) noexcept
+{
+    value = std::clamp (value, minimum, maximum);
+
+    if (!(step > 0.0))
+        return value;
+
+    const auto k = roundHalfAwayFromZero ((value - minimum) / step);
+
+    if (k <= 0.0)
+        return minimum;
+
+    if (k >= roundHalfAwayFromZero ((maximum - minimum) / step))
+        return maximum;
+
+    return std::clamp (minimum + k * step, minimum, maximum);
+}
+
+/** 10^(dB / 20). */
+inline double decibelsToGain (double decibels) noexcept
+{
+    return std::pow (10.0, decibels * 0.05);
+}
+} // namespace Tessavon::CppFx
