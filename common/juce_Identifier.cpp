@@ -14,14 +14,16 @@ struct ParsedIdentifierText
 };
 
 // Reads the trailing decimal number of a text, as String::getTrailingIntValue does,
-// but in 64 bits: a number that does not fit in 32 bits reads as 0.
+// but in 64 bits: a number that does not fit in 32 bits reads as 0. Leading zeros
+// may be any number.
 int readTrailingFlag (const String& text)
 {
+    constexpr int64 beyondInt = 10000000000LL;
     const auto start = text.getCharPointer();
     auto t = start.findTerminatingNull();
     int64 value = 0;
     int64 multiplier = 1;
-    int digits = 0;
+    bool tooLarge = false;
 
     while (t != start)
     {
@@ -34,14 +36,18 @@ int readTrailingFlag (const String& text)
             break;
         }
 
-        if (++digits > 18)
-            return 0;
+        if (c != '0')
+        {
+            if (multiplier >= beyondInt)
+                tooLarge = true;
+            else
+                value += multiplier * (int64) (c - '0');
+        }
 
-        value += multiplier * (int64) (c - '0');
-        multiplier *= 10;
+        multiplier = jmin (multiplier * 10, beyondInt);
     }
 
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    if (tooLarge || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         return 0;
 
     return (int) value;

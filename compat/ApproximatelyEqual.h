@@ -5,23 +5,29 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace compat
 {
-/** True when the two values are equal within an absolute tolerance of the smallest normal
-    double or a relative tolerance of the double epsilon, as JUCE 8 compares them.
-    Non-finite values compare exactly. */
+/** True when the two values are equal within an absolute tolerance of the type's smallest
+    normal value or a relative tolerance of the type's epsilon, as JUCE 8 compares them (for
+    double: 2.2250738585072014e-308 and 2.220446049250313e-16). Non-finite values, and
+    integers, compare exactly. */
 template <typename Type>
 constexpr bool approximatelyEqual (Type a, Type b) noexcept
 {
-    if (!(std::isfinite (a) && std::isfinite (b)))
+    if constexpr (std::is_integral_v<Type>)
+    {
         return a == b;
+    }
+    else
+    {
+        if (!(std::isfinite (a) && std::isfinite (b)))
+            return a == b;
 
-    const auto difference = std::abs ((double) a - (double) b);
-    constexpr auto absoluteTolerance = 2.2250738585072014e-308;
-    constexpr auto relativeTolerance = 2.220446049250313e-16;
-
-    return difference <= absoluteTolerance
-           || difference <= relativeTolerance * std::max (std::abs ((double) a), std::abs ((double) b));
+        const auto difference = std::abs (a - b);
+        return difference <= std::numeric_limits<Type>::min()
+               || difference <= std::numeric_limits<Type>::epsilon() * std::max (std::abs (a), std::abs (b));
+    }
 }
 } // namespace compat

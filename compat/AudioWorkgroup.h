@@ -3,6 +3,8 @@
 // Stands in for JUCE 8's juce::AudioWorkgroup (juce_AudioWorkgroup.h), which JUCE 7.0.5 lacks.
 // Outside macOS a workgroup carries nothing and joining it does nothing.
 
+#include <cstddef>
+
 namespace compat
 {
 class AudioWorkgroup
@@ -26,7 +28,7 @@ public:
     void join (WorkgroupToken& token) const { token.reset(); }
 
     /** The largest number of threads the workgroup takes; 0 outside macOS. */
-    size_t getMaxParallelThreadCount() const noexcept { return 0; }
+    std::size_t getMaxParallelThreadCount() const noexcept { return 0; }
 
     /** Always false here: no host gives a workgroup on this platform. */
     explicit operator bool() const noexcept { return false; }

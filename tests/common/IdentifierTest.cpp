@@ -28,6 +28,8 @@ const MarkerCase markerCases[] = {
     {"Level__flag_2147483648", "Level", 0, "Level"},
     {"Level__flag_-2147483648", "Level", -2147483648, "Level__flag_-2147483648"},
     {"Level__flag_99999999999999999999", "Level", 0, "Level"},
+    {"Level__flag_10000000000000000000000000001", "Level", 0, "Level"},
+    {"Level__flag_000000000000000000000000000042", "Level", 42, "Level__flag_42"},
 };
 
 void expectIdentifier (const juce::Identifier& id, const MarkerCase& c)
