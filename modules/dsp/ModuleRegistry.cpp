@@ -45,7 +45,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 7 Eq Peak
     { ModuleTypes::eqPeakTypeId, nullptr },
     // 8 Filter
-    { ModuleTypes::filterTypeId, nullptr },
+    { ModuleTypes::filterTypeId, &Filter::create },
     // 9 Gain
     { ModuleTypes::gainTypeId, &Gain::create },
     // 10 Limiter V2

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ParameterSpec.h"
+
+namespace Tessavon::CppFx
+{
+/** One row of a module's parameter table with its range in double precision, so that values are
+    conditioned against the exact decimal steps; turned into a ParameterSpec for the descriptor. */
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* unit;
+    double defaultValue;
+    double minimum;
+    double maximum;
+    double step;
+    int uiPosition;
+    const char* widgetType;
+    const char* widgetStyle;
+    double skewCentre;
+    bool hasSkewCentre;
+
+    /** Clamps to the range and snaps to the step. */
+    double condition (double value) const noexcept { return snapToStep (value, minimum, maximum, step); }
+
+    /** The descriptor row, without choices or groups. */
+    ParameterSpec toSpec() const noexcept
+    {
+        ParameterSpec spec;
+        spec.id = id;
+        spec.name = name;
+        spec.unit = unit;
+        spec.minimum = (float) minimum;
+        spec.maximum = (float) maximum;
+        spec.defaultValue = (float) defaultValue;
+        spec.step = (float) step;
+        spec.uiPosition = uiPosition;
+        spec.widgetType = widgetType;
+        spec.widgetStyle = widgetStyle;
+        spec.skewCentre = (float) skewCentre;
+        spec.hasSkewCentre = hasSkewCentre;
+        return spec;
+    }
+};
+} // namespace Tessavon::CppFx
