@@ -1,0 +1,590 @@
+#include "presets/Presets.h"
+
+#include "common/BinaryValueTreeGuard.h"
+#include "presets/NativePresetDialogs.h"
+
+#include <filesystem>
+
+namespace ZibPresetMenu
+{
+namespace
+{
+const juce::Identifier paramsType ("PARAMS");
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
+constexpr auto noPresetName = "PRESETS";
+constexpr auto factoryFolderName = "Factory Presets";
+constexpr auto macMetadataFolderName = "__MACOSX";
+constexpr int writeBufferSize = 16384;
+constexpr juce::int64 maxPresetFileSize = (juce::int64) Tessavon::BinaryValueTreeGuard::maxBytes;
+
+/** Reads a preset file: XML when it parses as XML, otherwise a checked binary value tree. */
+juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
+{
+    wasXml = false;
+
+    if (!file.existsAsFile() || file.getSize() > maxPresetFileSize)
+        return {};
+
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data) || data.isEmpty())
+        return {};
+
+    if (auto xml = juce::parseXML (data.toString()))
+    {
+        wasXml = true;
+        return juce::ValueTree::fromXml (*xml);
+    }
+
+    return Tessavon::BinaryValueTreeGuard::read (data);
+}
+
+bool isInside (const juce::File& file, const juce::File& folder)
+{
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
+    const auto root = std::filesystem::weakly_canonical (folder.getFullPathName().toStdString(), error);
+
+    if (error || root.empty())
+        return false;
+
+    const auto relative = path.lexically_relative (root);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+} // namespace
+
+//==============================================================================
+Presets::Presets (juce::AudioProcessor& processorToServe, const juce::String& maker, const juce::String& brand,
+                  const Config& config, const juce::String& labelToUse)
+    : processor (processorToServe)
+    , dialogs (std::make_unique<NativePresetDialogs>())
+{
+    rootFolder = config.presetsFolder.isNotEmpty()
+                     ? juce::File (config.presetsFolder)
+                     : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile (maker)
+                           .getChildFile (brand)
+                           .getChildFile ("Presets");
+
+    presetExtension = config.presetExtension.isNotEmpty() ? config.presetExtension : getPresetFileExtension (brand);
+
+    if (rootFolder.getFullPathName().isEmpty() || !rootFolder.exists())
+        rootFolder.createDirectory();
+
+    extractFactoryPresets (config);
+
+    label = labelToUse.isNotEmpty() ? labelToUse : config.label;
+    keepXmlPresets = config.keepXmlPresets;
+
+    processor.addListener (this);
+    setAlwaysOnTop (true);
+    refreshPresetList();
+    updateCurrentPresetName();
+}
+
+Presets::~Presets()
+{
+    processor.removeListener (this);
+}
+
+void Presets::extractFactoryPresets (const Config& config)
+{
+    if (config.factoryPresetsZip == nullptr || config.factoryPresetsZipSize <= 0)
+        return;
+
+    const auto factoryFolder = rootFolder.getChildFile (factoryFolderName);
+    const auto hasFactoryPresets = factoryFolder.isDirectory()
+                                   && !factoryFolder
+                                           .findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
+                                                            juce::File::FollowSymlinks::noCycles)
+                                           .isEmpty();
+
+    if (hasFactoryPresets)
+        return;
+
+    // The entries' own paths begin with the factory folder's name.
+    juce::MemoryInputStream archiveStream (config.factoryPresetsZip, (size_t) config.factoryPresetsZipSize, false);
+    juce::ZipFile archive (archiveStream);
+    archive.uncompressTo (rootFolder, true);
+
+    const auto macMetadata = rootFolder.getChildFile (macMetadataFolderName);
+
+    if (macMetadata.exists())
+        macMetadata.deleteRecursively();
+}
+
+juce::String Presets::getPresetFileExtension (const juce::String& brand)
+{
+    return "." + brand.removeCharacters (" ").removeCharacters ("-").toLowerCase() + "preset";
+}
+
+void Presets::setDialogs (std::unique_ptr<PresetDialogs> newDialogs)
+{
+    jassert (newDialogs != nullptr);
+    dialogs = std::move (newDialogs);
+}
+
+//==============================================================================
+void Presets::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    listeners.add (listener);
+    listener->presetLoaded (currentPresetFile);
+    listener->presetModifiedChanged (currentPresetWasModified.load());
+    listener->presetPicked (pickedPresetPath);
+    listener->presetNameChanged (presetName);
+}
+
+void Presets::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+void Presets::setCurrentPresetWasModified (bool modified)
+{
+    // A request to mark the preset while one is being applied stores false.
+    const auto valueToStore = modified && !loading.load();
+    auto expected = !modified;
+
+    if (!currentPresetWasModified.compare_exchange_strong (expected, valueToStore))
+        return;
+
+    listeners.call ([valueToStore] (Listener& l) { l.presetModifiedChanged (valueToStore); });
+
+    juce::MessageManager::callAsync (
+        [safeThis = weakThis]
+        {
+            if (auto* self = safeThis.getComponent())
+            {
+                self->updateCurrentPresetName();
+                self->repaint();
+            }
+        });
+}
+
+void Presets::updateCurrentPresetName()
+{
+    const auto fileExists = isExistingFile (currentPresetFile);
+    currentPresetFileExists = fileExists;
+
+    auto name = juce::String (noPresetName);
+
+    if (fileExists)
+        name = currentPresetFile.getFileNameWithoutExtension() + (currentPresetWasModified.load() ? "*" : "");
+
+    if (name == presetName)
+        return;
+
+    presetName = name;
+    listeners.call ([&name] (Listener& l) { l.presetNameChanged (name); });
+    repaint();
+}
+
+void Presets::setCurrentPresetFile (const juce::File& file)
+{
+    currentPresetFile = file;
+    updateCurrentPresetName();
+}
+
+bool Presets::isUsablePresetFile (const juce::File& file) const
+{
+    return file.existsAsFile() && file.getSize() <= maxPresetFileSize && isInside (file, rootFolder);
+}
+
+bool Presets::isExistingFile (const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile();
+}
+
+//==============================================================================
+void Presets::refreshPresetList()
+{
+    const juce::ScopedLock sl (presetListLock);
+    presetFiles = rootFolder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
+                                             juce::File::FollowSymlinks::noCycles);
+
+    std::sort (presetFiles.begin(), presetFiles.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+}
+
+juce::Array<juce::File> Presets::getPresetFiles() const
+{
+    const juce::ScopedLock sl (presetListLock);
+    return presetFiles;
+}
+
+void Presets::revealPresetFolder()
+{
+    if (rootFolder.exists())
+        dialogs->reveal (rootFolder);
+}
+
+//==============================================================================
+bool Presets::isMeterParameter (int parameterIndex) const
+{
+    const auto& parameters = processor.getParameters();
+
+    if (!juce::isPositiveAndBelow (parameterIndex, parameters.size()))
+        return false;
+
+    const auto category = (int) parameters.getUnchecked (parameterIndex)->getCategory();
+    return (category & ~1) == (int) juce::AudioProcessorParameter::compressorLimiterGainReductionMeter;
+}
+
+void Presets::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if (!isMeterParameter (parameterIndex))
+        gestureCount.fetch_add (1);
+}
+
+void Presets::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    if (isMeterParameter (parameterIndex))
+        return;
+
+    auto count = gestureCount.load();
+
+    while (!gestureCount.compare_exchange_weak (count, std::max (count, 1) - 1))
+    {
+    }
+}
+
+void Presets::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float)
+{
+    // Only changes made during a gesture mark the preset; the owner marks it for host changes.
+    if (loading.load() || saving.load() || gestureCount.load() < 1 || !currentPresetFileExists.load()
+        || isMeterParameter (parameterIndex))
+        return;
+
+    // The flag's own update posts the name change and the repaint.
+    setCurrentPresetWasModified (true);
+}
+
+//==============================================================================
+void Presets::getStateForPreset (juce::MemoryBlock& destination)
+{
+    processor.getStateInformation (destination);
+}
+
+void Presets::setStateFromPreset (const void* data, int sizeInBytes)
+{
+    processor.setStateInformation (data, sizeInBytes);
+}
+
+juce::File Presets::getDialogStartLocation() const
+{
+    if (currentPresetFile.exists() && currentPresetWasModified.load())
+        return currentPresetFile;
+
+    return rootFolder;
+}
+
+juce::Component* Presets::getPromptParent()
+{
+    if (auto* parent = promptParent.getComponent())
+        return parent;
+
+    return findParentComponentOfClass<juce::AudioProcessorEditor>();
+}
+
+//==============================================================================
+void Presets::processLoadCurrentStateFromPreset (juce::File file, bool loadImmediately, ResultCallback callback)
+{
+    auto allowed = true;
+    listeners.call ([&] (Listener& l) { allowed = l.canLoadPreset (file, loadImmediately, callback) && allowed; });
+
+    if (!allowed)
+        return;
+
+    LoadRequest request{std::move (file), loadImmediately, std::move (callback)};
+
+    if (loadImmediately)
+    {
+        runLoadStep (request);
+        return;
+    }
+
+    juce::MessageManager::callAsync (
+        [safeThis = weakThis, request = std::move (request)]
+        {
+            if (auto* self = safeThis.getComponent())
+                self->runLoadStep (request);
+        });
+}
+
+void Presets::runLoadStep (const LoadRequest& request)
+{
+    if (request.file == juce::File())
+    {
+        if (request.loadImmediately)
+            loadNow (request.file, request.callback);
+        else
+            openLoadDialog (request);
+    }
+    else if (request.file.exists())
+    {
+        const auto mayDiscardChanges = !request.loadImmediately && warnBeforeLoad && isExistingFile (currentPresetFile)
+                                       && currentPresetWasModified.load();
+
+        if (mayDiscardChanges)
+        {
+            dialogs->askToDiscardUnsavedChanges (getPromptParent(),
+                                                 [safeThis = weakThis, request] (int result)
+                                                 {
+                                                     if (auto* self = safeThis.getComponent(); self && result == 1)
+                                                         self->loadNow (request.file, request.callback);
+                                                 });
+        }
+        else
+        {
+            loadNow (request.file, request.callback);
+        }
+    }
+    else if (!request.loadImmediately)
+    {
+        openLoadDialog (request);
+    }
+    else
+    {
+        loadNow (request.file, request.callback);
+    }
+
+    juce::MessageManager::callAsync (
+        [safeThis = weakThis]
+        {
+            if (auto* self = safeThis.getComponent())
+                self->repaint();
+        });
+}
+
+void Presets::openLoadDialog (const LoadRequest& request)
+{
+    dialogs->chooseFileToLoad (getDialogStartLocation(), "*" + presetExtension,
+                               [safeThis = weakThis, callback = request.callback] (const juce::File& chosen)
+                               {
+                                   auto* self = safeThis.getComponent();
+
+                                   if (self == nullptr)
+                                       return;
+
+                                   if (chosen != juce::File())
+                                       self->loadNow (chosen, callback);
+
+                                   self->repaint();
+                               });
+}
+
+void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
+{
+    loading = true;
+
+    auto wasXml = false;
+    const auto tree = readPresetFile (file, wasXml);
+
+    if (!tree.isValid())
+    {
+        loading = false;
+
+        if (callback)
+            callback (false, {});
+
+        return;
+    }
+
+    setStateFromPresetTree (tree);
+    loading = true;
+
+    if (wasXml && !keepXmlPresets)
+        saveState (file, nullptr, false);
+
+    currentPresetFile = file;
+    setCurrentPresetWasModified (false);
+
+    if (callback)
+        callback (true, file);
+
+    juce::MessageManager::callAsync (
+        [safeThis = weakThis]
+        {
+            if (auto* self = safeThis.getComponent())
+            {
+                if (auto* parent = self->getParentComponent())
+                    parent->resized();
+
+                self->repaint();
+            }
+        });
+
+    loading = false;
+    listeners.call ([&file] (Listener& l) { l.presetLoaded (file); });
+    updateCurrentPresetName();
+}
+
+void Presets::setStateFromPresetTree (juce::ValueTree tree)
+{
+    loading = true;
+
+    auto params = tree.hasType (paramsType) ? tree : tree.getChildWithName (paramsType);
+
+    if (params.isValid())
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr || ranged->getParameterID().isEmpty())
+                continue;
+
+            if (params.getChildWithProperty (idProperty, ranged->getParameterID()).isValid())
+                continue;
+
+            juce::ValueTree entry (paramType);
+            entry.setProperty (idProperty, ranged->getParameterID(), nullptr);
+            entry.setProperty (valueProperty, (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            params.appendChild (entry, nullptr);
+        }
+    }
+
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    setStateFromPreset (stream.getData(), (int) stream.getDataSize());
+
+    loading = false;
+}
+
+//==============================================================================
+void Presets::saveCurrentPreset (ResultCallback callback)
+{
+    if (!isExistingFile (currentPresetFile))
+    {
+        saveCurrentStateAsPreset (currentPresetFile, std::move (callback));
+        return;
+    }
+
+    dialogs->askToOverwrite (getPromptParent(),
+                             [safeThis = weakThis, callback] (int result)
+                             {
+                                 auto* self = safeThis.getComponent();
+
+                                 if (self == nullptr)
+                                     return;
+
+                                 if (result == 1 && isExistingFile (self->currentPresetFile))
+                                     self->saveCurrentStateAsPreset (self->currentPresetFile, callback);
+                                 else if (result == 2)
+                                     self->saveCurrentStateAsPreset ({}, callback);
+                             });
+}
+
+void Presets::saveCurrentStateAsPreset (const juce::File& file, ResultCallback callback)
+{
+    saveState (file, std::move (callback), true);
+}
+
+void Presets::saveState (const juce::File& file, ResultCallback callback, bool userInitiated)
+{
+    if (file != juce::File())
+    {
+        writePreset (file, callback, userInitiated);
+        return;
+    }
+
+    const auto startLocation = getDialogStartLocation();
+
+    if (startLocation == rootFolder && !rootFolder.exists())
+        rootFolder.createDirectory();
+
+    dialogs->chooseFileToSave (
+        startLocation, "*" + presetExtension,
+        [safeThis = weakThis, callback = std::move (callback), userInitiated] (const juce::File& chosen)
+        {
+            auto* self = safeThis.getComponent();
+
+            if (self == nullptr)
+                return;
+
+            if (chosen == juce::File())
+            {
+                if (callback)
+                    callback (false, {});
+
+                return;
+            }
+
+            // A name typed without the extension would not be listed.
+            const auto target = chosen.hasFileExtension (self->presetExtension)
+                                    ? chosen
+                                    : chosen.getSiblingFile (chosen.getFileName() + self->presetExtension);
+            self->writePreset (target, callback, userInitiated);
+        });
+}
+
+bool Presets::writeTreeToFile (const juce::ValueTree& state, const juce::File& file) const
+{
+    file.getParentDirectory().createDirectory();
+
+    // Written beside the target and moved over it, so a failure leaves the old file intact.
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
+
+        if (!stream.openedOk())
+            return false;
+
+        state.writeToStream (stream);
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void Presets::writePreset (const juce::File& file, const ResultCallback& callback, bool userInitiated)
+{
+    if (file == juce::File())
+    {
+        if (callback)
+            callback (false, {});
+
+        return;
+    }
+
+    saving = true;
+
+    juce::MemoryBlock stateData;
+    getStateForPreset (stateData);
+    auto state = Tessavon::BinaryValueTreeGuard::read (stateData);
+
+    if (state.isValid())
+        listeners.call ([&] (Listener& l) { l.onBeforePresetSave (file, state); });
+
+    if (!state.isValid() || !writeTreeToFile (state, file))
+    {
+        saving = false;
+
+        if (userInitiated)
+            dialogs->showSaveFailed (getPromptParent());
+
+        if (callback)
+            callback (false, {});
+
+        return;
+    }
+
+    refreshPresetList();
+    processLoadCurrentStateFromPreset (file, true, callback);
+    setCurrentPresetWasModified (false);
+    saving = false;
+    updateCurrentPresetName();
+}
+} // namespace ZibPresetMenu

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "presets/Config.h"
+#include "presets/ForwardListenerList.h"
+#include "presets/PresetDialogs.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace ZibPresetMenu
+{
+/** The preset manager of one audio processor.
+
+    Owns the processor's preset folder and the sorted list of preset files in it, keeps the
+    current preset file with its shown name and modified flag, loads preset files into the
+    processor and saves its state into them, and tells its listeners about all of it.
+
+    Everything runs on the message thread except the processor's parameter callbacks and
+    setCurrentPresetWasModified, which may come from any thread.
+*/
+class Presets : public juce::Component,
+                public juce::AudioProcessorListener,
+                public juce::ComponentListener,
+                public juce::SettableTooltipClient
+{
+public:
+    /** Receives (success, file); a failure passes an empty file. */
+    using ResultCallback = std::function<void (bool, juce::File)>;
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        virtual void presetModifiedChanged (bool modified) {}
+
+        /** Asked before every load; any listener answering false cancels it. */
+        virtual bool canLoadPreset (const juce::File& file, bool loadImmediately, ResultCallback callback)
+        {
+            return true;
+        }
+
+        virtual void presetLoaded (const juce::File& file) {}
+        virtual bool canShowPresetBrowser (bool show) { return true; }
+        virtual void presetPicked (const juce::String& path) {}
+        virtual void presetNameChanged (const juce::String& name) {}
+
+        /** Called with the state about to be written; may edit it. */
+        virtual void onBeforePresetSave (const juce::File& file, juce::ValueTree& state) {}
+    };
+
+    Presets (juce::AudioProcessor& processor, const juce::String& maker, const juce::String& brand,
+             const Config& config, const juce::String& label);
+    ~Presets() override;
+
+    //==============================================================================
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    /** Captures the served processor's state. */
+    virtual void getStateForPreset (juce::MemoryBlock& destination);
+
+    /** Restores the served processor from a binary value tree. */
+    virtual void setStateFromPreset (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    /** Registers a listener once and replays the current state to it (also when it was registered already). */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** "." + the brand without blanks and hyphens, in lower case, + "preset". */
+    static juce::String getPresetFileExtension (const juce::String& brand);
+
+    //==============================================================================
+    /** Loads a preset; with an empty or missing file and loadImmediately false, asks for one. */
+    void processLoadCurrentStateFromPreset (juce::File file, bool loadImmediately, ResultCallback callback);
+
+    /** Writes the current state to the file, or asks for a file when it is empty. */
+    void saveCurrentStateAsPreset (const juce::File& file, ResultCallback callback);
+
+    /** The Save action: overwrites the current preset after asking, or saves a new one. */
+    void saveCurrentPreset (ResultCallback callback);
+
+    /** Completes a tree's "PARAMS" with the defaults it lacks and restores the processor from it. */
+    void setStateFromPresetTree (juce::ValueTree tree);
+
+    //==============================================================================
+    void setCurrentPresetWasModified (bool modified);
+    bool isCurrentPresetModified() const noexcept { return currentPresetWasModified.load(); }
+
+    /** Recomputes the shown name from the current file and the modified flag. */
+    void updateCurrentPresetName();
+    const juce::String& getPresetName() const noexcept { return presetName; }
+
+    const juce::File& getCurrentPresetFile() const noexcept { return currentPresetFile; }
+
+    /** Sets the current preset file (as an owner does when it restores its state) and updates the name. */
+    void setCurrentPresetFile (const juce::File& file);
+
+    /** True for a regular file of at most 64 MiB inside the preset folder: the only kind of
+        path that an owner should take over from a stored tree. */
+    bool isUsablePresetFile (const juce::File& file) const;
+
+    //==============================================================================
+    void refreshPresetList();
+    juce::Array<juce::File> getPresetFiles() const;
+
+    const juce::File& getRootFolder() const noexcept { return rootFolder; }
+    const juce::String& getPresetExtension() const noexcept { return presetExtension; }
+    const juce::String& getLabel() const noexcept { return label; }
+    const juce::String& getPickedPresetPath() const noexcept { return pickedPresetPath; }
+
+    /** Shows the preset folder in the system's file browser. */
+    void revealPresetFolder();
+
+    bool isLoading() const noexcept { return loading.load(); }
+    bool isSaving() const noexcept { return saving.load(); }
+
+    /** Replaces the dialogs (JUCE's own by default). */
+    void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
+
+    /** Ask before a load discards modifications. */
+    bool warnBeforeLoad = true;
+
+    /** The component that prompts attach to; when gone, the enclosing editor is used. */
+    juce::Component::SafePointer<juce::Component> promptParent;
+
+private:
+    struct LoadRequest
+    {
+        juce::File file;
+        bool loadImmediately = false;
+        ResultCallback callback;
+    };
+
+    void extractFactoryPresets (const Config& config);
+    void runLoadStep (const LoadRequest& request);
+    void openLoadDialog (const LoadRequest& request);
+    void loadNow (const juce::File& file, const ResultCallback& callback);
+    void saveState (const juce::File& file, ResultCallback callback, bool userInitiated);
+    void writePreset (const juce::File& file, const ResultCallback& callback, bool userInitiated);
+    bool writeTreeToFile (const juce::ValueTree& state, const juce::File& file) const;
+    juce::File getDialogStartLocation() const;
+    juce::Component* getPromptParent();
+    bool isMeterParameter (int parameterIndex) const;
+    static bool isExistingFile (const juce::File& file);
+
+    juce::AudioProcessor& processor;
+    juce::File rootFolder;
+    juce::String presetExtension;
+    juce::String label;
+    bool keepXmlPresets = false;
+
+    juce::File currentPresetFile;
+    juce::String presetName;
+    juce::String pickedPresetPath;
+
+    std::atomic<bool> loading{false}, saving{false};
+    std::atomic<bool> currentPresetWasModified{false};
+    std::atomic<bool> currentPresetFileExists{false};
+    std::atomic<int> gestureCount{0};
+
+    juce::CriticalSection presetListLock;
+    juce::Array<juce::File> presetFiles;
+
+    ForwardListenerList<Listener> listeners;
+    std::unique_ptr<PresetDialogs> dialogs;
+
+    // Copied by work posted from other threads; made here, on the message thread.
+    const juce::Component::SafePointer<Presets> weakThis{this};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Presets)
+};
+} // namespace ZibPresetMenu
