@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Names of the rack's saved tree and of the macro panel state.
+namespace Tessavon::RackIds
+{
+// Rack tree
+inline const juce::Identifier fxRack{"FxRack"};
+inline const juce::Identifier rackNode{"RackNode"};
+inline const juce::Identifier macroSettings{"MacroSettings"};
+inline const juce::Identifier parameterManager{"ParameterManager"};
+inline const juce::Identifier fxNodes{"FxNodes"};
+inline const juce::Identifier fxNode{"FxNode"};
+inline const juce::Identifier fxNodeType{"FxNodeType"};
+inline const juce::Identifier connectionFlow{"ConnectionFlow"};
+inline const juce::Identifier fxNodeParams{"FxNodeParams"};
+inline const juce::Identifier nonModuleParams{"NonModuleParams"};
+inline const juce::Identifier nodeEnabled{"NodeEnabled"};
+inline const juce::Identifier nodeMix{"NodeMix"};
+inline const juce::Identifier processingAtZeroMixDisabled{"ProcessingAtZeroMixDisabled"};
+inline const juce::Identifier nodeName{"NodeName"};
+inline const juce::Identifier inputGain{"InputGain"};
+inline const juce::Identifier outputGain{"OutputGain"};
+
+// Module parameter assignment
+inline const juce::Identifier mappedParameter{"mappedParameter"};
+inline const juce::Identifier macroParameter{"macroParameter"};
+
+// Macro panel state
+inline const juce::Identifier uiState{"UIState"};
+inline const juce::Identifier expandedView{"ExpandedView"};
+inline const juce::Identifier currentPage{"CurrentPage"};
+inline const juce::Identifier assignmentEditorOpen{"AssignmentEditorOpen"};
+inline const juce::Identifier controllerEditorOpen{"ControllerEditorOpen"};
+} // namespace Tessavon::RackIds
+
+// Names read across the plug-in's trees.
+namespace Tessavon::SharedIds
+{
+inline const juce::Identifier property{"property"};
+inline const juce::Identifier value{"value"};
+inline const juce::Identifier paramId{"paramId"};
+} // namespace Tessavon::SharedIds
