@@ -29,7 +29,7 @@ namespace
 // function in place of the nullptr on its own row.
 constexpr ModuleEntry moduleEntries[] = {
     // 0 Channel Eq
-    { ModuleTypes::channelEqTypeId, nullptr },
+    { ModuleTypes::channelEqTypeId, &ChannelEq::create },
     // 1 Clipper
     { ModuleTypes::clipperTypeId, nullptr },
     // 2 Compressor

@@ -1,0 +1,330 @@
+#include "modules/dsp/ChannelEqProcessor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterRow.h"
+
+#include <cmath>
+
+namespace Tessavon::CppFx::ChannelEq
+{
+namespace
+{
+constexpr std::string_view description = R"json({
+  "moduleName": "Channel Eq",
+  "category": "Filters & EQ",
+  "description": "The Channel EQ module is a simplified equalizer inspired by classic console channel strips, featuring internal dynamic Q behavior for smooth, musical tone shaping.",
+  "tooltips": [
+    {
+      "paramId": "channelEq/highMidGain",
+      "description": "Adjust the High-Mid band gain.",
+      "displayName": "High Mid Gain"
+    },
+    {
+      "paramId": "channelEq/highMidHz",
+      "description": "Set the High-Mid band frequency.",
+      "displayName": "High Mid Hz"
+    },
+    {
+      "paramId": "channelEq/highShelfGain",
+      "description": "Adjust the high-shelf gain.",
+      "displayName": "High Shelf Gain"
+    },
+    {
+      "paramId": "channelEq/highShelfHz",
+      "description": "Set the high-shelf frequency.",
+      "displayName": "High Shelf Hz"
+    },
+    {
+      "paramId": "channelEq/highpass",
+      "description": "Set the high-pass filter cutoff frequency.",
+      "displayName": "Highpass"
+    },
+    {
+      "paramId": "channelEq/highpassPower",
+      "description": "Toggle the high-pass filter.",
+      "displayName": "Highpass Power"
+    },
+    {
+      "paramId": "channelEq/lowMidGain",
+      "description": "Adjust the Low-Mid band gain.",
+      "displayName": "Low Mid Gain"
+    },
+    {
+      "paramId": "channelEq/lowMidHz",
+      "description": "Set the Low-Mid band frequency.",
+      "displayName": "Low Mid Hz"
+    },
+    {
+      "paramId": "channelEq/lowShelfGain",
+      "description": "Adjust the low-shelf gain.",
+      "displayName": "Low Shelf Gain"
+    },
+    {
+      "paramId": "channelEq/lowShelfHz",
+      "description": "Set the low-shelf frequency.",
+      "displayName": "Low Shelf Hz"
+    },
+    {
+      "paramId": "device/enabled",
+      "description": "Enables or disables the entire plugin device.",
+      "displayName": "Enabled"
+    }
+  ]
+})json";
+
+// id, name, unit, default, minimum, maximum, step, position, widget, style, skew centre, has skew
+constexpr ParameterRow rows[] = {
+    {"channelEq/highpassPower", "HighpassPower", "", 0.0, 0.0, 1.0, 1.0, 1, "toggle", "", 0.0, false},
+    {"channelEq/highpass", "Highpass", "Hz", 20.0, 20.0, 20000.0, 1.0, 0, "slider", "", 500.0, true},
+    {"channelEq/lowShelfHz", "Low Shelf Hz", "Hz", 250.0, 20.0, 500.0, 1.0, 3, "slider", "", 0.0, false},
+    {"channelEq/lowShelfGain", "Low Shelf Gain", "dB", 0.0, -12.0, 12.0, 0.01, 2, "slider", "knobCenterFill", 0.0,
+     false},
+    {"channelEq/lowMidHz", "Low Mid Hz", "Hz", 250.0, 30.0, 730.0, 1.0, 5, "slider", "", 250.0, true},
+    {"channelEq/lowMidGain", "Low Mid Gain", "dB", 0.0, -12.0, 12.0, 0.01, 4, "slider", "knobCenterFill", 0.0, false},
+    {"channelEq/highMidHz", "High Mid Hz", "Hz", 2000.0, 250.0, 10700.0, 1.0, 7, "slider", "", 2000.0, true},
+    {"channelEq/highMidGain", "High Mid Gain", "dB", 0.0, -12.0, 12.0, 0.01, 6, "slider", "knobCenterFill", 0.0, false},
+    {"channelEq/highShelfHz", "High Shelf Hz", "Hz", 4400.0, 2200.0, 5400.0, 1.0, 9, "slider", "", 0.0, false},
+    {"channelEq/highShelfGain", "High Shelf Gain", "dB", 0.0, -12.0, 12.0, 0.01, 8, "slider", "knobCenterFill", 0.0,
+     false},
+};
+
+constexpr double highpassQ = 0.76;
+constexpr double minimumHighpassHz = 24.0;
+constexpr double maximumHighpassHz = 400.0;
+constexpr double flushThreshold = 1.0e-20;
+
+struct Angle
+{
+    double c, s;
+};
+
+Angle angle (double frequency, double sampleRate) noexcept
+{
+    constexpr double twoPi = 6.283185307179586;
+    const auto f = std::min (frequency, sampleRate / 2.0);
+    const auto w0 = f < 1.0 ? twoPi / sampleRate : twoPi * f / sampleRate;
+    return {std::cos (w0), std::sin (w0)};
+}
+
+Processor::Coefficients normalise (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+{
+    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
+}
+
+Processor::Coefficients highpassSection (double frequency, double sampleRate) noexcept
+{
+    const auto [c, s] = angle (frequency, sampleRate);
+    const auto alpha = s / (2.0 * highpassQ);
+    return normalise ((1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha);
+}
+
+Processor::Coefficients lowShelfSection (double frequency, double gain, double sampleRate) noexcept
+{
+    const auto [c, s] = angle (frequency, sampleRate);
+    const auto A = std::sqrt (std::pow (10.0, gain / 20.0));
+    const auto k = std::sqrt (std::max (0.0, A * A + 1.0 - (A - 1.0) * (A - 1.0))) * s;
+    return normalise (A * ((A + 1.0) - (A - 1.0) * c + k), 2.0 * A * ((A - 1.0) - (A + 1.0) * c),
+                      A * ((A + 1.0) - (A - 1.0) * c - k), (A + 1.0) + (A - 1.0) * c + k,
+                      -2.0 * ((A - 1.0) + (A + 1.0) * c), (A + 1.0) + (A - 1.0) * c - k);
+}
+
+Processor::Coefficients bellSection (double frequency, double gain, double q, double sampleRate) noexcept
+{
+    const auto [c, s] = angle (frequency, sampleRate);
+    const auto A = std::sqrt (std::pow (10.0, gain / 20.0));
+    const auto alpha = s / (2.0 * q);
+    const auto alphaOverA = A == 0.0 ? 0.0 : alpha / A;
+    return normalise (1.0 + alpha * A, -2.0 * c, 1.0 - alpha * A, 1.0 + alphaOverA, -2.0 * c, 1.0 - alphaOverA);
+}
+
+Processor::Coefficients highShelfSection (double frequency, double gain, double slope, double sampleRate) noexcept
+{
+    const auto [c, s] = angle (frequency, sampleRate);
+    const auto A = std::sqrt (std::pow (10.0, gain / 20.0));
+    const auto k = std::sqrt (std::max (0.0, (A * A + 1.0) / slope - (A - 1.0) * (A - 1.0))) * s;
+    return normalise (A * ((A + 1.0) + (A - 1.0) * c + k), -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
+                      A * ((A + 1.0) + (A - 1.0) * c - k), (A + 1.0) - (A - 1.0) * c + k,
+                      2.0 * ((A - 1.0) - (A + 1.0) * c), (A + 1.0) - (A - 1.0) * c - k);
+}
+
+double runSection (Processor::Coefficients const& k, double x, double& x1, double& x2, double& y1, double& y2) noexcept
+{
+    const auto y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = std::abs (y) < flushThreshold ? 0.0 : y;
+    return y;
+}
+} // namespace
+
+double Processor::lowMidQ (double gainDecibels) noexcept
+{
+    return std::max (1.0e-9, 0.662 + (1.3779 - 0.662) * std::abs (gainDecibels) / 12.0);
+}
+
+double Processor::highMidQ (double gainDecibels) noexcept
+{
+    return std::max (1.0e-9, 0.662 + (0.719 - 0.662) * std::abs (gainDecibels) / 12.0);
+}
+
+double Processor::highShelfSlope (double gainDecibels) noexcept
+{
+    const auto magnitude = std::abs (gainDecibels);
+    const auto slope = magnitude <= 6.0 ? 0.346 * std::pow (10.0, 0.025 * magnitude) : 0.346;
+    return std::max (1.0e-9, slope);
+}
+
+Processor::SectionCoefficients Processor::design (const std::array<double, numParameters>& p, double fs) noexcept
+{
+    return {highpassSection (p[highpass], fs), lowShelfSection (p[lowShelfHz], p[lowShelfGain], fs),
+            bellSection (p[lowMidHz], p[lowMidGain], lowMidQ (p[lowMidGain]), fs),
+            bellSection (p[highMidHz], p[highMidGain], highMidQ (p[highMidGain]), fs),
+            highShelfSection (p[highShelfHz], p[highShelfGain], highShelfSlope (p[highShelfGain]), fs)};
+}
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::channelEqTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    if (out == nullptr)
+        return false;
+
+    if (index < 0 || index >= numParameters)
+    {
+        zeroRecord (*out);
+        return false;
+    }
+
+    auto spec = rows[index].toSpec();
+
+    if (index == highpassPower)
+    {
+        spec.choices[0] = "Off";
+        spec.choices[1] = "On";
+    }
+
+    fillParameterInfo (spec, *out);
+    return true;
+}
+
+void Processor::prepare (double newSampleRate, int)
+{
+    prepareAt (newSampleRate);
+}
+
+void Processor::prepareAt (double newSampleRate) noexcept
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    filterState = {};
+
+    const auto shortRamp = (int) std::floor (0.01 * sampleRate);
+    const auto longRamp = (int) std::floor (0.03 * sampleRate);
+
+    for (size_t i = 0; i < smoothers.size(); ++i)
+    {
+        const auto isFrequency =
+            i == highpass || i == lowShelfHz || i == lowMidHz || i == highMidHz || i == highShelfHz;
+        smoothers[i].reset (isFrequency ? longRamp : shortRamp);
+        smoothers[i].setCurrentAndTargetValue (parameterValues[i]);
+    }
+
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+        return;
+
+    auto v = rows[index].condition ((double) value);
+
+    if (index == highpass)
+        v = std::clamp (v, minimumHighpassHz, maximumHighpassHz);
+
+    parameterValues[(size_t) index] = v;
+}
+
+std::array<double, Processor::numParameters> Processor::currentValues() const noexcept
+{
+    std::array<double, numParameters> values;
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = smoothers[i].getCurrentValue();
+
+    return values;
+}
+
+double Processor::processChain (ChannelState& state, const SectionCoefficients& c, double x,
+                                double highpassWeight) noexcept
+{
+    auto& hp = state[0];
+    const auto filtered = runSection (c[0], x, hp.x1, hp.x2, hp.y1, hp.y2);
+    auto y = x + (filtered - x) * highpassWeight;
+
+    for (size_t i = 1; i < state.size(); ++i)
+    {
+        auto& s = state[i];
+        y = runSection (c[i], y, s.x1, s.x2, s.y1, s.y2);
+    }
+
+    return y;
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (channels == nullptr || numChannels < 2 || numSamples <= 0)
+        return;
+
+    if (!prepared)
+        prepareAt (sampleRate);
+
+    bool ramping = false;
+
+    for (size_t i = 0; i < smoothers.size(); ++i)
+    {
+        smoothers[i].setTargetValue (parameterValues[i]);
+        ramping = ramping || smoothers[i].isSmoothing();
+    }
+
+    if (!ramping)
+    {
+        const auto coefficients = design (currentValues(), sampleRate);
+        const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (auto* data = channels[ch])
+                for (int n = 0; n < numSamples; ++n)
+                    data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+
+        return;
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (auto& smoother : smoothers)
+            smoother.getNextValue();
+
+        const auto coefficients = design (currentValues(), sampleRate);
+        const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (auto* data = channels[ch])
+                data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::ChannelEq

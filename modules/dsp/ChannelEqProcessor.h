@@ -1,0 +1,88 @@
+#pragma once
+
+#include "compat/LinearSmoothedValue.h"
+#include "modules/dsp/CppModuleProcessor.h"
+
+#include <array>
+
+namespace Tessavon::CppFx::ChannelEq
+{
+/** Console-style channel equaliser: switchable high-pass, low shelf, two bells whose Q follows
+    their gain, and a high shelf whose slope follows its gain, in series on a stereo pair. */
+class Processor final : public CppModuleProcessor
+{
+public:
+    enum ParameterIndex
+    {
+        highpassPower = 0,
+        highpass,
+        lowShelfHz,
+        lowShelfGain,
+        lowMidHz,
+        lowMidGain,
+        highMidHz,
+        highMidGain,
+        highShelfHz,
+        highShelfGain,
+        numParameters
+    };
+
+    /** Normalised biquad coefficients (a0 = 1). */
+    struct Coefficients
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    using SectionCoefficients = std::array<Coefficients, 5>;
+
+    /** The five sections for the given parameter values, in chain order. */
+    static SectionCoefficients design (const std::array<double, numParameters>& values, double sampleRate) noexcept;
+
+    /** Q of the low-mid and high-mid bells at a gain in dB. */
+    static double lowMidQ (double gainDecibels) noexcept;
+    static double highMidQ (double gainDecibels) noexcept;
+
+    /** Shelf slope of the high shelf at a gain in dB. */
+    static double highShelfSlope (double gainDecibels) noexcept;
+
+    const char* getTypeId() const override;
+    const char* getName() const override { return "Channel Eq"; }
+    const char* getCategory() const override { return "Filters & EQ"; }
+    int getNumInputChannels() const override { return 2; }
+    int getNumOutputChannels() const override { return 2; }
+    bool hasSidechainInput() const override { return false; }
+    int getSidechainFirstChannel() const override { return -1; }
+    int getSidechainSecondChannel() const override { return -1; }
+    int getNumParameters() const override { return numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+    /** The stored (conditioned) value of a parameter. */
+    double getParameterValue (int index) const noexcept { return parameterValues[(size_t) index]; }
+
+private:
+    struct SectionState
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    using ChannelState = std::array<SectionState, 5>;
+
+    void prepareAt (double newSampleRate) noexcept;
+    std::array<double, numParameters> currentValues() const noexcept;
+    static double processChain (ChannelState& state, const SectionCoefficients& c, double x,
+                                double highpassWeight) noexcept;
+
+    std::array<double, numParameters> parameterValues{0.0, 24.0, 250.0, 0.0, 250.0, 0.0, 2000.0, 0.0, 4400.0, 0.0};
+    std::array<compat::LinearSmoothedValue<double>, numParameters> smoothers;
+    std::array<ChannelState, 2> filterState{};
+    double sampleRate = 44100.0;
+    bool prepared = false;
+};
+
+CppModuleProcessor* create();
+} // namespace Tessavon::CppFx::ChannelEq
