@@ -31,7 +31,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 0 Channel Eq
     { ModuleTypes::channelEqTypeId, &ChannelEq::create },
     // 1 Clipper
-    { ModuleTypes::clipperTypeId, nullptr },
+    { ModuleTypes::clipperTypeId, &Clipper::create },
     // 2 Compressor
     { ModuleTypes::compressorTypeId, nullptr },
     // 3 Eq Band Pass
