@@ -51,11 +51,11 @@ constexpr ModuleEntry moduleEntries[] = {
     // 10 Limiter V2
     { ModuleTypes::limiterV2TypeId, nullptr },
     // 11 Sample Delay
-    { ModuleTypes::sampleDelayTypeId, nullptr },
+    { ModuleTypes::sampleDelayTypeId, &SampleDelay::create },
     // 12 Saturator Mk2
     { ModuleTypes::saturatorMk2TypeId, nullptr },
     // 13 Send
-    { ModuleTypes::sendTypeId, nullptr },
+    { ModuleTypes::sendTypeId, &Send::create },
     // 14 Vott
     { ModuleTypes::vottTypeId, nullptr },
     // end

@@ -1,0 +1,167 @@
+#include "modules/dsp/SampleDelayProcessor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessavon::CppFx::SampleDelay
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Sample Delay",
+  "category": "System",
+  "description": "The DelaySamples module is an internal component used to apply precise sample delays for latency compensation.",
+  "tooltips": [
+    { "paramId": "delaySamples", "displayName": "Delay Samples", "description": "Delays the given signal by a given amount of samples." },
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the entire plugin device." }
+  ]
+})";
+
+constexpr ParameterSpec delayParameter{.id = "delaySamples",
+                                       .name = "Delay Samples",
+                                       .unit = "",
+                                       .minimum = 0.0f,
+                                       .maximum = 999999.0f,
+                                       .defaultValue = 0.0f,
+                                       .step = 1.0f,
+                                       .uiPosition = -1,
+                                       .widgetType = "slider",
+                                       .widgetStyle = "valueBox",
+                                       .latencyUnit = 2,
+                                       .hiddenInPanel = true};
+} // namespace
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::sampleDelayTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (&delayParameter, 1, index, out);
+}
+
+void Processor::prepare (double sampleRate, int)
+{
+    const auto rate = std::max (sampleRate, 1.0);
+    crossfadeLength = std::max (1, (int) ((50.0 * rate) * 0.001));
+    mixRampLength = std::max (1, (int) ((rate * 20.0) * 0.001));
+    maxDelay = maximumDelay;
+
+    leftLine.assign ((size_t) lineLength, 0.0);
+    rightLine.assign ((size_t) lineLength, 0.0);
+
+    delayInUse = -1;
+    previousDelay = 0;
+    crossfadeRemaining = 0;
+    mixRemaining = 0;
+    writeIndex = 0;
+    mixCurrent = mixTarget = (delaySamples != 0 ? 1.0 : 0.0);
+    mixIncrement = 0.0;
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index != 0 || !isUsableParameterValue (value))
+        return;
+
+    const auto x = value < 0.0f ? 0.0 : std::min ((double) value, (double) maximumDelay);
+    const auto rounded = roundHalfAwayFromZero (x);
+    delaySamples = rounded <= 0.0 ? 0 : (rounded >= maximumDelay ? maximumDelay : (int) rounded);
+
+    mixTarget = delaySamples != 0 ? 1.0 : 0.0;
+    mixRemaining = mixRampLength;
+    mixIncrement = (mixTarget - mixCurrent) / (double) mixRampLength;
+}
+
+double Processor::readLine (const std::vector<double>& line, int delay) const noexcept
+{
+    delay = std::clamp (delay, 0, maxDelay);
+    return line[(size_t) ((writeIndex - delay) & indexMask)];
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr || channels[0] == nullptr || !prepared)
+        return;
+
+    auto* left = channels[0];
+    auto* right = numChannels >= 2 ? channels[1] : nullptr;
+    const auto target = std::clamp (delaySamples, 0, maxDelay);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto inLeft = left[i];
+        const auto inRight = right != nullptr ? right[i] : 0.0;
+
+        const auto mix = mixCurrent;
+
+        if (mixRemaining > 0)
+        {
+            mixCurrent += mixIncrement;
+
+            if (--mixRemaining == 0)
+            {
+                mixCurrent = mixTarget;
+                mixIncrement = 0.0;
+            }
+        }
+
+        auto delayedLeft = 0.0, delayedRight = 0.0;
+
+        if (target != 0)
+        {
+            if (delayInUse < 0)
+                delayInUse = target;
+
+            if (crossfadeRemaining > 0)
+            {
+                const auto a = (double) crossfadeRemaining / (double) crossfadeLength;
+                delayedLeft = readLine (leftLine, previousDelay) * a + readLine (leftLine, delayInUse) * (1.0 - a);
+                delayedRight = readLine (rightLine, previousDelay) * a + readLine (rightLine, delayInUse) * (1.0 - a);
+                --crossfadeRemaining;
+            }
+            else if (delayInUse != target)
+            {
+                previousDelay = delayInUse;
+                delayInUse = target;
+                delayedLeft = readLine (leftLine, previousDelay);
+                delayedRight = readLine (rightLine, previousDelay);
+                crossfadeRemaining = crossfadeLength - 1;
+            }
+            else
+            {
+                delayedLeft = readLine (leftLine, target);
+                delayedRight = readLine (rightLine, target);
+            }
+        }
+
+        left[i] = inLeft + (delayedLeft - inLeft) * mix;
+
+        if (right != nullptr)
+            right[i] = inRight + (delayedRight - inRight) * mix;
+
+        if (target != 0)
+        {
+            leftLine[(size_t) writeIndex] = inLeft;
+            rightLine[(size_t) writeIndex] = inRight;
+            writeIndex = (writeIndex + 1) & indexMask;
+        }
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::SampleDelay

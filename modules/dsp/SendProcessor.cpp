@@ -1,0 +1,181 @@
+#include "modules/dsp/SendProcessor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace Tessavon::CppFx::Send
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Send",
+  "category": "Routing",
+  "description": "The Send module routes parts of your effect chain to sidechain-enabled or receiver modules.",
+  "tooltips": [
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the entire plugin device." },
+    { "paramId": "gain/gain", "displayName": "Gain", "description": "Adjusts the overall output level of the signal going to the send." },
+    { "paramId": "output", "displayName": "Output", "description": "Allows to choose whether the input signal passes through the module or is only sent to receivers and sidechain-enabled modules." }
+  ]
+})";
+
+constexpr ParameterSpec parameters[] = {
+    {.id = "output",
+     .name = "Output",
+     .unit = "",
+     .minimum = 0.0f,
+     .maximum = 1.0f,
+     .defaultValue = 0.0f,
+     .step = 1.0f,
+     .uiPosition = 1,
+     .widgetType = "list",
+     .widgetStyle = "",
+     .choices = {"Passthrough", "SendOnly"}},
+    {.id = "gain/gain",
+     .name = "Gain",
+     .unit = "dB",
+     .minimum = -70.0f,
+     .maximum = 24.0f,
+     .defaultValue = 0.0f,
+     .step = 0.01f,
+     .uiPosition = 0,
+     .widgetType = "slider",
+     .widgetStyle = "knobCenterFill",
+     .skewCentre = 0.0f,
+     .hasSkewCentre = true},
+};
+
+// Each row's range and step in double precision, for snapping.
+constexpr double rowMinimum[] = {0.0, -70.0};
+constexpr double rowMaximum[] = {1.0, 24.0};
+constexpr double rowStep[] = {1.0, 0.01};
+constexpr double changeThreshold = 1.0e-12;
+
+double passthroughFor (double mode) noexcept
+{
+    return mode < 0.5 ? 1.0 : 0.0;
+}
+} // namespace
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::sendTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameters, index, out);
+}
+
+void Processor::prepare (double newSampleRate, int)
+{
+    prepareAt (newSampleRate);
+}
+
+void Processor::prepareAt (double newSampleRate) noexcept
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    passthrough = passthroughFor (outputMode);
+    gainFactor = decibelsToGain (gainDecibels);
+    sendGain.reset (parameterRampLength (sampleRate));
+    sendGain.setCurrentAndTargetValue (gainFactor);
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if ((index != outputIndex && index != gainIndex) || !isUsableParameterValue (value))
+        return;
+
+    const auto snapped = snapToStep ((double) value, rowMinimum[index], rowMaximum[index], rowStep[index]);
+
+    if (index == outputIndex)
+    {
+        if (std::abs (snapped - outputMode) >= changeThreshold)
+        {
+            outputMode = snapped;
+            passthrough = passthroughFor (outputMode);
+        }
+
+        return;
+    }
+
+    if (std::abs (snapped - gainDecibels) < changeThreshold)
+        return;
+
+    gainDecibels = snapped;
+    gainFactor = decibelsToGain (gainDecibels);
+
+    if (prepared)
+        sendGain.setTargetValue (gainFactor);
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 2 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepareAt (sampleRate);
+
+    auto* left = channels[0];
+    auto* right = channels[1];
+    auto* sendLeft = numChannels >= 3 ? channels[2] : nullptr;
+    auto* sendRight = numChannels >= 4 ? channels[3] : nullptr;
+
+    if (left == nullptr || right == nullptr)
+        return;
+
+    if (!sendGain.isSmoothing())
+    {
+        const auto g = sendGain.getCurrentValue();
+
+        for (auto [destination, source] : {std::pair{sendLeft, left}, std::pair{sendRight, right}})
+        {
+            if (destination == nullptr)
+                continue;
+
+            if (g == 1.0)
+                juce::FloatVectorOperations::copy (destination, source, numSamples);
+            else
+                juce::FloatVectorOperations::copyWithMultiply (destination, source, g, numSamples);
+        }
+
+        if (passthrough == 0.0)
+        {
+            juce::FloatVectorOperations::clear (left, numSamples);
+            juce::FloatVectorOperations::clear (right, numSamples);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = sendGain.getNextValue();
+
+        if (sendLeft != nullptr)
+            sendLeft[i] = left[i] * g;
+
+        if (sendRight != nullptr)
+            sendRight[i] = right[i] * g;
+
+        left[i] *= passthrough;
+        right[i] *= passthrough;
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::Send
