@@ -53,7 +53,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 11 Sample Delay
     { ModuleTypes::sampleDelayTypeId, &SampleDelay::create },
     // 12 Saturator Mk2
-    { ModuleTypes::saturatorMk2TypeId, nullptr },
+    { ModuleTypes::saturatorMk2TypeId, &SaturatorMk2::create },
     // 13 Send
     { ModuleTypes::sendTypeId, &Send::create },
     // 14 Vott

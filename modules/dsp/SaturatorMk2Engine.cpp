@@ -1,0 +1,169 @@
+#include "modules/dsp/SaturatorMk2Engine.h"
+
+#include "compat/ApproximatelyEqual.h"
+#include "modules/dsp/SaturatorMk2Circuits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessavon::CppFx::SaturatorMk2
+{
+void Engine::Ramp::setCurrentAndTarget (double v) noexcept
+{
+    current = target = v;
+    remaining = 0;
+}
+
+void Engine::Ramp::setTarget (double v) noexcept
+{
+    if (compat::approximatelyEqual (v, target))
+        return;
+
+    if (length < 1)
+    {
+        setCurrentAndTarget (v);
+        return;
+    }
+
+    target = v;
+    remaining = length;
+    step = (target - current) / length;
+}
+
+double Engine::Ramp::next() noexcept
+{
+    if (remaining <= 0)
+        return target;
+
+    --remaining;
+    current = remaining > 0 ? current + step : target;
+    return current;
+}
+
+void Engine::Channel::reset() noexcept
+{
+    preLowpass.reset();
+    preHighpass.reset();
+    focusBoost.reset();
+    focusCut.reset();
+    lowShelf.reset();
+    highShelf.reset();
+    inputDc.reset();
+    outputDc.reset();
+    envelope = 0.0;
+}
+
+Engine::Engine (const std::array<double, numParameters>& initialValues) noexcept
+    : values (initialValues)
+{
+}
+
+void Engine::setValue (int index, double value) noexcept
+{
+    if (index >= 0 && index < numParameters)
+        values[(size_t) index] = value;
+}
+
+void Engine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+    const auto shortRamp = (int) std::floor (0.01 * sampleRate);
+    const auto longRamp = (int) std::floor (0.08 * sampleRate);
+
+    for (size_t i = 0; i < ramps.size(); ++i)
+    {
+        const auto isShelfFrequency = i == peqLowFrequency || i == peqHighFrequency;
+        ramps[i].setLength (isShelfFrequency ? longRamp : shortRamp);
+        ramps[i].setCurrentAndTarget (values[i]);
+    }
+
+    coefficients.invalidate();
+    coefficients.update (designInputs(), sampleRate);
+
+    for (auto& channel : channelStates)
+        channel.reset();
+
+    prepared = true;
+}
+
+FilterCoefficients::Inputs Engine::designInputs() const noexcept
+{
+    const auto value = [this] (Parameter p) { return ramps[(size_t) p].current; };
+    return {value (preHighpass),    value (preLowpass),  value (peqLowFrequency), value (peqHighFrequency),
+            value (peqLowGain),     value (peqHighGain), value (peqLowQ),         value (peqHighQ),
+            value (focusFrequency), value (focusAmount), value (focusWidth)};
+}
+
+void Engine::process (double** channels, int numChannels, int numSamples) noexcept
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepare (sampleRate);
+
+    double* left = channels[0];
+    double* right = numChannels >= 2 ? channels[1] : nullptr;
+
+    for (size_t i = 0; i < ramps.size(); ++i)
+        if (i != showTab)
+            ramps[i].setTarget (values[i]);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (size_t i = 0; i < ramps.size(); ++i)
+            if (i != showTab)
+                ramps[i].next();
+
+        const auto value = [this] (Parameter p) { return ramps[(size_t) p].current; };
+        const auto unit = [] (double v) { return std::clamp (v, 0.0, 1.0); };
+
+        Controls controls;
+        controls.dc = unit (value (dcFilter));
+        controls.gc = unit (value (gainCompensation));
+        controls.mix = unit (value (mix) * 0.01);
+        controls.lp = unit (value (preLpPower));
+        controls.hp = unit (value (preHpPower));
+        controls.even = unit (value (even) * 0.01);
+        controls.blend = unit (value (drive) / 3.0);
+        controls.circuit = std::clamp (value (circuit), 0.0, 8.0);
+
+        coefficients.update (designInputs(), sampleRate);
+
+        const auto driveDb = value (drive);
+        const auto compensation = std::pow (10.0, driveDb * -0.5 * 0.05);
+        const auto outputFactor = std::pow (10.0, value (output) * 0.05);
+        controls.driveFactor = std::pow (10.0, driveDb * 0.05);
+        controls.gain = (1.0 + (compensation - 1.0) * controls.gc) * outputFactor;
+
+        const auto xL = left != nullptr ? left[n] : 0.0;
+        const auto xR = right != nullptr ? right[n] : xL;
+        const auto yL = processSample (channelStates[0], xL, controls);
+        const auto yR = processSample (channelStates[1], xR, controls);
+
+        if (left != nullptr)
+            left[n] = yL;
+
+        if (right != nullptr)
+            right[n] = yR;
+    }
+}
+
+double Engine::processSample (Channel& channel, double x, const Controls& c) const noexcept
+{
+    const auto h = channel.inputDc.process (x);
+    const auto a = x + (h - x) * c.dc;
+    const auto b = a + (channel.preLowpass.process (a, coefficients.preLowpass) - a) * c.lp;
+    const auto d = b + ((b - channel.preHighpass.process (b, coefficients.preHighpass)) - b) * c.hp;
+    const auto v = channel.focusBoost.process (d * c.driveFactor, coefficients.focusBoost);
+    const auto s = Circuits::morph (c.circuit, v, channel.envelope, c.even);
+    const auto y = v + (s - v) * c.blend;
+    const auto p = channel.highShelf.process (
+        channel.lowShelf.process (channel.focusCut.process (y, coefficients.focusCut), coefficients.lowShelfSection),
+        coefficients.highShelfSection);
+    const auto h2 = channel.outputDc.process (p);
+    const auto q = p + (h2 - p) * c.dc;
+    return x + (q * c.gain - x) * c.mix;
+}
+} // namespace Tessavon::CppFx::SaturatorMk2

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "modules/dsp/SaturatorMk2Biquad.h"
+#include "modules/dsp/SaturatorMk2DcBlocker.h"
+#include "modules/dsp/SaturatorMk2FilterCoefficients.h"
+#include "modules/dsp/SaturatorMk2OnePole.h"
+
+#include <array>
+#include <cstddef>
+
+namespace Tessavon::CppFx::SaturatorMk2
+{
+/** The saturator's processing state: stored values, their ramps, the per-channel filter chain. */
+class Engine
+{
+public:
+    static constexpr int numParameters = 21;
+
+    enum Parameter
+    {
+        dcFilter = 0,
+        showTab,
+        gainCompensation,
+        mix,
+        preLpPower,
+        preHpPower,
+        preHighpass,
+        preLowpass,
+        circuit,
+        even,
+        drive,
+        output,
+        peqLowFrequency,
+        peqHighFrequency,
+        peqLowGain,
+        peqHighGain,
+        peqHighQ,
+        peqLowQ,
+        focusFrequency,
+        focusAmount,
+        focusWidth
+    };
+
+    explicit Engine (const std::array<double, numParameters>& initialValues) noexcept;
+
+    /** Stores an already conditioned value; the ramps take it at the next block. */
+    void setValue (int index, double value) noexcept;
+    double getValue (int index) const noexcept { return values[(size_t) index]; }
+
+    void prepare (double newSampleRate) noexcept;
+    void release() noexcept { prepared = false; }
+    bool isPrepared() const noexcept { return prepared; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    void process (double** channels, int numChannels, int numSamples) noexcept;
+
+private:
+    /** Linear ramp that ignores targets equal to the present one within double rounding. */
+    struct Ramp
+    {
+        void setLength (int steps) noexcept { length = steps; }
+        void setCurrentAndTarget (double v) noexcept;
+        void setTarget (double v) noexcept;
+        double next() noexcept;
+
+        double current = 0.0, target = 0.0, step = 0.0;
+        int remaining = 0, length = 0;
+    };
+
+    struct Channel
+    {
+        void reset() noexcept;
+
+        OnePole preLowpass, preHighpass;
+        Biquad focusBoost, focusCut, lowShelf, highShelf;
+        DcBlocker inputDc, outputDc;
+        double envelope = 0.0;
+    };
+
+    struct Controls
+    {
+        double dc, gc, mix, lp, hp, even, blend, circuit, driveFactor, gain;
+    };
+
+    FilterCoefficients::Inputs designInputs() const noexcept;
+    double processSample (Channel& channel, double x, const Controls& controls) const noexcept;
+
+    double sampleRate = 44100.0;
+    std::array<double, numParameters> values;
+    std::array<Ramp, numParameters> ramps;
+    std::array<Channel, 2> channelStates;
+    FilterCoefficients coefficients;
+    bool prepared = false;
+};
+} // namespace Tessavon::CppFx::SaturatorMk2
