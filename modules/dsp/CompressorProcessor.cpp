@@ -1,0 +1,430 @@
+#include "modules/dsp/CompressorProcessor.h"
+
+#include "modules/dsp/CompressorGainComputer.h"
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+namespace Tessavon::CppFx::Compressor
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Compressor",
+  "category": "Dynamics",
+  "description": "The Compressor module is a standard dynamic processor that balances audio levels and controls transients with adjustable attack, release, ratio, and threshold settings.",
+  "tooltips": [
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the Compressor module." },
+    { "paramId": "compressor/attack", "displayName": "Attack", "description": "Sets the time it takes for the compressor to start reducing gain after the signal surpasses the threshold, impacting the initial transients." },
+    { "paramId": "compressor/inputGain", "displayName": "Input Gain", "description": "Adjusts the level of the incoming signal, affecting how easily it triggers the compressor threshold." },
+    { "paramId": "compressor/knee", "displayName": "Knee", "description": "Controls the compressor knee size, determining how gradually the compressor engages around the threshold." },
+    { "paramId": "compressor/lookahead", "displayName": "Lookahead", "description": "Delays the processed signal so gain reduction can react before peaks reach the output." },
+    { "paramId": "compressor/mix", "displayName": "Mix", "description": "Blends the compressed signal with the unprocessed signal for parallel compression." },
+    { "paramId": "compressor/mode", "displayName": "Mode", "description": "Selects peak or RMS detection." },
+    { "paramId": "compressor/outputGain", "displayName": "Output Gain", "description": "Adjusts the output level after compression." },
+    { "paramId": "compressor/ratio", "displayName": "Ratio", "description": "Sets the amount of gain reduction applied once the signal exceeds the threshold." },
+    { "paramId": "compressor/release", "displayName": "Release", "description": "Sets how quickly gain reduction recovers after the signal falls below the threshold." },
+    { "paramId": "compressor/threshold", "displayName": "Threshold", "description": "Sets the level above which compression is applied." },
+    { "paramId": "compressor/dsp_sidechaintoggle/enableSidechain", "displayName": "Enable Sidechain", "description": "Uses the sidechain input as the compressor detector source." },
+    { "paramId": "compressor/stereoLink", "displayName": "Stereo Link", "description": "Controls stereo coupling. 100% uses the current linked detector behavior; lower values move smoothly toward independent dual-mono compression." }
+  ]
+})";
+
+// clang-format off
+constexpr ParameterSpec parameters[Processor::numParameters] = {
+    { .id = "compressor/mode", .name = "Mode", .minimum = 0.0f, .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f,
+      .uiPosition = 8, .widgetType = "list", .choices = { "Peak", "Rms" } },
+    { .id = "compressor/mix", .name = "Mix", .unit = "%", .minimum = 0.0f, .maximum = 100.0f, .defaultValue = 100.0f,
+      .step = 0.01f, .uiPosition = 6 },
+    { .id = "compressor/outputGain", .name = "Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 7 },
+    { .id = "compressor/inputGain", .name = "Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 0 },
+    { .id = "compressor/lookahead", .name = "Lookahead", .unit = "ms", .minimum = 0.0f, .maximum = 10.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 10, .widgetStyle = "valueBox", .latencyUnit = 1 },
+    { .id = "compressor/release", .name = "Release", .unit = "ms", .minimum = 1.0f, .maximum = 3000.0f,
+      .defaultValue = 30.0f, .step = 0.01f, .uiPosition = 5, .skewCentre = 500.0f, .hasSkewCentre = true },
+    { .id = "compressor/attack", .name = "Attack", .unit = "ms", .minimum = 0.0f, .maximum = 1000.0f,
+      .defaultValue = 0.0f, .step = 0.1f, .uiPosition = 4, .skewCentre = 5.0f, .hasSkewCentre = true },
+    { .id = "compressor/threshold", .name = "Threshold", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "sliderVertical", .skewCentre = -18.0f,
+      .hasSkewCentre = true },
+    { .id = "compressor/knee", .name = "Knee", .unit = "dB", .minimum = 0.0f, .maximum = 24.0f, .defaultValue = 0.0f,
+      .step = 0.01f, .uiPosition = 9, .skewCentre = 4.0f, .hasSkewCentre = true },
+    { .id = "compressor/ratio", .name = "Ratio", .unit = ":1", .minimum = 1.0f, .maximum = 100.0f,
+      .defaultValue = 4.0f, .step = 0.01f, .uiPosition = 1, .skewCentre = 4.0f, .hasSkewCentre = true },
+    { .id = "compressor/dsp_sidechaintoggle/enableSidechain", .name = "Enable Sidechain", .minimum = 0.0f,
+      .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f, .uiPosition = -1, .widgetType = "toggle",
+      .choices = { "Off", "On" } },
+    { .id = "compressor/stereoLink", .name = "Stereo Link", .unit = "%", .minimum = 0.0f, .maximum = 100.0f,
+      .defaultValue = 100.0f, .step = 1.0f, .uiPosition = 11, .widgetStyle = "knob" },
+};
+// clang-format on
+
+constexpr int oversamplingFactors[] = { 2, 4, 8, 16 };
+
+struct GainReductionOutput
+{
+    const char* id;
+    const char* name;
+    int kind, group, channel;
+};
+
+constexpr GainReductionOutput gainReductionOutputs[] = {
+    { "gainReduction", "Gain Reduction", 0, -1, 2 },
+    { "gainReduction_left", "Left", 1, 0, -1 },
+    { "gainReduction_right", "Right", 1, 0, -1 },
+};
+
+double decayLength (double samples) noexcept
+{
+    return samples > 1.0 ? samples : 1.0;
+}
+} // namespace
+
+Processor::Processor()
+{
+    setNumGainReductionValues (3);
+}
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::compressorTypeId;
+}
+
+int Processor::getGainReductionOutputChannel (int output) const
+{
+    return output >= 0 && output < 3 ? gainReductionOutputs[output].channel : -1;
+}
+
+bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
+{
+    if (out == nullptr)
+        return false;
+
+    zeroRecord (*out);
+
+    if (output < 0 || output >= 3)
+        return false;
+
+    const auto& row = gainReductionOutputs[output];
+    copyRecordText (out->id, row.id);
+    copyRecordText (out->name, row.name);
+    out->kind = row.kind;
+    out->group = row.group;
+    out->channel = row.channel;
+    return true;
+}
+
+int Processor::getOversamplingFactor (int index) const
+{
+    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameters, index, out);
+}
+
+void Processor::prepare (double newSampleRate, int maximumBlockSize)
+{
+    prepareAt (newSampleRate, maximumBlockSize);
+}
+
+void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    blockSize = std::max (1, maximumBlockSize);
+    maxLookaheadSamples = (int) std::lround (std::max (0.0, 0.01 * sampleRate));
+    updateLookaheadSamples();
+
+    delayLine.setSize (4, blockSize + maxLookaheadSamples + 4);
+    delayLine.clear();
+    delayWriteIndex = 0;
+    traceScratch.setSize (1, blockSize);
+    traceScratch.clear();
+
+    for (auto& window : rms)
+        window.reset();
+
+    peakEnvelope[0] = peakEnvelope[1] = summedEnvelope = 0.0;
+    gate.reset();
+    linkedReduction.reset();
+    channelReduction[0].reset();
+    channelReduction[1].reset();
+
+    const auto rampLength = parameterRampLength (sampleRate);
+
+    for (auto* smoothed : { &inputGainFactor, &outputGainFactor, &thresholdDb, &kneeDb, &ratioValue, &mixAmount,
+                            &sidechainAmount, &linkAmount, &lookaheadDelay })
+        smoothed->reset (rampLength);
+
+    inputGainFactor.setCurrentAndTargetValue (decibelsToGain (inputGain));
+    outputGainFactor.setCurrentAndTargetValue (decibelsToGain (outputGain));
+    thresholdDb.setCurrentAndTargetValue (threshold);
+    kneeDb.setCurrentAndTargetValue (knee);
+    ratioValue.setCurrentAndTargetValue (ratio);
+    mixAmount.setCurrentAndTargetValue (mix / 100.0);
+    sidechainAmount.setCurrentAndTargetValue (sidechainEnabled ? 1.0 : 0.0);
+    linkAmount.setCurrentAndTargetValue (stereoLink / 100.0);
+    lookaheadDelay.setCurrentAndTargetValue ((double) lookaheadSamples);
+
+    prepared = true;
+}
+
+void Processor::release()
+{
+    delayLine.setSize (0, 0);
+    traceScratch.setSize (0, 0);
+    prepared = false;
+}
+
+void Processor::updateLookaheadSamples() noexcept
+{
+    // Rounded as the host rounds the latency it reports for this parameter, so the two agree.
+    const auto samples = roundHalfToEven (std::max (0.0, lookahead * sanitiseSampleRate (sampleRate) / 1000.0));
+    lookaheadSamples = std::clamp ((int) samples, 0, maxLookaheadSamples);
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+        return;
+
+    const auto& row = parameters[index];
+    const auto snapped = snapToStep ((double) value, row.minimum, row.maximum, row.step);
+
+    switch (index)
+    {
+        case modeIndex:
+            mode = snapped;
+            break;
+        case mixIndex:
+            mix = snapped;
+            break;
+        case outputGainIndex:
+            outputGain = snapped;
+            break;
+        case inputGainIndex:
+            inputGain = snapped;
+            break;
+        case lookaheadIndex:
+            lookahead = snapped;
+            updateLookaheadSamples();
+            break;
+        case releaseIndex:
+            releaseMs = snapped;
+            break;
+        case attackIndex:
+            attackMs = snapped;
+            break;
+        case thresholdIndex:
+            threshold = snapped;
+            break;
+        case kneeIndex:
+            knee = snapped;
+            break;
+        case ratioIndex:
+            ratio = snapped;
+            break;
+        case sidechainIndex:
+            sidechainEnabled = snapped >= 0.5;
+            break;
+        case stereoLinkIndex:
+            stereoLink = snapped;
+            break;
+        default:
+            break;
+    }
+
+    if (prepared)
+        updateTargets();
+}
+
+void Processor::updateTargets() noexcept
+{
+    inputGainFactor.setTargetValue (decibelsToGain (inputGain));
+    outputGainFactor.setTargetValue (decibelsToGain (outputGain));
+    thresholdDb.setTargetValue (threshold);
+    kneeDb.setTargetValue (knee);
+    ratioValue.setTargetValue (ratio);
+    mixAmount.setTargetValue (mix / 100.0);
+    sidechainAmount.setTargetValue (sidechainEnabled ? 1.0 : 0.0);
+    linkAmount.setTargetValue (stereoLink / 100.0);
+    lookaheadDelay.setTargetValue ((double) lookaheadSamples);
+}
+
+void Processor::publishValues (double trace, double left, double right) noexcept
+{
+    publishGainReductionValue (0, trace);
+    publishGainReductionValue (1, left);
+    publishGainReductionValue (2, right);
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepareAt (sampleRate, numSamples);
+
+    updateTargets();
+
+    auto* left = channels[0];
+    auto* right = numChannels >= 2 ? channels[1] : nullptr;
+    const auto* sidechainLeft = numChannels >= 3 ? channels[2] : nullptr;
+    const auto* sidechainRight = numChannels >= 4 ? channels[3] : nullptr;
+    auto* traceChannel = numChannels >= 3 ? channels[2] : nullptr;
+    auto* trace = traceChannel != nullptr && numSamples <= traceScratch.getNumSamples()
+                      ? traceScratch.getWritePointer (0)
+                      : traceChannel;
+
+    if (left == nullptr && right == nullptr)
+        return;
+
+    const auto rate = sampleRate;
+    const auto attackLength = decayLength (attackMs * rate / 1000.0);
+    const auto releaseLength = decayLength (releaseMs * rate / 1000.0);
+    const auto peakDecay = decayLength (0.002 * rate);
+    const auto summedDecay = decayLength (0.004 * rate);
+    const auto gateLength = std::max (1.0, std::trunc (summedDecay));
+    const auto rmsMode = mode >= 0.5;
+
+    const auto lineLength = delayLine.getNumSamples();
+    double* const line[4] = { delayLine.getWritePointer (0), delayLine.getWritePointer (1),
+                              delayLine.getWritePointer (2), delayLine.getWritePointer (3) };
+
+    double minimumTrace = 0.0, minimumLeft = 0.0, minimumRight = 0.0;
+    double reduction[2] = {};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = inputGainFactor.getNextValue();
+        const auto s = sidechainAmount.getNextValue();
+        const auto k = linkAmount.getNextValue();
+
+        const double raw[2] = { left != nullptr ? left[i] : right[i], right != nullptr ? right[i] : left[i] };
+        const double scLeft = sidechainLeft != nullptr ? sidechainLeft[i] : 0.0;
+        const double sc[2] = { scLeft, sidechainRight != nullptr ? sidechainRight[i] : scLeft };
+
+        double gained[2], detector[2], level[2];
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            gained[ch] = g * raw[ch];
+            detector[ch] = s * (sc[ch] - gained[ch]) + gained[ch];
+
+            if (rmsMode)
+            {
+                level[ch] = rms[ch].pushSquare (detector[ch] * detector[ch]);
+            }
+            else
+            {
+                const auto a = std::abs (detector[ch]);
+                auto& envelope = peakEnvelope[ch];
+                envelope = envelope < a ? a : envelope + (a - envelope) / peakDecay;
+                level[ch] = envelope;
+            }
+        }
+
+        const auto thresholdNow = thresholdDb.getNextValue();
+        const auto kneeNow = kneeDb.getNextValue();
+        const auto ratioNow = ratioValue.getNextValue();
+        const auto computeReduction = [&] (double levelValue)
+        {
+            return GainComputer::gainReductionDb (GainComputer::levelToDb (levelValue), thresholdNow, kneeNow,
+                                                  ratioNow);
+        };
+
+        const auto summed = std::abs (detector[0] + detector[1]);
+        summedEnvelope = summedEnvelope < summed ? summed : summedEnvelope + (summed - summedEnvelope) / summedDecay;
+        const auto gateValue = gate.next (summedEnvelope > 0.0 ? 1.0 : 0.0, gateLength);
+        const auto effectiveAttack = std::max (1.0, gateValue * attackLength);
+
+        const auto follow = [&] (DynamicsRamp& ramp, double target)
+        { return ramp.next (target, target < ramp.getCurrentValue() ? effectiveAttack : releaseLength); };
+
+        const auto linked = follow (linkedReduction, computeReduction (std::max (level[0], level[1])));
+
+        if (k >= 1.0)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                channelReduction[ch].setState (linked, linkedReduction.getLastTarget());
+                reduction[ch] = linked;
+            }
+        }
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto own = follow (channelReduction[ch], computeReduction (level[ch]));
+                reduction[ch] = k * (linked - own) + own;
+            }
+        }
+
+        const auto traceValue = std::min (reduction[0], reduction[1]);
+
+        // Lookahead: the gain reduction acts on the input of D samples ago.
+        const auto delay = std::max (0L, std::lround (lookaheadDelay.getNextValue()));
+        const double current[4] = { raw[0], raw[1], gained[0], gained[1] };
+        double delayed[4];
+
+        if (delay >= 1 && delay < lineLength)
+        {
+            const auto readIndex = (delayWriteIndex - (int) delay + lineLength) % lineLength;
+
+            for (int j = 0; j < 4; ++j)
+                delayed[j] = line[j][readIndex];
+        }
+        else
+        {
+            std::copy (current, current + 4, delayed);
+        }
+
+        for (int j = 0; j < 4; ++j)
+            line[j][delayWriteIndex] = current[j];
+
+        delayWriteIndex = (delayWriteIndex + 1) % lineLength;
+
+        const auto o = outputGainFactor.getNextValue();
+        const auto m = mixAmount.getNextValue();
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* destination = ch == 0 ? left : right;
+
+            if (destination != nullptr)
+            {
+                const auto factor = decibelsToGain (reduction[ch]);
+                destination[i] = (factor * delayed[2 + ch] * o - delayed[ch]) * m + delayed[ch];
+            }
+        }
+
+        if (trace != nullptr)
+            trace[i] = traceValue;
+
+        minimumTrace = std::min (minimumTrace, traceValue);
+        minimumLeft = std::min (minimumLeft, reduction[0]);
+        minimumRight = std::min (minimumRight, reduction[1]);
+    }
+
+    if (traceChannel != nullptr)
+    {
+        if (trace != traceChannel)
+            std::copy (trace, trace + numSamples, traceChannel);
+
+        publishValues (minimumTrace, minimumLeft, minimumRight);
+    }
+    else
+    {
+        publishValues (std::min (reduction[0], reduction[1]), reduction[0], reduction[1]);
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::Compressor

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "compat/LinearSmoothedValue.h"
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/DynamicsRamp.h"
+#include "modules/dsp/RmsWindow.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace Tessavon::CppFx::Compressor
+{
+/** A stereo peak or RMS compressor with a soft knee, lookahead of up to 10 ms, a stereo link that
+    blends linked and dual-mono gain reduction, and an external side-chain on channels 2 and 3.
+    Channel 2 carries the gain-reduction trace on the way out. */
+class Processor final : public CppModuleProcessor
+{
+public:
+    enum ParameterIndex
+    {
+        modeIndex,
+        mixIndex,
+        outputGainIndex,
+        inputGainIndex,
+        lookaheadIndex,
+        releaseIndex,
+        attackIndex,
+        thresholdIndex,
+        kneeIndex,
+        ratioIndex,
+        sidechainIndex,
+        stereoLinkIndex,
+        numParameters
+    };
+
+    Processor();
+
+    const char* getTypeId() const override;
+    const char* getName() const override { return "Compressor"; }
+    const char* getCategory() const override { return "Dynamics"; }
+    int getNumInputChannels() const override { return 4; }
+    int getNumOutputChannels() const override { return 3; }
+
+    bool reportsGainReduction() const override { return true; }
+    int getGainReductionChannel() const override { return 2; }
+    int getNumGainReductionOutputs() const override { return 3; }
+    int getGainReductionOutputChannel (int output) const override;
+    bool getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const override;
+
+    bool hasSidechainInput() const override { return true; }
+    int getSidechainFirstChannel() const override { return 2; }
+    int getSidechainSecondChannel() const override { return 3; }
+
+    bool supportsOversampling() const override { return true; }
+    int getNumOversamplingFactors() const override { return 4; }
+    int getOversamplingFactor (int index) const override;
+
+    int getNumParameters() const override { return numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+    /** The lookahead delay in samples that the current setting gives. */
+    int getLookaheadSamples() const noexcept { return lookaheadSamples; }
+
+private:
+    void prepareAt (double sampleRate, int maximumBlockSize);
+    void updateLookaheadSamples() noexcept;
+    void updateTargets() noexcept;
+    void publishValues (double trace, double left, double right) noexcept;
+
+    // Parameter values in their own units.
+    double mode = 0.0, mix = 100.0, outputGain = 0.0, inputGain = 0.0, lookahead = 0.0;
+    double releaseMs = 30.0, attackMs = 0.0, threshold = 0.0, knee = 0.0, ratio = 4.0, stereoLink = 100.0;
+    bool sidechainEnabled = false;
+    double sampleRate = 44100.0;
+
+    compat::LinearSmoothedValue<double> inputGainFactor, outputGainFactor, thresholdDb, kneeDb, ratioValue,
+        mixAmount, sidechainAmount, linkAmount, lookaheadDelay;
+
+    juce::AudioBuffer<double> delayLine;
+    int delayWriteIndex = 0, lookaheadSamples = 0, maxLookaheadSamples = 0;
+
+    RmsWindow rms[2];
+    juce::AudioBuffer<double> traceScratch;
+
+    double peakEnvelope[2] = {}, summedEnvelope = 0.0;
+    DynamicsRamp gate, linkedReduction, channelReduction[2];
+    bool prepared = false;
+    int blockSize = 0;
+};
+
+CppModuleProcessor* create();
+} // namespace Tessavon::CppFx::Compressor

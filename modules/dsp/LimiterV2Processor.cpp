@@ -1,0 +1,247 @@
+#include "modules/dsp/LimiterV2Processor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+namespace Tessavon::CppFx::LimiterV2
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Limiter V2",
+  "category": "Dynamics",
+  "description": "The Limiter V2 module is an advanced brickwall limiter with lookahead that prevents clipping by applying fast, predictive gain reduction when the signal exceeds a set threshold.",
+  "tooltips": [
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the entire plugin device." },
+    { "paramId": "limiterV2/release", "displayName": "Release", "description": "Sets the time it takes for the limiter to stop reducing gain after the signal falls below the threshold." },
+    { "paramId": "limiterV2/ceiling", "displayName": "Threshold", "description": "Sets the level above which gain reduction occurs." },
+    { "paramId": "limiterV2/inputGain", "displayName": "Gain", "description": "Sets the input gain that goes into the limiting circuit." },
+    { "paramId": "limiterV2/lookahead", "displayName": "Lookahead", "description": "Sets the overall lookahead time of the limiting." },
+    { "paramId": "limiterV2/reactivity", "displayName": "Reactivity", "description": "Sets how quickly the limiter's slow (sustain) envelope follows level changes." },
+    { "paramId": "limiterV2/punch", "displayName": "Punch", "description": "Allows a small portion of the transient to pass before limiting, adding extra impact and punch to the sound." },
+    { "paramId": "limiterV2/hold", "displayName": "Hold", "description": "Sets the minimum time the limiter holds gain reduction before release begins. Useful to prevent distortion and keep the sound stable." },
+    { "paramId": "limiterV2/mode", "displayName": "Mode", "description": "Selects the limiting algorithm. Mode A is reactive and fast, ideal for dynamic and transient-heavy material. Mode B is smoother and cleaner, with longer releases" }
+  ]
+})";
+
+// clang-format off
+constexpr ParameterSpec parameters[Processor::numParameters] = {
+    { .id = "limiterV2/lookahead", .name = "Lookahead", .unit = "ms", .minimum = 0.0f, .maximum = 20.0f,
+      .defaultValue = 1.5f, .step = 0.01f, .uiPosition = 1, .widgetStyle = "valueBox", .skewCentre = 1.0f,
+      .hasSkewCentre = true, .latencyUnit = 1 },
+    { .id = "limiterV2/inputGain", .name = "Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 0, .widgetStyle = "knobCenterFill" },
+    { .id = "limiterV2/release", .name = "Release", .unit = "ms", .minimum = 1.0f, .maximum = 300.0f,
+      .defaultValue = 40.0f, .step = 1.0f, .uiPosition = 4, .skewCentre = 80.0f, .hasSkewCentre = true },
+    { .id = "limiterV2/ceiling", .name = "Ceiling", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -1.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "sliderVertical", .skewCentre = -6.0f,
+      .hasSkewCentre = true },
+    { .id = "limiterV2/punch", .name = "Punch", .unit = "%", .minimum = 0.0f, .maximum = 100.0f,
+      .defaultValue = 0.0f, .step = 1.0f, .uiPosition = 6 },
+    { .id = "limiterV2/hold", .name = "Hold", .unit = "ms", .minimum = 0.0f, .maximum = 5.0f, .defaultValue = 0.5f,
+      .step = 0.01f, .uiPosition = 7 },
+    { .id = "limiterV2/reactivity", .name = "Reactivity", .minimum = 0.0f, .maximum = 2.0f, .defaultValue = 1.0f,
+      .step = 1.0f, .uiPosition = 5, .widgetType = "list", .choices = { "Safe", "Balanced", "Forward" } },
+    { .id = "limiterV2/mode", .name = "Mode", .minimum = 0.0f, .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f,
+      .uiPosition = 8, .widgetType = "list", .choices = { "A", "B" } },
+};
+// clang-format on
+
+constexpr int oversamplingFactors[] = { 2, 4, 8, 16 };
+
+int lookaheadSamplesFor (double lookaheadMs, double rate, int maximum) noexcept
+{
+    // Rounded as the host rounds the latency it reports for this parameter, so the two agree.
+    return std::clamp ((int) roundHalfToEven (lookaheadMs * rate / 1000.0), 0, std::max (0, maximum));
+}
+
+int maximumDelayFor (double rate) noexcept
+{
+    return std::max (1, (int) std::ceil (0.02 * rate) + 8);
+}
+} // namespace
+
+Processor::Processor()
+{
+    setNumGainReductionValues (1);
+    inputGain.prepare (sampleRate);
+    ceiling.prepare (sampleRate);
+}
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::limiterV2TypeId;
+}
+
+int Processor::getGainReductionOutputChannel (int output) const
+{
+    return output == 0 ? 2 : -1;
+}
+
+bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
+{
+    if (out == nullptr)
+        return false;
+
+    zeroRecord (*out);
+
+    if (output != 0)
+        return false;
+
+    copyRecordText (out->id, "gainReduction");
+    copyRecordText (out->name, "Gain Reduction");
+    out->kind = 0;
+    out->group = -1;
+    return true;
+}
+
+int Processor::getOversamplingFactor (int index) const
+{
+    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameters, index, out);
+}
+
+int Processor::getLookaheadSamples() const noexcept
+{
+    return lookaheadSamplesFor (lookaheadMs, sampleRate, maximumDelayFor (sampleRate));
+}
+
+int Processor::getLatencySamples() const
+{
+    return getLookaheadSamples() < 1 ? 1 : 0;
+}
+
+void Processor::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    blockSize = std::max (1, maximumBlockSize);
+    maxDelay = maximumDelayFor (sampleRate);
+    unitA.prepare (sampleRate, maxDelay);
+    unitB.prepare (sampleRate, maxDelay);
+    inputGain.prepare (sampleRate);
+    ceiling.prepare (sampleRate);
+    lastMinimumTrace = 0.0;
+    prepared = true;
+}
+
+void Processor::release()
+{
+    unitA.clear();
+    unitB.clear();
+    maxDelay = 0;
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+        return;
+
+    const auto& row = parameters[index];
+    const auto snapped = snapToStep ((double) value, row.minimum, row.maximum, row.step);
+    double* const targets[numParameters] = { &lookaheadMs, &inputGainDb, &releaseMs, &ceilingDb,
+                                             &punch,       &holdMs,      &reactivity, &mode };
+    *targets[index] = snapped;
+}
+
+void Processor::retargetRamps() noexcept
+{
+    inputGain.setTarget (decibelsToGain (inputGainDb));
+    ceiling.setTarget (decibelsToGain (ceilingDb));
+}
+
+Unit::Settings Processor::makeSettings() const noexcept
+{
+    const auto rate = sampleRate;
+    const auto modeB = mode >= 0.5;
+
+    Unit::Settings settings;
+    settings.sampleRate = rate;
+    settings.lookaheadSamples = lookaheadSamplesFor (lookaheadMs, rate, maxDelay);
+    settings.fastCoefficient = std::exp (-1.0);
+    settings.smoothingCoefficient = std::exp (-1.0 / std::max (1.0, 0.0002 * rate));
+    settings.slowCoefficient = std::exp (-1.0 / std::max (1.0, 0.012 * rate));
+    settings.attackMs = 0.05 + 4.95 * std::clamp (punch / 100.0, 0.0, 1.0);
+    settings.detectorReleaseMs = modeB ? 80.0 : std::max (24.0, 5.0 + 0.55 * releaseMs);
+    settings.releaseMs = releaseMs;
+    settings.reactivity = (int) std::lround (reactivity);
+    settings.holdSamples = std::max (0, (int) std::floor (holdMs * rate / 1000.0));
+    settings.ceiling = std::max (1.0e-12, ceiling.getTargetValue());
+    settings.peakHold = modeB;
+    return settings;
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (channels == nullptr || numChannels < 1 || numSamples < 1 || !prepared || maxDelay < 1
+        || channels[0] == nullptr)
+    {
+        publishGainReductionValue (0, lastMinimumTrace);
+        return;
+    }
+
+    auto* left = channels[0];
+    auto* right = numChannels >= 2 ? channels[1] : nullptr;
+    auto* trace = numChannels >= 3 ? channels[2] : nullptr;
+
+    retargetRamps();
+    const auto settings = makeSettings();
+    auto& unit = settings.peakHold ? unitB : unitA;
+    double minimumTrace = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto g = inputGain.getCurrentValue();
+        inputGain.advance();
+
+        auto l = g * left[i];
+        auto r = right != nullptr ? g * right[i] : l;
+        const auto traceValue = unit.processSample (l, r, settings);
+
+        left[i] = l;
+
+        if (right != nullptr)
+            right[i] = r;
+
+        if (trace != nullptr)
+            trace[i] = traceValue;
+
+        minimumTrace = std::min (minimumTrace, traceValue);
+    }
+
+    lastMinimumTrace = minimumTrace;
+    publishGainReductionValue (0, lastMinimumTrace);
+}
+
+void Processor::postProcess (double** channels, int numChannels, int numSamples, double)
+{
+    if (channels != nullptr && numChannels > 0 && numSamples > 0 && channels[0] != nullptr)
+    {
+        auto* left = channels[0];
+        auto* right = numChannels >= 2 ? channels[1] : nullptr;
+        retargetRamps();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto c = std::max (1.0e-12, ceiling.getCurrentValue());
+            ceiling.advance();
+            left[i] = std::clamp (left[i], -c, c);
+
+            if (right != nullptr)
+                right[i] = std::clamp (right[i], -c, c);
+        }
+    }
+
+    publishGainReductionValue (0, lastMinimumTrace);
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::LimiterV2

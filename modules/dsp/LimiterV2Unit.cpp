@@ -1,0 +1,184 @@
+#include "modules/dsp/LimiterV2Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessavon::CppFx::LimiterV2
+{
+namespace
+{
+struct ReactivityShape
+{
+    double releaseMultiplier, programShare, exponent;
+};
+
+constexpr ReactivityShape reactivityShapes[] = { { 3.0, 0.9, 0.5 }, { 1.0, 0.5, 1.0 }, { 0.4, 0.25, 3.0 } };
+constexpr int safeReactivity = 0, forwardReactivity = 2;
+
+int nextPowerOfTwo (int value) noexcept
+{
+    int size = 1;
+
+    while (size < value)
+        size <<= 1;
+
+    return size;
+}
+} // namespace
+
+void Unit::prepare (double sampleRate, int maximumDelay)
+{
+    maxDelay = maximumDelay;
+    const auto size = nextPowerOfTwo (maxDelay + 2);
+    leftRing.assign ((size_t) size, 0.0);
+    rightRing.assign ((size_t) size, 0.0);
+    mask = size - 1;
+    crossfadeLength = std::max (1, (int) (0.05 * sampleRate));
+    clear();
+}
+
+void Unit::clear() noexcept
+{
+    std::fill (leftRing.begin(), leftRing.end(), 0.0);
+    std::fill (rightRing.begin(), rightRing.end(), 0.0);
+    writeIndex = 0;
+    lastWritten = -1;
+    crossfadeCountdown = 0;
+    previousDelay = 0;
+    currentDelay = -1;
+
+    previousInput[0] = previousInput[1] = 0.0;
+    highPassed[0] = highPassed[1] = 0.0;
+    envelope = heldPeak = fastEnvelope = slowEnvelope = 0.0;
+    holdCountdown = 0;
+    smoothedEnvelope = 0.0;
+    gain = 1.0;
+    overshootDb = 0.0;
+}
+
+double Unit::readDelayed (const std::vector<double>& ring, int delay) const noexcept
+{
+    const auto shortest = lastWritten >= 0 ? 1 : 0;
+    const auto clamped = std::clamp (delay, shortest, std::max (shortest, maxDelay));
+    return ring[(size_t) ((writeIndex - clamped) & mask)];
+}
+
+double Unit::processSample (double& left, double& right, const Settings& settings) noexcept
+{
+    const auto rate = settings.sampleRate;
+    const auto lookahead = settings.lookaheadSamples;
+
+    // Delayed path, crossfading when the lookahead changes.
+    if (currentDelay < 0)
+        currentDelay = lookahead;
+
+    if (crossfadeCountdown <= 0 && lookahead != currentDelay)
+    {
+        previousDelay = currentDelay;
+        currentDelay = lookahead;
+        crossfadeCountdown = crossfadeLength;
+    }
+
+    double delayedLeft, delayedRight;
+
+    if (crossfadeCountdown > 0)
+    {
+        const auto w = (double) crossfadeCountdown / (double) crossfadeLength;
+        delayedLeft = (1.0 - w) * readDelayed (leftRing, currentDelay) + w * readDelayed (leftRing, previousDelay);
+        delayedRight = (1.0 - w) * readDelayed (rightRing, currentDelay) + w * readDelayed (rightRing, previousDelay);
+        --crossfadeCountdown;
+    }
+    else
+    {
+        delayedLeft = readDelayed (leftRing, currentDelay);
+        delayedRight = readDelayed (rightRing, currentDelay);
+    }
+
+    leftRing[(size_t) writeIndex] = left;
+    rightRing[(size_t) writeIndex] = right;
+    lastWritten = writeIndex;
+    writeIndex = (writeIndex + 1) & mask;
+
+    // Detector on the undelayed input.
+    const double inputs[2] = { left, right };
+    double peak = 0.0;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        highPassed[ch] = inputs[ch] - previousInput[ch] + 0.9997 * highPassed[ch];
+        previousInput[ch] = inputs[ch];
+        peak = std::max (peak, std::abs (highPassed[ch]));
+    }
+
+    auto level = peak;
+
+    if (settings.peakHold)
+    {
+        fastEnvelope = settings.fastCoefficient * fastEnvelope + (1.0 - settings.fastCoefficient) * peak;
+        slowEnvelope = slowEnvelope > fastEnvelope ? settings.slowCoefficient * slowEnvelope : fastEnvelope;
+
+        if (fastEnvelope >= heldPeak)
+        {
+            heldPeak = fastEnvelope;
+            holdCountdown = std::max (0, settings.holdSamples);
+        }
+        else if (holdCountdown > 0)
+        {
+            --holdCountdown;
+        }
+        else
+        {
+            heldPeak *= settings.slowCoefficient;
+        }
+
+        level = std::max ({ slowEnvelope, heldPeak, fastEnvelope });
+    }
+
+    const auto envelopeMs = envelope < level ? settings.attackMs : settings.detectorReleaseMs;
+    const auto envelopeCoefficient = std::exp (-1.0 / std::max (1.0, envelopeMs * rate / 1000.0));
+    envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
+
+    if (smoothedEnvelope < envelope)
+        smoothedEnvelope = settings.smoothingCoefficient * smoothedEnvelope
+                           + (1.0 - settings.smoothingCoefficient) * envelope;
+    else
+        smoothedEnvelope = envelope;
+
+    // Gain: instant attack, program-dependent release.
+    const auto ceiling = settings.ceiling;
+    const auto limitedLevel = std::max (1.0e-12, smoothedEnvelope);
+    const auto gainTarget = smoothedEnvelope > ceiling ? ceiling / limitedLevel : 1.0;
+
+    if (gain > gainTarget)
+    {
+        gain = gainTarget;
+    }
+    else
+    {
+        const auto reactivity = std::clamp (settings.reactivity, 0, 2);
+        const auto& shape = reactivityShapes[reactivity];
+        auto releaseMs = std::clamp (settings.releaseMs, 30.0, 1000.0);
+        releaseMs = std::clamp (releaseMs * (reactivity == forwardReactivity ? 0.4 : 1.0), 30.0, 1000.0);
+        releaseMs = std::clamp (releaseMs * (reactivity == safeReactivity ? 3.0 : 1.0), 30.0, 1000.0);
+        const auto tau = std::max (1.0, releaseMs * (shape.programShare + (1.0 - shape.programShare) * gain));
+        const auto k = std::pow (std::exp (-1.0 / std::max (1.0, tau * rate / 1000.0)), shape.exponent);
+        gain = (1.0 - k) * gainTarget + k * gain;
+    }
+
+    const auto applied = std::clamp (gain, 0.0, 1.0);
+    left = delayedLeft * applied;
+    right = delayedRight * applied;
+
+    const auto over = std::clamp (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
+    const auto overDb = 20.0 * std::log10 (std::max (1.0e-10, over / ceiling + 1.0));
+    overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
+
+    if (std::abs (left) > ceiling)
+        left = std::copysign (ceiling, left);
+
+    if (std::abs (right) > ceiling)
+        right = std::copysign (ceiling, right);
+
+    return (applied <= 1.0e-12 ? -240.0 : 20.0 * std::log10 (applied)) - overshootDb;
+}
+} // namespace Tessavon::CppFx::LimiterV2

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+namespace Tessavon::CppFx::LimiterV2
+{
+/** One limiting algorithm: a lookahead delay with a crossfade between delay lengths, a detector
+    running ahead of the delayed signal, an instant-attack gain with a program-dependent release,
+    a clip at the ceiling and an overshoot meter. Algorithm "B" adds fast, 12 ms and held-peak
+    envelopes to the detector. */
+class Unit
+{
+public:
+    /** Values derived once per block. */
+    struct Settings
+    {
+        double sampleRate = 44100.0;
+        int lookaheadSamples = 0;
+        double fastCoefficient = 0.0, smoothingCoefficient = 0.0, slowCoefficient = 0.0;
+        double attackMs = 0.05, detectorReleaseMs = 24.0, releaseMs = 40.0;
+        int reactivity = 1;
+        int holdSamples = 0;
+        double ceiling = 1.0;
+        bool peakHold = false;
+    };
+
+    /** Sizes the delay rings for the given maximum delay and clears all state. */
+    void prepare (double sampleRate, int maximumDelay);
+
+    /** Clears the rings and all state, keeping the memory. */
+    void clear() noexcept;
+
+    /** Delays, limits and clips one stereo sample in place; returns the trace in dB. */
+    double processSample (double& left, double& right, const Settings& settings) noexcept;
+
+    int getCurrentDelay() const noexcept { return currentDelay; }
+
+private:
+    double readDelayed (const std::vector<double>& ring, int delay) const noexcept;
+
+    std::vector<double> leftRing, rightRing;
+    int mask = 0, writeIndex = 0, lastWritten = -1, maxDelay = 0;
+    int crossfadeLength = 1, crossfadeCountdown = 0, previousDelay = 0, currentDelay = -1;
+
+    double previousInput[2] = {}, highPassed[2] = {};
+    double envelope = 0.0, heldPeak = 0.0, fastEnvelope = 0.0, slowEnvelope = 0.0;
+    int holdCountdown = 0;
+    double smoothedEnvelope = 0.0, gain = 1.0, overshootDb = 0.0;
+};
+} // namespace Tessavon::CppFx::LimiterV2

@@ -1,0 +1,31 @@
+#include "modules/dsp/RmsWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessavon::CppFx
+{
+void RmsWindow::reset() noexcept
+{
+    squares.fill (0.0);
+    sum = 0.0;
+    writeIndex = 0;
+    count = 0;
+}
+
+double RmsWindow::pushSquare (double square) noexcept
+{
+    constexpr int ringSize = windowLength + 1;
+
+    sum += square;
+    squares[(size_t) writeIndex] = square;
+
+    if (count < windowLength)
+        ++count;
+    else
+        sum -= squares[(size_t) ((writeIndex + ringSize - windowLength) % ringSize)];
+
+    writeIndex = (writeIndex + 1) % ringSize;
+    return std::sqrt (std::max (0.0, sum / std::max (1, count)));
+}
+} // namespace Tessavon::CppFx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+
+namespace Tessavon::CppFx
+{
+/** Root mean square over the last 1000 squared samples, whatever the sample rate.
+
+    Until 1000 squares have arrived the mean is taken over those that have. */
+class RmsWindow
+{
+public:
+    static constexpr int windowLength = 1000;
+
+    /** Empties the window. */
+    void reset() noexcept;
+
+    /** Adds one squared sample and returns the level of the window. */
+    double pushSquare (double square) noexcept;
+
+    int getCount() const noexcept { return count; }
+
+private:
+    std::array<double, windowLength + 1> squares{};
+    double sum = 0.0;
+    int writeIndex = 0, count = 0;
+};
+} // namespace Tessavon::CppFx

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+
+namespace Tessavon::CppFx::Vott
+{
+/** Splits a stereo signal into low, mid and high bands with first-order allpass and cascaded
+    one-pole lowpass sections. The three bands sum to the input passed through two allpasses, so
+    the split is flat in magnitude. The split frequencies glide towards new values. */
+class Crossover
+{
+public:
+    struct Bands
+    {
+        double low = 0.0, mid = 0.0, high = 0.0;
+    };
+
+    /** Zeroes the filter states and lets the next coefficients be taken without gliding. */
+    void reset (double sampleRate) noexcept;
+
+    /** Moves the coefficients towards the two split frequencies (given in either order). */
+    void updateCoefficients (double frequencyA, double frequencyB) noexcept;
+
+    /** Splits one sample of a channel (0 or 1). */
+    Bands split (int channel, double input) noexcept;
+
+private:
+    struct Coefficients
+    {
+        double allpassLow = 0.0, lowpassLow = 0.0, allpassHigh = 0.0, lowpassHigh = 0.0;
+    };
+
+    static void computeSection (double frequency, double sampleRate, double& allpass, double& lowpass) noexcept;
+
+    double rate = 44100.0, glide = 0.0;
+    Coefficients coefficients;
+    bool coefficientsSet = false;
+    std::array<std::array<double, 7>, 2> states{};
+};
+} // namespace Tessavon::CppFx::Vott

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "modules/dsp/DynamicsRamp.h"
+#include "modules/dsp/RmsWindow.h"
+
+#include <vector>
+
+namespace Tessavon::CppFx::Vott
+{
+/** One RMS compressor stage of a band, upward (lifting quiet passages by up to 40 dB) or
+    downward, with a fixed 12 dB knee, a gated attack and a short delay of its own. */
+class DynamicsUnit
+{
+public:
+    enum class Direction
+    {
+        upward,
+        downward
+    };
+
+    explicit DynamicsUnit (Direction direction) noexcept : direction (direction) {}
+
+    /** Sizes the delay rings for the rate and clears all state. */
+    void prepare (double sampleRate);
+
+    /** Processes one stereo sample in place. */
+    void processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,
+                        double releaseMs) noexcept;
+
+    /** The current gain in dB: positive for an upward unit, 0 or below for a downward one. */
+    double getGainDb() const noexcept { return publishedGainDb; }
+
+    /** The delay every unit applies at a sample rate, in samples. */
+    static int delayForRate (double sampleRate) noexcept;
+
+    /** The static curve: gain in dB for a level in dB. */
+    static double targetGainDb (Direction direction, double levelDb, double thresholdDb, double ratio) noexcept;
+
+private:
+    Direction direction;
+    double rate = 44100.0;
+
+    RmsWindow rms[2];
+    double gateEnvelope = 0.0;
+    DynamicsRamp gate, gainDb;
+    double publishedGainDb = 0.0;
+
+    std::vector<double> leftRing, rightRing;
+    int mask = 0, writeIndex = 0, delay = 0;
+};
+} // namespace Tessavon::CppFx::Vott

@@ -1,0 +1,356 @@
+#include "modules/dsp/VottProcessor.h"
+
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+namespace Tessavon::CppFx::Vott
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Vott",
+  "category": "Dynamics",
+  "description": "The Vott module is an over the top multi-band compressor that aggressively squeezes the detail out of sounds. It applies both upward and downward compression across high, mid, and low frequency bands with adjustable intensity, frequency splits, and response times for precise dynamic control.",
+  "tooltips": [
+    { "paramId": "device/enabled", "displayName": "Enabled", "description": "Enables or disables the entire plugin device." },
+    { "paramId": "vott/amount", "displayName": "Amount", "description": "Controls the overall intensity of the compression and expansion effects, affecting the aggressiveness of the dynamic processing." },
+    { "paramId": "vott/frequencyHigh", "displayName": "Frequency High", "description": "Sets the cutoff frequency for the high band, determining the upper limit of frequencies affected by the high band's dynamics processing." },
+    { "paramId": "vott/frequencyLow", "displayName": "Frequency Low", "description": "Sets the cutoff frequency for the low band, defining the lower limit of frequencies processed by the low band's dynamics." },
+    { "paramId": "vott/highDown", "displayName": "High Down", "description": "Controls the amount of downward compression applied to the high frequency band, reducing the volume of louder signals in this range." },
+    { "paramId": "vott/highUpward", "displayName": "High Upward", "description": "Controls the amount of upward compression applied to the high frequency band, increasing the volume of quieter signals in this range." },
+    { "paramId": "vott/lowDown", "displayName": "Low Down", "description": "Applies downward compression to the low frequency band, reducing the dynamic range by lowering the volume of louder sounds." },
+    { "paramId": "vott/lowInputGain", "displayName": "Low Input Gain", "description": "Adjusts the level feeding the low band's dynamics stages." },
+    { "paramId": "vott/lowOutputGain", "displayName": "Low Output Gain", "description": "Adjusts the level leaving the low band after dynamics processing." },
+    { "paramId": "vott/lowUpward", "displayName": "Low Upward", "description": "Applies upward compression to the low frequency band, enhancing quieter sounds to increase their presence." },
+    { "paramId": "vott/midDown", "displayName": "Mid Down", "description": "Controls downward compression in the mid frequency band, taming midrange peaks to smooth out the overall sound." },
+    { "paramId": "vott/midInputGain", "displayName": "Mid Input Gain", "description": "Adjusts the level feeding the mid band's dynamics stages." },
+    { "paramId": "vott/midOutputGain", "displayName": "Mid Output Gain", "description": "Adjusts the level leaving the mid band after dynamics processing." },
+    { "paramId": "vott/midUpward", "displayName": "Mid Upward", "description": "Enhances quieter parts of the mid frequency band, increasing their audibility and presence in the mix." },
+    { "paramId": "vott/showTab", "displayName": "Show Tab", "description": "Selects which Vott control group is visible in the module editor." },
+    { "paramId": "vott/time", "displayName": "Time", "description": "Adjusts the attack and release times for the compression and expansion, affecting how quickly the dynamics respond to changes in the signal." },
+    { "paramId": "vott/highInputGain", "displayName": "High Input Gain", "description": "Adjusts the level feeding the high band's dynamics stages." },
+    { "paramId": "vott/highOutputGain", "displayName": "High Output Gain", "description": "Adjusts the level leaving the high band after dynamics processing." }
+  ]
+})";
+
+// clang-format off
+constexpr ParameterSpec parameters[Processor::numParameters] = {
+    { .id = "vott/frequencyLow", .name = "Frequency Low", .unit = "Hz", .minimum = 40.0f, .maximum = 1000.0f,
+      .defaultValue = 88.0f, .step = 1.0f, .uiPosition = 2 },
+    { .id = "vott/frequencyHigh", .name = "Frequency High", .unit = "Hz", .minimum = 500.0f, .maximum = 5000.0f,
+      .defaultValue = 2500.0f, .step = 1.0f, .uiPosition = 4 },
+    { .id = "vott/amount", .name = "Amount", .unit = "%", .minimum = 0.0f, .maximum = 100.0f, .defaultValue = 100.0f,
+      .step = 1.0f, .uiPosition = 3 },
+    { .id = "vott/time", .name = "Time", .unit = "%", .minimum = -100.0f, .maximum = 100.0f, .defaultValue = 0.0f,
+      .step = 1.0f, .uiPosition = 5 },
+    { .id = "vott/highUpward", .name = "High Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -40.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/highDown", .name = "High Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -35.5f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/midUpward", .name = "Mid Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -41.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/midDown", .name = "Mid Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -30.2f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/lowUpward", .name = "Low Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -40.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/lowDown", .name = "Low Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
+      .defaultValue = -33.8f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
+    { .id = "vott/showTab", .name = "Show Tab", .minimum = 0.0f, .maximum = 3.0f, .defaultValue = 0.0f, .step = 1.0f,
+      .uiPosition = 0, .widgetType = "list", .widgetStyle = "buttonListVertical",
+      .choices = { "Main", "Low", "Mid", "High" },
+      .choiceGroups = { { "vott/frequencyLow", "vott/frequencyHigh", "vott/amount", "vott/time" },
+                        { "vott/lowInputGain", "vott/lowUpward", "vott/lowDown", "vott/lowOutputGain" },
+                        { "vott/midInputGain", "vott/midUpward", "vott/midDown", "vott/midOutputGain" },
+                        { "vott/highInputGain", "vott/highUpward", "vott/highDown", "vott/highOutputGain" } } },
+    { .id = "vott/lowInputGain", .name = "Low Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+    { .id = "vott/lowOutputGain", .name = "Low Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+    { .id = "vott/midInputGain", .name = "Mid Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+    { .id = "vott/midOutputGain", .name = "Mid Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+    { .id = "vott/highInputGain", .name = "High Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+    { .id = "vott/highOutputGain", .name = "High Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
+      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
+      .hasSkewCentre = true },
+};
+// clang-format on
+
+struct GainReductionOutput
+{
+    const char* id;
+    const char* name;
+    int kind, group, channel;
+};
+
+constexpr GainReductionOutput gainReductionOutputs[] = {
+    { "gainReduction", "Gain Reduction", 0, -1, 2 },
+    { "gainReduction_low", "Low", 1, 6, 3 },
+    { "gainReduction_mid", "Mid", 1, 6, 4 },
+    { "gainReduction_high", "High", 1, 6, 5 },
+};
+
+// Position of each smoothed value's parameter.
+constexpr int smoothedParameters[] = {
+    Processor::frequencyLowIndex,  Processor::frequencyHighIndex, Processor::amountIndex,
+    Processor::lowInputGainIndex,  Processor::lowOutputGainIndex, Processor::midInputGainIndex,
+    Processor::midOutputGainIndex, Processor::highInputGainIndex, Processor::highOutputGainIndex,
+};
+
+enum SmoothedIndex
+{
+    frequencyLowValue,
+    frequencyHighValue,
+    amountValue,
+    firstBandGainValue
+};
+
+int smoothedIndexOf (int parameterIndex) noexcept
+{
+    for (int i = 0; i < (int) std::size (smoothedParameters); ++i)
+        if (smoothedParameters[i] == parameterIndex)
+            return i;
+
+    return -1;
+}
+
+double attackGrid (double ms) noexcept
+{
+    return Processor::snapToGrid (ms, 0.0, 1000.0, 100099.0);
+}
+
+double releaseGrid (double ms) noexcept
+{
+    return Processor::snapToGrid (ms, 1.0, 3000.0, 299999.0);
+}
+
+double ratioGrid (double ratio) noexcept
+{
+    return Processor::snapToGrid (ratio, 1.0, 100.0, 9999.0);
+}
+} // namespace
+
+Processor::Processor()
+{
+    setNumGainReductionValues (4);
+
+    for (int i = 0; i < numParameters; ++i)
+        values[(size_t) i] = snapToStep (parameters[i].defaultValue, parameters[i].minimum, parameters[i].maximum,
+                                         parameters[i].step);
+}
+
+double Processor::snapToGrid (double x, double lo, double hi, double numSteps) noexcept
+{
+    if (x < lo)
+        return lo;
+
+    const auto n = roundHalfAwayFromZero ((std::min (hi, x) - lo) / ((hi - lo) / numSteps));
+
+    if (n <= 0.0)
+        return lo;
+
+    if (n >= numSteps)
+        return hi;
+
+    return std::clamp (lo + n * (hi - lo) / numSteps, lo, hi);
+}
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::vottTypeId;
+}
+
+int Processor::getGainReductionOutputChannel (int output) const
+{
+    return output >= 0 && output < 4 ? gainReductionOutputs[output].channel : -1;
+}
+
+bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
+{
+    if (out == nullptr)
+        return false;
+
+    zeroRecord (*out);
+
+    if (output < 0 || output >= 4)
+        return false;
+
+    const auto& row = gainReductionOutputs[output];
+    copyRecordText (out->id, row.id);
+    copyRecordText (out->name, row.name);
+    out->kind = row.kind;
+    out->group = row.group;
+    out->channel = row.channel;
+    return true;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameters, index, out);
+}
+
+int Processor::getLatencySamples() const
+{
+    return 2 * DynamicsUnit::delayForRate (sampleRate);
+}
+
+void Processor::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    blockSize = std::max (1, maximumBlockSize);
+
+    const auto rampLength = parameterRampLength (sampleRate);
+
+    for (size_t i = 0; i < smoothed.size(); ++i)
+    {
+        smoothed[i].reset (rampLength);
+        smoothed[i].setCurrentAndTargetValue (values[(size_t) smoothedParameters[i]]);
+    }
+
+    crossover.reset (sampleRate);
+
+    for (auto& unit : units)
+        unit.prepare (sampleRate);
+
+    windowMinimum = 0.0;
+    windowCountdown = blockSize;
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || index == showTabIndex || !isUsableParameterValue (value))
+        return;
+
+    const auto& row = parameters[index];
+    values[(size_t) index] = snapToStep ((double) value, row.minimum, row.maximum, row.step);
+
+    if (const auto s = smoothedIndexOf (index); prepared && s >= 0)
+        smoothed[(size_t) s].setTargetValue (values[(size_t) index]);
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 2 || channels == nullptr || channels[0] == nullptr || channels[1] == nullptr
+        || !prepared)
+        return;
+
+    const auto t = values[timeIndex];
+    const auto u = t < 0.0 ? 0.5 + (t + 100.0) / 200.0 : 1.0 + 3.0 * t / 100.0;
+
+    struct Timing
+    {
+        double attackMs, releaseMs;
+    };
+
+    const std::array<Timing, numUnits> timings{ {
+        { attackGrid (u + 1.0), releaseGrid (281.0 * u + 1.0) },
+        { attackGrid (u + 1.0), releaseGrid (49.0 * u + 1.0) },
+        { attackGrid (1.0), releaseGrid (281.0 * u + 1.0) },
+        { attackGrid (1.0), releaseGrid (24.0 * u + 1.0) },
+        { attackGrid (1.0), releaseGrid (131.0 * u + 1.0) },
+        { attackGrid (1.0), releaseGrid (24.0 * u + 1.0) },
+    } };
+
+    const auto thresholdGrid = [] (double dB) { return snapToGrid (dB, -60.0, 0.0, 6099.0); };
+    const std::array<double, numUnits> thresholds{
+        thresholdGrid (values[lowUpwardIndex]), thresholdGrid (values[lowDownIndex]),
+        thresholdGrid (values[midUpwardIndex]), thresholdGrid (values[midDownIndex]),
+        thresholdGrid (values[highUpwardIndex]), thresholdGrid (values[highDownIndex]),
+    };
+
+    auto* const left = channels[0];
+    auto* const right = channels[1];
+    double* const traces[4] = { numChannels > 2 ? channels[2] : nullptr, numChannels > 3 ? channels[3] : nullptr,
+                                numChannels > 4 ? channels[4] : nullptr, numChannels > 5 ? channels[5] : nullptr };
+    double bandMinimum[3] = {};
+
+    constexpr double upwardRatioSlope = 4.1 - 1.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double current[numSmoothed];
+
+        for (size_t s = 0; s < smoothed.size(); ++s)
+            current[s] = smoothed[s].getNextValue();
+
+        crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
+
+        const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
+        const auto upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
+        const double downwardRatios[3] = { ratioGrid (1.0 + 65.7 * a), ratioGrid (1.0 + 65.7 * a),
+                                           ratioGrid (1.0 + 99.0 * a) };
+        const double outputOffsets[3] = { 9.3 * a, 4.7 * a, 9.3 * a };
+
+        const auto lowBands = crossover.split (0, left[i]);
+        const auto rightBands = crossover.split (1, right[i]);
+        const double bandsLeft[3] = { lowBands.low, lowBands.mid, lowBands.high };
+        const double bandsRight[3] = { rightBands.low, rightBands.mid, rightBands.high };
+
+        double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
+
+        for (int band = 0; band < 3; ++band)
+        {
+            const auto inputGain =
+                decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
+            const auto outputGain =
+                decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+
+            auto l = bandsLeft[band] * inputGain;
+            auto r = bandsRight[band] * inputGain;
+
+            const auto up = 2 * band, down = 2 * band + 1;
+            units[(size_t) up].processSample (l, r, thresholds[(size_t) up], upwardRatio,
+                                              timings[(size_t) up].attackMs, timings[(size_t) up].releaseMs);
+            units[(size_t) down].processSample (l, r, thresholds[(size_t) down], downwardRatios[band],
+                                                timings[(size_t) down].attackMs, timings[(size_t) down].releaseMs);
+
+            sumLeft += l * outputGain;
+            sumRight += r * outputGain;
+
+            const auto reduction = units[(size_t) down].getGainDb();
+            total += reduction;
+            bandMinimum[band] = std::min (bandMinimum[band], reduction);
+
+            if (traces[band + 1] != nullptr)
+                traces[band + 1][i] = reduction;
+        }
+
+        left[i] = sumLeft;
+        right[i] = sumRight;
+
+        if (traces[0] != nullptr)
+            traces[0][i] = total;
+
+        windowMinimum = std::min (windowMinimum, total);
+
+        if (--windowCountdown <= 0)
+        {
+            publishGainReductionValue (0, windowMinimum);
+            windowMinimum = 0.0;
+            windowCountdown = blockSize;
+        }
+    }
+
+    for (int band = 0; band < 3; ++band)
+        publishGainReductionValue (band + 1, bandMinimum[band]);
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::Vott
