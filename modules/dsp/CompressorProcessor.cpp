@@ -3,7 +3,7 @@
 #include "modules/dsp/CompressorGainComputer.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 namespace Tessavon::CppFx::Compressor
 {
@@ -31,37 +31,23 @@ constexpr std::string_view description = R"({
 })";
 
 // clang-format off
-constexpr ParameterSpec parameters[Processor::numParameters] = {
-    { .id = "compressor/mode", .name = "Mode", .minimum = 0.0f, .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f,
-      .uiPosition = 8, .widgetType = "list", .choices = { "Peak", "Rms" } },
-    { .id = "compressor/mix", .name = "Mix", .unit = "%", .minimum = 0.0f, .maximum = 100.0f, .defaultValue = 100.0f,
-      .step = 0.01f, .uiPosition = 6 },
-    { .id = "compressor/outputGain", .name = "Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 7 },
-    { .id = "compressor/inputGain", .name = "Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 0 },
-    { .id = "compressor/lookahead", .name = "Lookahead", .unit = "ms", .minimum = 0.0f, .maximum = 10.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 10, .widgetStyle = "valueBox", .latencyUnit = 1 },
-    { .id = "compressor/release", .name = "Release", .unit = "ms", .minimum = 1.0f, .maximum = 3000.0f,
-      .defaultValue = 30.0f, .step = 0.01f, .uiPosition = 5, .skewCentre = 500.0f, .hasSkewCentre = true },
-    { .id = "compressor/attack", .name = "Attack", .unit = "ms", .minimum = 0.0f, .maximum = 1000.0f,
-      .defaultValue = 0.0f, .step = 0.1f, .uiPosition = 4, .skewCentre = 5.0f, .hasSkewCentre = true },
-    { .id = "compressor/threshold", .name = "Threshold", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "sliderVertical", .skewCentre = -18.0f,
-      .hasSkewCentre = true },
-    { .id = "compressor/knee", .name = "Knee", .unit = "dB", .minimum = 0.0f, .maximum = 24.0f, .defaultValue = 0.0f,
-      .step = 0.01f, .uiPosition = 9, .skewCentre = 4.0f, .hasSkewCentre = true },
-    { .id = "compressor/ratio", .name = "Ratio", .unit = ":1", .minimum = 1.0f, .maximum = 100.0f,
-      .defaultValue = 4.0f, .step = 0.01f, .uiPosition = 1, .skewCentre = 4.0f, .hasSkewCentre = true },
-    { .id = "compressor/dsp_sidechaintoggle/enableSidechain", .name = "Enable Sidechain", .minimum = 0.0f,
-      .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f, .uiPosition = -1, .widgetType = "toggle",
-      .choices = { "Off", "On" } },
-    { .id = "compressor/stereoLink", .name = "Stereo Link", .unit = "%", .minimum = 0.0f, .maximum = 100.0f,
-      .defaultValue = 100.0f, .step = 1.0f, .uiPosition = 11, .widgetStyle = "knob" },
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "compressor/mode", "Mode", "", 0.0, 0.0, 1.0, 1.0, 8, "list", "", 0.0, false },
+    { "compressor/mix", "Mix", "%", 100.0, 0.0, 100.0, 0.01, 6, "slider", "", 0.0, false },
+    { "compressor/outputGain", "Output Gain", "dB", 0.0, -24.0, 24.0, 0.01, 7, "slider", "", 0.0, false },
+    { "compressor/inputGain", "Input Gain", "dB", 0.0, -24.0, 24.0, 0.01, 0, "slider", "", 0.0, false },
+    { "compressor/lookahead", "Lookahead", "ms", 0.0, 0.0, 10.0, 0.01, 10, "slider", "valueBox", 0.0, false },
+    { "compressor/release", "Release", "ms", 30.0, 1.0, 3000.0, 0.01, 5, "slider", "", 500.0, true },
+    { "compressor/attack", "Attack", "ms", 0.0, 0.0, 1000.0, 0.1, 4, "slider", "", 5.0, true },
+    { "compressor/threshold", "Threshold", "dB", 0.0, -60.0, 0.0, 0.01, 2, "slider", "sliderVertical", -18.0, true },
+    { "compressor/knee", "Knee", "dB", 0.0, 0.0, 24.0, 0.01, 9, "slider", "", 4.0, true },
+    { "compressor/ratio", "Ratio", ":1", 4.0, 1.0, 100.0, 0.01, 1, "slider", "", 4.0, true },
+    { "compressor/dsp_sidechaintoggle/enableSidechain", "Enable Sidechain", "", 0.0, 0.0, 1.0, 1.0, -1, "toggle", "", 0.0, false },
+    { "compressor/stereoLink", "Stereo Link", "%", 100.0, 0.0, 100.0, 1.0, 11, "slider", "knob", 0.0, false },
 };
 // clang-format on
 
-constexpr int oversamplingFactors[] = { 2, 4, 8, 16 };
+constexpr int oversamplingFactors[] = {2, 4, 8, 16};
 
 struct GainReductionOutput
 {
@@ -71,9 +57,9 @@ struct GainReductionOutput
 };
 
 constexpr GainReductionOutput gainReductionOutputs[] = {
-    { "gainReduction", "Gain Reduction", 0, -1, 2 },
-    { "gainReduction_left", "Left", 1, 0, -1 },
-    { "gainReduction_right", "Right", 1, 0, -1 },
+    {"gainReduction", "Gain Reduction", 0, -1, 2},
+    {"gainReduction_left", "Left", 1, 0, -1},
+    {"gainReduction_right", "Right", 1, 0, -1},
 };
 
 double decayLength (double samples) noexcept
@@ -123,7 +109,34 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameters, index, out);
+    if (out == nullptr)
+        return false;
+
+    if (index < 0 || index >= numParameters)
+    {
+        zeroRecord (*out);
+        return false;
+    }
+
+    auto spec = rows[index].toSpec();
+
+    if (index == modeIndex)
+    {
+        spec.choices[0] = "Peak";
+        spec.choices[1] = "Rms";
+    }
+    else if (index == sidechainIndex)
+    {
+        spec.choices[0] = "Off";
+        spec.choices[1] = "On";
+    }
+    else if (index == lookaheadIndex)
+    {
+        spec.latencyUnit = 1;
+    }
+
+    fillParameterInfo (spec, *out);
+    return true;
 }
 
 void Processor::prepare (double newSampleRate, int maximumBlockSize)
@@ -155,8 +168,8 @@ void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
 
     const auto rampLength = parameterRampLength (sampleRate);
 
-    for (auto* smoothed : { &inputGainFactor, &outputGainFactor, &thresholdDb, &kneeDb, &ratioValue, &mixAmount,
-                            &sidechainAmount, &linkAmount, &lookaheadDelay })
+    for (auto* smoothed : {&inputGainFactor, &outputGainFactor, &thresholdDb, &kneeDb, &ratioValue, &mixAmount,
+                           &sidechainAmount, &linkAmount, &lookaheadDelay})
         smoothed->reset (rampLength);
 
     inputGainFactor.setCurrentAndTargetValue (decibelsToGain (inputGain));
@@ -191,8 +204,7 @@ void Processor::setParameter (int index, float value)
     if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
         return;
 
-    const auto& row = parameters[index];
-    const auto snapped = snapToStep ((double) value, row.minimum, row.maximum, row.step);
+    const auto snapped = rows[index].condition ((double) value);
 
     switch (index)
     {
@@ -292,8 +304,8 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto rmsMode = mode >= 0.5;
 
     const auto lineLength = delayLine.getNumSamples();
-    double* const line[4] = { delayLine.getWritePointer (0), delayLine.getWritePointer (1),
-                              delayLine.getWritePointer (2), delayLine.getWritePointer (3) };
+    double* const line[4] = {delayLine.getWritePointer (0), delayLine.getWritePointer (1),
+                             delayLine.getWritePointer (2), delayLine.getWritePointer (3)};
 
     double minimumTrace = 0.0, minimumLeft = 0.0, minimumRight = 0.0;
     double reduction[2] = {};
@@ -304,9 +316,9 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         const auto s = sidechainAmount.getNextValue();
         const auto k = linkAmount.getNextValue();
 
-        const double raw[2] = { left != nullptr ? left[i] : right[i], right != nullptr ? right[i] : left[i] };
+        const double raw[2] = {left != nullptr ? left[i] : right[i], right != nullptr ? right[i] : left[i]};
         const double scLeft = sidechainLeft != nullptr ? sidechainLeft[i] : 0.0;
-        const double sc[2] = { scLeft, sidechainRight != nullptr ? sidechainRight[i] : scLeft };
+        const double sc[2] = {scLeft, sidechainRight != nullptr ? sidechainRight[i] : scLeft};
 
         double gained[2], detector[2], level[2];
 
@@ -331,8 +343,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         const auto thresholdNow = thresholdDb.getNextValue();
         const auto kneeNow = kneeDb.getNextValue();
         const auto ratioNow = ratioValue.getNextValue();
-        const auto computeReduction = [&] (double levelValue)
-        {
+        const auto computeReduction = [&] (double levelValue) {
             return GainComputer::gainReductionDb (GainComputer::levelToDb (levelValue), thresholdNow, kneeNow,
                                                   ratioNow);
         };
@@ -368,7 +379,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         // Lookahead: the gain reduction acts on the input of D samples ago.
         const auto delay = std::max (0L, std::lround (lookaheadDelay.getNextValue()));
-        const double current[4] = { raw[0], raw[1], gained[0], gained[1] };
+        const double current[4] = {raw[0], raw[1], gained[0], gained[1]};
         double delayed[4];
 
         if (delay >= 1 && delay < lineLength)

@@ -77,8 +77,8 @@ private:
     bool sidechainEnabled = false;
     double sampleRate = 44100.0;
 
-    compat::LinearSmoothedValue<double> inputGainFactor, outputGainFactor, thresholdDb, kneeDb, ratioValue,
-        mixAmount, sidechainAmount, linkAmount, lookaheadDelay;
+    compat::LinearSmoothedValue<double> inputGainFactor, outputGainFactor, thresholdDb, kneeDb, ratioValue, mixAmount,
+        sidechainAmount, linkAmount, lookaheadDelay;
 
     juce::AudioBuffer<double> delayLine;
     int delayWriteIndex = 0, lookaheadSamples = 0, maxLookaheadSamples = 0;

@@ -2,7 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 namespace Tessavon::CppFx::LimiterV2
 {
@@ -26,29 +26,19 @@ constexpr std::string_view description = R"({
 })";
 
 // clang-format off
-constexpr ParameterSpec parameters[Processor::numParameters] = {
-    { .id = "limiterV2/lookahead", .name = "Lookahead", .unit = "ms", .minimum = 0.0f, .maximum = 20.0f,
-      .defaultValue = 1.5f, .step = 0.01f, .uiPosition = 1, .widgetStyle = "valueBox", .skewCentre = 1.0f,
-      .hasSkewCentre = true, .latencyUnit = 1 },
-    { .id = "limiterV2/inputGain", .name = "Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 0, .widgetStyle = "knobCenterFill" },
-    { .id = "limiterV2/release", .name = "Release", .unit = "ms", .minimum = 1.0f, .maximum = 300.0f,
-      .defaultValue = 40.0f, .step = 1.0f, .uiPosition = 4, .skewCentre = 80.0f, .hasSkewCentre = true },
-    { .id = "limiterV2/ceiling", .name = "Ceiling", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -1.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "sliderVertical", .skewCentre = -6.0f,
-      .hasSkewCentre = true },
-    { .id = "limiterV2/punch", .name = "Punch", .unit = "%", .minimum = 0.0f, .maximum = 100.0f,
-      .defaultValue = 0.0f, .step = 1.0f, .uiPosition = 6 },
-    { .id = "limiterV2/hold", .name = "Hold", .unit = "ms", .minimum = 0.0f, .maximum = 5.0f, .defaultValue = 0.5f,
-      .step = 0.01f, .uiPosition = 7 },
-    { .id = "limiterV2/reactivity", .name = "Reactivity", .minimum = 0.0f, .maximum = 2.0f, .defaultValue = 1.0f,
-      .step = 1.0f, .uiPosition = 5, .widgetType = "list", .choices = { "Safe", "Balanced", "Forward" } },
-    { .id = "limiterV2/mode", .name = "Mode", .minimum = 0.0f, .maximum = 1.0f, .defaultValue = 0.0f, .step = 1.0f,
-      .uiPosition = 8, .widgetType = "list", .choices = { "A", "B" } },
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "limiterV2/lookahead", "Lookahead", "ms", 1.5, 0.0, 20.0, 0.01, 1, "slider", "valueBox", 1.0, true },
+    { "limiterV2/inputGain", "Input Gain", "dB", 0.0, -24.0, 24.0, 0.01, 0, "slider", "knobCenterFill", 0.0, false },
+    { "limiterV2/release", "Release", "ms", 40.0, 1.0, 300.0, 1.0, 4, "slider", "", 80.0, true },
+    { "limiterV2/ceiling", "Ceiling", "dB", -1.0, -60.0, 0.0, 0.01, 2, "slider", "sliderVertical", -6.0, true },
+    { "limiterV2/punch", "Punch", "%", 0.0, 0.0, 100.0, 1.0, 6, "slider", "", 0.0, false },
+    { "limiterV2/hold", "Hold", "ms", 0.5, 0.0, 5.0, 0.01, 7, "slider", "", 0.0, false },
+    { "limiterV2/reactivity", "Reactivity", "", 1.0, 0.0, 2.0, 1.0, 5, "list", "", 0.0, false },
+    { "limiterV2/mode", "Mode", "", 0.0, 0.0, 1.0, 1.0, 8, "list", "", 0.0, false },
 };
 // clang-format on
 
-constexpr int oversamplingFactors[] = { 2, 4, 8, 16 };
+constexpr int oversamplingFactors[] = {2, 4, 8, 16};
 
 int lookaheadSamplesFor (double lookaheadMs, double rate, int maximum) noexcept
 {
@@ -103,7 +93,35 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameters, index, out);
+    if (out == nullptr)
+        return false;
+
+    if (index < 0 || index >= numParameters)
+    {
+        zeroRecord (*out);
+        return false;
+    }
+
+    auto spec = rows[index].toSpec();
+
+    if (index == reactivityIndex)
+    {
+        spec.choices[0] = "Safe";
+        spec.choices[1] = "Balanced";
+        spec.choices[2] = "Forward";
+    }
+    else if (index == modeIndex)
+    {
+        spec.choices[0] = "A";
+        spec.choices[1] = "B";
+    }
+    else if (index == lookaheadIndex)
+    {
+        spec.latencyUnit = 1;
+    }
+
+    fillParameterInfo (spec, *out);
+    return true;
 }
 
 int Processor::getLookaheadSamples() const noexcept
@@ -142,10 +160,9 @@ void Processor::setParameter (int index, float value)
     if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
         return;
 
-    const auto& row = parameters[index];
-    const auto snapped = snapToStep ((double) value, row.minimum, row.maximum, row.step);
-    double* const targets[numParameters] = { &lookaheadMs, &inputGainDb, &releaseMs, &ceilingDb,
-                                             &punch,       &holdMs,      &reactivity, &mode };
+    const auto snapped = rows[index].condition ((double) value);
+    double* const targets[numParameters] = {&lookaheadMs, &inputGainDb, &releaseMs,  &ceilingDb,
+                                            &punch,       &holdMs,      &reactivity, &mode};
     *targets[index] = snapped;
 }
 
@@ -178,8 +195,7 @@ Unit::Settings Processor::makeSettings() const noexcept
 
 void Processor::process (double** channels, int numChannels, int numSamples)
 {
-    if (channels == nullptr || numChannels < 1 || numSamples < 1 || !prepared || maxDelay < 1
-        || channels[0] == nullptr)
+    if (channels == nullptr || numChannels < 1 || numSamples < 1 || !prepared || maxDelay < 1 || channels[0] == nullptr)
     {
         publishGainReductionValue (0, lastMinimumTrace);
         return;

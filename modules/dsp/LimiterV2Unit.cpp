@@ -12,7 +12,7 @@ struct ReactivityShape
     double releaseMultiplier, programShare, exponent;
 };
 
-constexpr ReactivityShape reactivityShapes[] = { { 3.0, 0.9, 0.5 }, { 1.0, 0.5, 1.0 }, { 0.4, 0.25, 3.0 } };
+constexpr ReactivityShape reactivityShapes[] = {{3.0, 0.9, 0.5}, {1.0, 0.5, 1.0}, {0.4, 0.25, 3.0}};
 constexpr int safeReactivity = 0, forwardReactivity = 2;
 
 int nextPowerOfTwo (int value) noexcept
@@ -100,7 +100,7 @@ double Unit::processSample (double& left, double& right, const Settings& setting
     writeIndex = (writeIndex + 1) & mask;
 
     // Detector on the undelayed input.
-    const double inputs[2] = { left, right };
+    const double inputs[2] = {left, right};
     double peak = 0.0;
 
     for (int ch = 0; ch < 2; ++ch)
@@ -131,7 +131,7 @@ double Unit::processSample (double& left, double& right, const Settings& setting
             heldPeak *= settings.slowCoefficient;
         }
 
-        level = std::max ({ slowEnvelope, heldPeak, fastEnvelope });
+        level = std::max ({slowEnvelope, heldPeak, fastEnvelope});
     }
 
     const auto envelopeMs = envelope < level ? settings.attackMs : settings.detectorReleaseMs;
@@ -139,8 +139,8 @@ double Unit::processSample (double& left, double& right, const Settings& setting
     envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
 
     if (smoothedEnvelope < envelope)
-        smoothedEnvelope = settings.smoothingCoefficient * smoothedEnvelope
-                           + (1.0 - settings.smoothingCoefficient) * envelope;
+        smoothedEnvelope =
+            settings.smoothingCoefficient * smoothedEnvelope + (1.0 - settings.smoothingCoefficient) * envelope;
     else
         smoothedEnvelope = envelope;
 

@@ -33,7 +33,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 1 Clipper
     { ModuleTypes::clipperTypeId, &Clipper::create },
     // 2 Compressor
-    { ModuleTypes::compressorTypeId, nullptr },
+    { ModuleTypes::compressorTypeId, &Compressor::create },
     // 3 Eq Band Pass
     { ModuleTypes::eqBandPassTypeId, nullptr },
     // 4 Eq High Shelf
@@ -49,7 +49,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 9 Gain
     { ModuleTypes::gainTypeId, &Gain::create },
     // 10 Limiter V2
-    { ModuleTypes::limiterV2TypeId, nullptr },
+    { ModuleTypes::limiterV2TypeId, &LimiterV2::create },
     // 11 Sample Delay
     { ModuleTypes::sampleDelayTypeId, &SampleDelay::create },
     // 12 Saturator Mk2
@@ -57,7 +57,7 @@ constexpr ModuleEntry moduleEntries[] = {
     // 13 Send
     { ModuleTypes::sendTypeId, &Send::create },
     // 14 Vott
-    { ModuleTypes::vottTypeId, nullptr },
+    { ModuleTypes::vottTypeId, &Vott::create },
     // end
     { nullptr, nullptr },
 };

@@ -86,8 +86,8 @@ void DynamicsUnit::processSample (double& left, double& right, double thresholdD
     const auto target = targetGainDb (direction, levelDb, thresholdDb, ratio);
 
     const auto summed = std::abs (left + right);
-    gateEnvelope = summed > gateEnvelope ? summed
-                                         : gateEnvelope + (summed - gateEnvelope) / std::max (1.0, 0.004 * rate);
+    gateEnvelope =
+        summed > gateEnvelope ? summed : gateEnvelope + (summed - gateEnvelope) / std::max (1.0, 0.004 * rate);
     const auto gateTarget = gateEnvelope > 0.0 && gateEnvelope >= tiny ? 1.0 : 0.0;
     const auto gateValue = gate.next (gateTarget, std::max (1.0, std::trunc (0.004 * rate)));
     const auto openness = gateValue < tiny ? 0.0 : gateValue;

@@ -18,7 +18,10 @@ public:
         downward
     };
 
-    explicit DynamicsUnit (Direction direction) noexcept : direction (direction) {}
+    explicit DynamicsUnit (Direction direction) noexcept
+        : direction (direction)
+    {
+    }
 
     /** Sizes the delay rings for the rate and clears all state. */
     void prepare (double sampleRate);

@@ -2,7 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 namespace Tessavon::CppFx::Vott
 {
@@ -35,54 +35,35 @@ constexpr std::string_view description = R"({
 })";
 
 // clang-format off
-constexpr ParameterSpec parameters[Processor::numParameters] = {
-    { .id = "vott/frequencyLow", .name = "Frequency Low", .unit = "Hz", .minimum = 40.0f, .maximum = 1000.0f,
-      .defaultValue = 88.0f, .step = 1.0f, .uiPosition = 2 },
-    { .id = "vott/frequencyHigh", .name = "Frequency High", .unit = "Hz", .minimum = 500.0f, .maximum = 5000.0f,
-      .defaultValue = 2500.0f, .step = 1.0f, .uiPosition = 4 },
-    { .id = "vott/amount", .name = "Amount", .unit = "%", .minimum = 0.0f, .maximum = 100.0f, .defaultValue = 100.0f,
-      .step = 1.0f, .uiPosition = 3 },
-    { .id = "vott/time", .name = "Time", .unit = "%", .minimum = -100.0f, .maximum = 100.0f, .defaultValue = 0.0f,
-      .step = 1.0f, .uiPosition = 5 },
-    { .id = "vott/highUpward", .name = "High Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -40.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/highDown", .name = "High Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -35.5f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/midUpward", .name = "Mid Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -41.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/midDown", .name = "Mid Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -30.2f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/lowUpward", .name = "Low Upward", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -40.8f, .step = 0.01f, .uiPosition = 4, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/lowDown", .name = "Low Down", .unit = "dB", .minimum = -60.0f, .maximum = 0.0f,
-      .defaultValue = -33.8f, .step = 0.01f, .uiPosition = 5, .skewCentre = -18.0f, .hasSkewCentre = true },
-    { .id = "vott/showTab", .name = "Show Tab", .minimum = 0.0f, .maximum = 3.0f, .defaultValue = 0.0f, .step = 1.0f,
-      .uiPosition = 0, .widgetType = "list", .widgetStyle = "buttonListVertical",
-      .choices = { "Main", "Low", "Mid", "High" },
-      .choiceGroups = { { "vott/frequencyLow", "vott/frequencyHigh", "vott/amount", "vott/time" },
-                        { "vott/lowInputGain", "vott/lowUpward", "vott/lowDown", "vott/lowOutputGain" },
-                        { "vott/midInputGain", "vott/midUpward", "vott/midDown", "vott/midOutputGain" },
-                        { "vott/highInputGain", "vott/highUpward", "vott/highDown", "vott/highOutputGain" } } },
-    { .id = "vott/lowInputGain", .name = "Low Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
-    { .id = "vott/lowOutputGain", .name = "Low Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
-    { .id = "vott/midInputGain", .name = "Mid Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
-    { .id = "vott/midOutputGain", .name = "Mid Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
-    { .id = "vott/highInputGain", .name = "High Input Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 2, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
-    { .id = "vott/highOutputGain", .name = "High Output Gain", .unit = "dB", .minimum = -24.0f, .maximum = 24.0f,
-      .defaultValue = 0.0f, .step = 0.01f, .uiPosition = 3, .widgetStyle = "knobCenterFill", .skewCentre = 0.0f,
-      .hasSkewCentre = true },
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "vott/frequencyLow", "Frequency Low", "Hz", 88.0, 40.0, 1000.0, 1.0, 2, "slider", "", 0.0, false },
+    { "vott/frequencyHigh", "Frequency High", "Hz", 2500.0, 500.0, 5000.0, 1.0, 4, "slider", "", 0.0, false },
+    { "vott/amount", "Amount", "%", 100.0, 0.0, 100.0, 1.0, 3, "slider", "", 0.0, false },
+    { "vott/time", "Time", "%", 0.0, -100.0, 100.0, 1.0, 5, "slider", "", 0.0, false },
+    { "vott/highUpward", "High Upward", "dB", -40.8, -60.0, 0.0, 0.01, 4, "slider", "", -18.0, true },
+    { "vott/highDown", "High Down", "dB", -35.5, -60.0, 0.0, 0.01, 5, "slider", "", -18.0, true },
+    { "vott/midUpward", "Mid Upward", "dB", -41.8, -60.0, 0.0, 0.01, 4, "slider", "", -18.0, true },
+    { "vott/midDown", "Mid Down", "dB", -30.2, -60.0, 0.0, 0.01, 5, "slider", "", -18.0, true },
+    { "vott/lowUpward", "Low Upward", "dB", -40.8, -60.0, 0.0, 0.01, 4, "slider", "", -18.0, true },
+    { "vott/lowDown", "Low Down", "dB", -33.8, -60.0, 0.0, 0.01, 5, "slider", "", -18.0, true },
+    { "vott/showTab", "Show Tab", "", 0.0, 0.0, 3.0, 1.0, 0, "list", "buttonListVertical", 0.0, false },
+    { "vott/lowInputGain", "Low Input Gain", "dB", 0.0, -24.0, 24.0, 0.01, 2, "slider", "knobCenterFill", 0.0, true },
+    { "vott/lowOutputGain", "Low Output Gain", "dB", 0.0, -24.0, 24.0, 0.01, 3, "slider", "knobCenterFill", 0.0, true },
+    { "vott/midInputGain", "Mid Input Gain", "dB", 0.0, -24.0, 24.0, 0.01, 2, "slider", "knobCenterFill", 0.0, true },
+    { "vott/midOutputGain", "Mid Output Gain", "dB", 0.0, -24.0, 24.0, 0.01, 3, "slider", "knobCenterFill", 0.0, true },
+    { "vott/highInputGain", "High Input Gain", "dB", 0.0, -24.0, 24.0, 0.01, 2, "slider", "knobCenterFill", 0.0, true },
+    { "vott/highOutputGain", "High Output Gain", "dB", 0.0, -24.0, 24.0, 0.01, 3, "slider", "knobCenterFill", 0.0, true },
 };
 // clang-format on
+
+constexpr const char* tabChoices[] = {"Main", "Low", "Mid", "High"};
+
+constexpr const char* tabGroups[4][4] = {
+    {"vott/frequencyLow", "vott/frequencyHigh", "vott/amount", "vott/time"},
+    {"vott/lowInputGain", "vott/lowUpward", "vott/lowDown", "vott/lowOutputGain"},
+    {"vott/midInputGain", "vott/midUpward", "vott/midDown", "vott/midOutputGain"},
+    {"vott/highInputGain", "vott/highUpward", "vott/highDown", "vott/highOutputGain"},
+};
 
 struct GainReductionOutput
 {
@@ -92,10 +73,10 @@ struct GainReductionOutput
 };
 
 constexpr GainReductionOutput gainReductionOutputs[] = {
-    { "gainReduction", "Gain Reduction", 0, -1, 2 },
-    { "gainReduction_low", "Low", 1, 6, 3 },
-    { "gainReduction_mid", "Mid", 1, 6, 4 },
-    { "gainReduction_high", "High", 1, 6, 5 },
+    {"gainReduction", "Gain Reduction", 0, -1, 2},
+    {"gainReduction_low", "Low", 1, 6, 3},
+    {"gainReduction_mid", "Mid", 1, 6, 4},
+    {"gainReduction_high", "High", 1, 6, 5},
 };
 
 // Position of each smoothed value's parameter.
@@ -143,8 +124,7 @@ Processor::Processor()
     setNumGainReductionValues (4);
 
     for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = snapToStep (parameters[i].defaultValue, parameters[i].minimum, parameters[i].maximum,
-                                         parameters[i].step);
+        values[(size_t) i] = rows[i].condition (rows[i].defaultValue);
 }
 
 double Processor::snapToGrid (double x, double lo, double hi, double numSteps) noexcept
@@ -194,7 +174,30 @@ bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo*
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameters, index, out);
+    if (out == nullptr)
+        return false;
+
+    if (index < 0 || index >= numParameters)
+    {
+        zeroRecord (*out);
+        return false;
+    }
+
+    auto spec = rows[index].toSpec();
+
+    if (index == showTabIndex)
+    {
+        for (int choice = 0; choice < 4; ++choice)
+        {
+            spec.choices[choice] = tabChoices[choice];
+
+            for (int id = 0; id < 4; ++id)
+                spec.choiceGroups[choice][id] = tabGroups[choice][id];
+        }
+    }
+
+    fillParameterInfo (spec, *out);
+    return true;
 }
 
 int Processor::getLatencySamples() const
@@ -235,8 +238,7 @@ void Processor::setParameter (int index, float value)
     if (index < 0 || index >= numParameters || index == showTabIndex || !isUsableParameterValue (value))
         return;
 
-    const auto& row = parameters[index];
-    values[(size_t) index] = snapToStep ((double) value, row.minimum, row.maximum, row.step);
+    values[(size_t) index] = rows[index].condition ((double) value);
 
     if (const auto s = smoothedIndexOf (index); prepared && s >= 0)
         smoothed[(size_t) s].setTargetValue (values[(size_t) index]);
@@ -256,26 +258,26 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         double attackMs, releaseMs;
     };
 
-    const std::array<Timing, numUnits> timings{ {
-        { attackGrid (u + 1.0), releaseGrid (281.0 * u + 1.0) },
-        { attackGrid (u + 1.0), releaseGrid (49.0 * u + 1.0) },
-        { attackGrid (1.0), releaseGrid (281.0 * u + 1.0) },
-        { attackGrid (1.0), releaseGrid (24.0 * u + 1.0) },
-        { attackGrid (1.0), releaseGrid (131.0 * u + 1.0) },
-        { attackGrid (1.0), releaseGrid (24.0 * u + 1.0) },
-    } };
+    const std::array<Timing, numUnits> timings{{
+        {attackGrid (u + 1.0), releaseGrid (281.0 * u + 1.0)},
+        {attackGrid (u + 1.0), releaseGrid (49.0 * u + 1.0)},
+        {attackGrid (1.0), releaseGrid (281.0 * u + 1.0)},
+        {attackGrid (1.0), releaseGrid (24.0 * u + 1.0)},
+        {attackGrid (1.0), releaseGrid (131.0 * u + 1.0)},
+        {attackGrid (1.0), releaseGrid (24.0 * u + 1.0)},
+    }};
 
     const auto thresholdGrid = [] (double dB) { return snapToGrid (dB, -60.0, 0.0, 6099.0); };
     const std::array<double, numUnits> thresholds{
-        thresholdGrid (values[lowUpwardIndex]), thresholdGrid (values[lowDownIndex]),
-        thresholdGrid (values[midUpwardIndex]), thresholdGrid (values[midDownIndex]),
+        thresholdGrid (values[lowUpwardIndex]),  thresholdGrid (values[lowDownIndex]),
+        thresholdGrid (values[midUpwardIndex]),  thresholdGrid (values[midDownIndex]),
         thresholdGrid (values[highUpwardIndex]), thresholdGrid (values[highDownIndex]),
     };
 
     auto* const left = channels[0];
     auto* const right = channels[1];
-    double* const traces[4] = { numChannels > 2 ? channels[2] : nullptr, numChannels > 3 ? channels[3] : nullptr,
-                                numChannels > 4 ? channels[4] : nullptr, numChannels > 5 ? channels[5] : nullptr };
+    double* const traces[4] = {numChannels > 2 ? channels[2] : nullptr, numChannels > 3 ? channels[3] : nullptr,
+                               numChannels > 4 ? channels[4] : nullptr, numChannels > 5 ? channels[5] : nullptr};
     double bandMinimum[3] = {};
 
     constexpr double upwardRatioSlope = 4.1 - 1.0;
@@ -291,21 +293,20 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
         const auto upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
-        const double downwardRatios[3] = { ratioGrid (1.0 + 65.7 * a), ratioGrid (1.0 + 65.7 * a),
-                                           ratioGrid (1.0 + 99.0 * a) };
-        const double outputOffsets[3] = { 9.3 * a, 4.7 * a, 9.3 * a };
+        const double downwardRatios[3] = {ratioGrid (1.0 + 65.7 * a), ratioGrid (1.0 + 65.7 * a),
+                                          ratioGrid (1.0 + 99.0 * a)};
+        const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
 
         const auto lowBands = crossover.split (0, left[i]);
         const auto rightBands = crossover.split (1, right[i]);
-        const double bandsLeft[3] = { lowBands.low, lowBands.mid, lowBands.high };
-        const double bandsRight[3] = { rightBands.low, rightBands.mid, rightBands.high };
+        const double bandsLeft[3] = {lowBands.low, lowBands.mid, lowBands.high};
+        const double bandsRight[3] = {rightBands.low, rightBands.mid, rightBands.high};
 
         double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
 
         for (int band = 0; band < 3; ++band)
         {
-            const auto inputGain =
-                decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
+            const auto inputGain = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
             const auto outputGain =
                 decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
 
@@ -313,8 +314,8 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             auto r = bandsRight[band] * inputGain;
 
             const auto up = 2 * band, down = 2 * band + 1;
-            units[(size_t) up].processSample (l, r, thresholds[(size_t) up], upwardRatio,
-                                              timings[(size_t) up].attackMs, timings[(size_t) up].releaseMs);
+            units[(size_t) up].processSample (l, r, thresholds[(size_t) up], upwardRatio, timings[(size_t) up].attackMs,
+                                              timings[(size_t) up].releaseMs);
             units[(size_t) down].processSample (l, r, thresholds[(size_t) down], downwardRatios[band],
                                                 timings[(size_t) down].attackMs, timings[(size_t) down].releaseMs);
 

@@ -94,12 +94,10 @@ private:
     std::array<compat::LinearSmoothedValue<double>, numSmoothed> smoothed;
 
     Crossover crossover;
-    std::array<DynamicsUnit, numUnits> units{ DynamicsUnit (DynamicsUnit::Direction::upward),
-                                              DynamicsUnit (DynamicsUnit::Direction::downward),
-                                              DynamicsUnit (DynamicsUnit::Direction::upward),
-                                              DynamicsUnit (DynamicsUnit::Direction::downward),
-                                              DynamicsUnit (DynamicsUnit::Direction::upward),
-                                              DynamicsUnit (DynamicsUnit::Direction::downward) };
+    std::array<DynamicsUnit, numUnits> units{
+        DynamicsUnit (DynamicsUnit::Direction::upward), DynamicsUnit (DynamicsUnit::Direction::downward),
+        DynamicsUnit (DynamicsUnit::Direction::upward), DynamicsUnit (DynamicsUnit::Direction::downward),
+        DynamicsUnit (DynamicsUnit::Direction::upward), DynamicsUnit (DynamicsUnit::Direction::downward)};
 
     double windowMinimum = 0.0;
     int windowCountdown = 1;

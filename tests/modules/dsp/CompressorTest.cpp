@@ -44,7 +44,7 @@ juce::AudioBuffer<double> runConstant (ModuleTestHost& host, int numBlocks, doub
 
     for (int b = 0; b < numBlocks; ++b)
     {
-        const double fill[] = { left, right, sidechain, sidechain };
+        const double fill[] = {left, right, sidechain, sidechain};
 
         for (int ch = 0; ch < 4; ++ch)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), fill[ch], blockSize);
@@ -64,21 +64,21 @@ TEST (CompressorGainComputer, FollowsTheKneeAndRatio)
     };
 
     const Case cases[] = {
-        { 0.0, -20.0, 0.0, 1.0, 0.0 },       // ratio 1: no reduction at any level
-        { 40.0, -60.0, 24.0, 1.0, 0.0 },     //
-        { 0.0, -20.0, 0.0, 4.0, -15.0 },     // hard knee, above threshold
-        { -20.1, -20.0, 0.0, 4.0, 0.0 },     // hard knee, just below
-        { -19.9, -20.0, 0.0, 4.0, -0.075 },  // hard knee, just above
-        { -10.0, -20.0, 24.0, 4.0, -7.5625 }, // inside the knee: -0.75 * (10 + 12)^2 / 48
-        { -32.0, -20.0, 24.0, 4.0, 0.0 },    // knee start
-        { 0.0, -10.0, 12.0, 2.0, -5.0 },     // above the knee
+        {0.0, -20.0, 0.0, 1.0, 0.0},        // ratio 1: no reduction at any level
+        {40.0, -60.0, 24.0, 1.0, 0.0},      //
+        {0.0, -20.0, 0.0, 4.0, -15.0},      // hard knee, above threshold
+        {-20.1, -20.0, 0.0, 4.0, 0.0},      // hard knee, just below
+        {-19.9, -20.0, 0.0, 4.0, -0.075},   // hard knee, just above
+        {-10.0, -20.0, 24.0, 4.0, -7.5625}, // inside the knee: -0.75 * (10 + 12)^2 / 48
+        {-32.0, -20.0, 24.0, 4.0, 0.0},     // knee start
+        {0.0, -10.0, 12.0, 2.0, -5.0},      // above the knee
     };
 
     for (const auto& c : cases)
         EXPECT_NEAR (GainComputer::gainReductionDb (c.level, c.threshold, c.knee, c.ratio), c.expected, 1.0e-9)
             << "level " << c.level << " knee " << c.knee << " ratio " << c.ratio;
 
-    for (const auto knee : { 0.5, 6.0, 24.0 })
+    for (const auto knee : {0.5, 6.0, 24.0})
     {
         const auto lowEdge = -20.0 - knee / 2.0, highEdge = -20.0 + knee / 2.0;
         EXPECT_NEAR (GainComputer::gainReductionDb (lowEdge + 1.0e-9, -20.0, knee, 4.0), 0.0, 1.0e-6);
@@ -123,20 +123,22 @@ TEST (Compressor, SteadyStateReduction)
     };
 
     const Case cases[] = {
-        { "peak, hard knee", { { "threshold", -20.0f }, { "ratio", 4.0f } }, false, -15.0 },
-        { "peak, ratio 1", { { "threshold", -20.0f }, { "ratio", 1.0f } }, false, 0.0 },
-        { "peak, soft knee", { { "threshold", -10.0f }, { "ratio", 4.0f }, { "knee", 24.0f } }, false, -7.5625 },
-        { "peak, below threshold", { { "threshold", 0.0f }, { "ratio", 4.0f } }, true, 0.0 },
+        {"peak, hard knee", {{"threshold", -20.0f}, {"ratio", 4.0f}}, false, -15.0},
+        {"peak, ratio 1", {{"threshold", -20.0f}, {"ratio", 1.0f}}, false, 0.0},
+        {"peak, soft knee", {{"threshold", -10.0f}, {"ratio", 4.0f}, {"knee", 24.0f}}, false, -7.5625},
+        {"peak, below threshold", {{"threshold", 0.0f}, {"ratio", 4.0f}}, true, 0.0},
         // A 480 Hz sine fills the 1000-sample window with whole periods: level -3.0103 dB.
-        { "rms", { { "threshold", -20.0f }, { "ratio", 4.0f }, { "mode", 1.0f } }, true,
-          -0.75 * (20.0 + 20.0 * std::log10 (std::sqrt (0.5))) },
+        {"rms",
+         {{"threshold", -20.0f}, {"ratio", 4.0f}, {"mode", 1.0f}},
+         true,
+         -0.75 * (20.0 + 20.0 * std::log10 (std::sqrt (0.5)))},
     };
 
     for (const auto& c : cases)
     {
         ModuleTestHost host (compressorId, rate, blockSize);
         auto settings = c.settings;
-        settings.push_back ({ "release", 1.0f });
+        settings.push_back ({"release", 1.0f});
         applyAndReset (host, settings);
 
         auto buffer = host.makeBuffer (blockSize);
@@ -168,7 +170,7 @@ TEST (Compressor, GateMakesTheFirstAttackInstantThenUsesTheAttackTime)
 {
     ModuleTestHost host (compressorId, rate, blockSize);
     // 4 ms attack equals the gate's opening time, so the first step is one sample long.
-    applyAndReset (host, { { "threshold", -20.0f }, { "ratio", 4.0f }, { "attack", 4.0f }, { "release", 1000.0f } });
+    applyAndReset (host, {{"threshold", -20.0f}, {"ratio", 4.0f}, {"attack", 4.0f}, {"release", 1000.0f}});
 
     auto buffer = runConstant (host, 1, 1.0, 1.0);
     EXPECT_NEAR (buffer.getSample (2, 0), -15.0, 1.0e-9);
@@ -192,10 +194,10 @@ TEST (Compressor, StereoLinkBlendsLinkedAndOwnReduction)
     };
 
     // Left at 0 dB is 20 dB over the threshold; right at -40 dB is well under it.
-    for (const auto& c : { Case { 100.0f, -15.0 }, Case { 50.0f, -7.5 }, Case { 0.0f, 0.0 } })
+    for (const auto& c : {Case{100.0f, -15.0}, Case{50.0f, -7.5}, Case{0.0f, 0.0}})
     {
         ModuleTestHost host (compressorId, rate, blockSize);
-        applyAndReset (host, { { "threshold", -20.0f }, { "ratio", 4.0f }, { "stereoLink", c.link } });
+        applyAndReset (host, {{"threshold", -20.0f}, {"ratio", 4.0f}, {"stereoLink", c.link}});
 
         const auto buffer = runConstant (host, 4, 1.0, 0.01);
         const auto last = blockSize - 1;
@@ -218,28 +220,26 @@ TEST (Compressor, SidechainDrivesTheDetector)
     };
 
     const Case cases[] = {
-        { 4, 1.0f, 0.01, -15.0 }, // a quiet input compressed by a loud side-chain
-        { 4, 0.0f, 0.01, 0.0 },   // side-chain off: the quiet input alone
-        { 2, 1.0f, 1.0, 0.0 },    // no side-chain channels: the detector hears silence
-        { 1, 0.0f, 1.0, -15.0 },  // mono: the left channel alone, and it is compressed
+        {4, 1.0f, 0.01, -15.0}, // a quiet input compressed by a loud side-chain
+        {4, 0.0f, 0.01, 0.0},   // side-chain off: the quiet input alone
+        {2, 1.0f, 1.0, 0.0},    // no side-chain channels: the detector hears silence
+        {1, 0.0f, 1.0, -15.0},  // mono: the left channel alone, and it is compressed
     };
 
     for (const auto& c : cases)
     {
         ModuleTestHost host (compressorId, rate, blockSize);
-        applyAndReset (host, { { "threshold", -20.0f },
-                               { "ratio", 4.0f },
-                               { "dsp_sidechaintoggle/enableSidechain", c.sidechain } });
+        applyAndReset (host,
+                       {{"threshold", -20.0f}, {"ratio", 4.0f}, {"dsp_sidechaintoggle/enableSidechain", c.sidechain}});
 
         juce::AudioBuffer<double> buffer (c.numChannels, blockSize);
 
         for (int b = 0; b < 4; ++b)
         {
             for (int ch = 0; ch < c.numChannels; ++ch)
-                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), ch < 2 ? c.mainLevel : 1.0,
-                                                   blockSize);
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), ch < 2 ? c.mainLevel : 1.0, blockSize);
 
-            host.module().process (buffer.getArrayOfWritePointers(), c.numChannels, blockSize);
+            host.module().process (const_cast<double**> (buffer.getArrayOfWritePointers()), c.numChannels, blockSize);
         }
 
         EXPECT_NEAR (buffer.getSample (0, blockSize - 1), c.mainLevel * dbToGain (c.expectedDb), 1.0e-9)
@@ -251,11 +251,8 @@ TEST (Compressor, SidechainDrivesTheDetector)
 TEST (Compressor, MixZeroGivesTheDryInputDelayedByTheLookahead)
 {
     ModuleTestHost host (compressorId, rate, blockSize);
-    applyAndReset (host, { { "mix", 0.0f },
-                           { "lookahead", 1.0f },
-                           { "inputGain", 12.0f },
-                           { "threshold", -30.0f },
-                           { "ratio", 10.0f } });
+    applyAndReset (host,
+                   {{"mix", 0.0f}, {"lookahead", 1.0f}, {"inputGain", 12.0f}, {"threshold", -30.0f}, {"ratio", 10.0f}});
 
     std::mt19937 random (7);
     std::uniform_real_distribution<double> noise (-1.0, 1.0);
@@ -288,9 +285,9 @@ TEST (Compressor, MixZeroGivesTheDryInputDelayedByTheLookahead)
 TEST (Compressor, ReportedLatencyEqualsTheMeasuredDelay)
 {
     // 5 ms at 44.1 kHz and 1.25 ms at 176.4 kHz land exactly between two samples.
-    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 176400.0 })
+    for (const auto sampleRate : {44100.0, 48000.0, 96000.0, 176400.0})
     {
-        for (const auto lookahead : { 0.0f, 1.25f, 1.5f, 5.0f, 10.0f })
+        for (const auto lookahead : {0.0f, 1.25f, 1.5f, 5.0f, 10.0f})
         {
             ModuleTestHost host (compressorId, sampleRate, blockSize);
             host.setParameter ("compressor/lookahead", lookahead);
@@ -322,11 +319,18 @@ TEST (Compressor, DescribesItself)
     ModuleTestHost host (compressorId);
     auto& module = host.module();
     const auto info = std::make_unique<Tessavon::CppFx::ParameterInfo>();
-    const char* ids[] = { "compressor/mode",    "compressor/mix",       "compressor/outputGain",
-                          "compressor/inputGain", "compressor/lookahead", "compressor/release",
-                          "compressor/attack",  "compressor/threshold", "compressor/knee",
-                          "compressor/ratio",   "compressor/dsp_sidechaintoggle/enableSidechain",
-                          "compressor/stereoLink" };
+    const char* ids[] = {"compressor/mode",
+                         "compressor/mix",
+                         "compressor/outputGain",
+                         "compressor/inputGain",
+                         "compressor/lookahead",
+                         "compressor/release",
+                         "compressor/attack",
+                         "compressor/threshold",
+                         "compressor/knee",
+                         "compressor/ratio",
+                         "compressor/dsp_sidechaintoggle/enableSidechain",
+                         "compressor/stereoLink"};
 
     ASSERT_EQ (module.getNumParameters(), 12);
 
