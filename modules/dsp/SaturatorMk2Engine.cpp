@@ -40,6 +40,22 @@ double Engine::Ramp::next() noexcept
     return current;
 }
 
+void Engine::GainFactors::update (double newDriveDb, double newOutputDb) noexcept
+{
+    if (newDriveDb != driveDb)
+    {
+        driveDb = newDriveDb;
+        drive = std::pow (10.0, driveDb * 0.05);
+        compensation = std::pow (10.0, driveDb * -0.5 * 0.05);
+    }
+
+    if (newOutputDb != outputDb)
+    {
+        outputDb = newOutputDb;
+        output = std::pow (10.0, outputDb * 0.05);
+    }
+}
+
 void Engine::Channel::reset() noexcept
 {
     preLowpass.reset();
@@ -131,11 +147,9 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
 
         coefficients.update (designInputs(), sampleRate);
 
-        const auto driveDb = value (drive);
-        const auto compensation = std::pow (10.0, driveDb * -0.5 * 0.05);
-        const auto outputFactor = std::pow (10.0, value (output) * 0.05);
-        controls.driveFactor = std::pow (10.0, driveDb * 0.05);
-        controls.gain = (1.0 + (compensation - 1.0) * controls.gc) * outputFactor;
+        gains.update (value (drive), value (output));
+        controls.driveFactor = gains.drive;
+        controls.gain = (1.0 + (gains.compensation - 1.0) * controls.gc) * gains.output;
 
         const auto xL = left != nullptr ? left[n] : 0.0;
         const auto xR = right != nullptr ? right[n] : xL;

@@ -77,6 +77,15 @@ private:
         double envelope = 0.0;
     };
 
+    /** The dB-to-factor conversions of drive, compensation and output, redone only on change. */
+    struct GainFactors
+    {
+        void update (double newDriveDb, double newOutputDb) noexcept;
+
+        double driveDb = 0.0, outputDb = 0.0;
+        double drive = 1.0, compensation = 1.0, output = 1.0;
+    };
+
     struct Controls
     {
         double dc, gc, mix, lp, hp, even, blend, circuit, driveFactor, gain;
@@ -90,6 +99,7 @@ private:
     std::array<Ramp, numParameters> ramps;
     std::array<Channel, 2> channelStates;
     FilterCoefficients coefficients;
+    GainFactors gains;
     bool prepared = false;
 };
 } // namespace Tessavon::CppFx::SaturatorMk2
