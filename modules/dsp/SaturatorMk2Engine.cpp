@@ -1,6 +1,5 @@
 #include "modules/dsp/SaturatorMk2Engine.h"
 
-#include "compat/ApproximatelyEqual.h"
 #include "modules/dsp/SaturatorMk2Circuits.h"
 
 #include <algorithm>
@@ -8,38 +7,6 @@
 
 namespace Tessavon::CppFx::SaturatorMk2
 {
-void Engine::Ramp::setCurrentAndTarget (double v) noexcept
-{
-    current = target = v;
-    remaining = 0;
-}
-
-void Engine::Ramp::setTarget (double v) noexcept
-{
-    if (compat::approximatelyEqual (v, target))
-        return;
-
-    if (length < 1)
-    {
-        setCurrentAndTarget (v);
-        return;
-    }
-
-    target = v;
-    remaining = length;
-    step = (target - current) / length;
-}
-
-double Engine::Ramp::next() noexcept
-{
-    if (remaining <= 0)
-        return target;
-
-    --remaining;
-    current = remaining > 0 ? current + step : target;
-    return current;
-}
-
 void Engine::GainFactors::update (double newDriveDb, double newOutputDb) noexcept
 {
     if (newDriveDb != driveDb)
@@ -90,8 +57,8 @@ void Engine::prepare (double newSampleRate) noexcept
     for (size_t i = 0; i < ramps.size(); ++i)
     {
         const auto isShelfFrequency = i == peqLowFrequency || i == peqHighFrequency;
-        ramps[i].setLength (isShelfFrequency ? longRamp : shortRamp);
-        ramps[i].setCurrentAndTarget (values[i]);
+        ramps[i].reset (isShelfFrequency ? longRamp : shortRamp);
+        ramps[i].setCurrentAndTargetValue (values[i]);
     }
 
     coefficients.invalidate();
@@ -105,7 +72,7 @@ void Engine::prepare (double newSampleRate) noexcept
 
 FilterCoefficients::Inputs Engine::designInputs() const noexcept
 {
-    const auto value = [this] (Parameter p) { return ramps[(size_t) p].current; };
+    const auto value = [this] (Parameter p) { return ramps[(size_t) p].getCurrentValue(); };
     return {value (preHighpass),    value (preLowpass),  value (peqLowFrequency), value (peqHighFrequency),
             value (peqLowGain),     value (peqHighGain), value (peqLowQ),         value (peqHighQ),
             value (focusFrequency), value (focusAmount), value (focusWidth)};
@@ -124,15 +91,15 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
 
     for (size_t i = 0; i < ramps.size(); ++i)
         if (i != showTab)
-            ramps[i].setTarget (values[i]);
+            ramps[i].setTargetValue (values[i]);
 
     for (int n = 0; n < numSamples; ++n)
     {
         for (size_t i = 0; i < ramps.size(); ++i)
             if (i != showTab)
-                ramps[i].next();
+                ramps[i].getNextValue();
 
-        const auto value = [this] (Parameter p) { return ramps[(size_t) p].current; };
+        const auto value = [this] (Parameter p) { return ramps[(size_t) p].getCurrentValue(); };
         const auto unit = [] (double v) { return std::clamp (v, 0.0, 1.0); };
 
         Controls controls;

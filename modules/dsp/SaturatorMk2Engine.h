@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compat/LinearSmoothedValue.h"
 #include "modules/dsp/SaturatorMk2Biquad.h"
 #include "modules/dsp/SaturatorMk2DcBlocker.h"
 #include "modules/dsp/SaturatorMk2FilterCoefficients.h"
@@ -55,18 +56,6 @@ public:
     void process (double** channels, int numChannels, int numSamples) noexcept;
 
 private:
-    /** Linear ramp that ignores targets equal to the present one within double rounding. */
-    struct Ramp
-    {
-        void setLength (int steps) noexcept { length = steps; }
-        void setCurrentAndTarget (double v) noexcept;
-        void setTarget (double v) noexcept;
-        double next() noexcept;
-
-        double current = 0.0, target = 0.0, step = 0.0;
-        int remaining = 0, length = 0;
-    };
-
     struct Channel
     {
         void reset() noexcept;
@@ -96,7 +85,7 @@ private:
 
     double sampleRate = 44100.0;
     std::array<double, numParameters> values;
-    std::array<Ramp, numParameters> ramps;
+    std::array<compat::LinearSmoothedValue<double>, numParameters> ramps;
     std::array<Channel, 2> channelStates;
     FilterCoefficients coefficients;
     GainFactors gains;
