@@ -1,0 +1,279 @@
+#include "modules/dsp/EqBandPassProcessor.h"
+
+#include "common/ModuleTypeVocabulary.h"
+#include "modules/dsp/EqKitParameterRange.h"
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <string_view>
+
+namespace Tessavon::CppFx::EqBandPass
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Eq Band Pass",
+  "category": "EQ Kit",
+  "description": "The EQ Band Pass module isolates a specific range of frequencies, attenuating content above and below the selected band. Control the center frequency, bandwidth (via Q), and slope for precise tonal shaping without added resonance.",
+  "tooltips": [
+    {
+      "paramId": "device/enabled",
+      "description": "Enables or disables the entire plugin device.",
+      "displayName": "Enabled"
+    },
+    {
+      "paramId": "eqBandPass/frequency",
+      "description": "Sets the center frequency of the band being isolated.",
+      "displayName": "Frequency"
+    },
+    {
+      "paramId": "eqBandPass/q",
+      "description": "Controls the bandwidth of the band. Higher Q makes the band narrower, lower Q makes it wider.",
+      "displayName": "Q"
+    },
+    {
+      "paramId": "eqBandPass/slope",
+      "description": "Adjusts how steeply frequencies outside the band are attenuated.",
+      "displayName": "Slope"
+    }
+  ]
+}
+)";
+
+constexpr EqKit::ParameterRange ranges[] = {
+    {20.0, 20000.0, 1.0},
+    {0.1, 4.0, 0.001},
+    {0.0, 3.0, 1.0},
+};
+
+constexpr ParameterSpec parameterTable[] = {
+    {.id = "eqBandPass/frequency",
+     .name = "Frequency",
+     .unit = "Hz",
+     .minimum = 20.0f,
+     .maximum = 20000.0f,
+     .defaultValue = 200.0f,
+     .step = 1.0f,
+     .uiPosition = 0,
+     .skewCentre = 700.0f,
+     .hasSkewCentre = true},
+    {.id = "eqBandPass/q",
+     .name = "Q",
+     .unit = "Q",
+     .minimum = 0.1f,
+     .maximum = 4.0f,
+     .defaultValue = 0.707f,
+     .step = 0.001f,
+     .uiPosition = 1,
+     .widgetStyle = "knobCenterFill",
+     .skewCentre = 0.707f,
+     .hasSkewCentre = true},
+    {.id = "eqBandPass/slope",
+     .name = "Slope",
+     .minimum = 0.0f,
+     .maximum = 3.0f,
+     .defaultValue = 1.0f,
+     .step = 1.0f,
+     .uiPosition = 2,
+     .widgetType = "list",
+     .choices = {"db12", "db24", "db36", "dB48"}},
+};
+
+// Butterworth section Qs per slope, highest first.
+constexpr double sectionQs[4][Processor::maxSections] = {
+    {0.70710678},
+    {1.30656296, 0.5411961},
+    {1.93185165, 0.70710678, 0.51763809},
+    {2.56291545, 0.89997622, 0.60134489, 0.50979558},
+};
+
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+double normalisationCoefficient (double sampleRate) noexcept
+{
+    return sampleRate > 0.0 ? std::exp (-1.0 / (0.01 * sampleRate)) : std::exp (-1.0 / 441.0);
+}
+} // namespace
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::eqBandPassTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameterTable, index, out);
+}
+
+void Processor::FilterSet::resetStates() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (auto& s : lowPassStates[ch])
+            s.reset();
+
+        for (auto& s : highPassStates[ch])
+            s.reset();
+    }
+}
+
+double Processor::FilterSet::processSample (int channel, double x, int numSections) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+        x = highPassStates[channel][k].processSample (highPass[k], x);
+
+    for (int k = 0; k < numSections; ++k)
+        x = lowPassStates[channel][k].processSample (lowPass[k], x);
+
+    return x * normalisation;
+}
+
+void Processor::designCurrentSet() noexcept
+{
+    const auto rate = sanitiseSampleRate (sampleRate);
+    const auto top = rate * 0.5 * 0.98;
+    const auto f = frequency < 10.0 ? 10.0 : std::min (frequency, top);
+    const auto designQ = q < 0.1 ? 0.1 : std::min (q, 40.0);
+    const auto s = std::clamp (slope, 0, 3);
+
+    if (f == cache.frequency && designQ == cache.q && s == cache.slope && rate == cache.sampleRate)
+        return;
+
+    if (s != cache.slope)
+        current.resetStates();
+
+    const auto limitEdge = [top] (double edge) { return edge < 10.0 ? 10.0 : std::min (edge, top); };
+    const auto r = (1.0 / designQ + std::sqrt (1.0 / (designQ * designQ) + 4.0)) / 2.0;
+    const auto wLow = twoPi * limitEdge (f / r) / rate;
+    const auto wHigh = twoPi * limitEdge (f * r) / rate;
+    const auto w0 = twoPi * f / rate;
+
+    auto product = 1.0;
+
+    for (int k = 0; k < maxSections; ++k)
+    {
+        if (k <= s)
+        {
+            current.lowPass[k] = EqKit::BiquadCoefficients::makeLowPass (wHigh, sectionQs[s][k]);
+            current.highPass[k] = EqKit::BiquadCoefficients::makeHighPass (wLow, sectionQs[s][k]);
+            product *= current.lowPass[k].magnitudeAt (w0) * current.highPass[k].magnitudeAt (w0);
+        }
+        else
+        {
+            current.lowPass[k] = current.highPass[k] = EqKit::BiquadCoefficients::identity();
+        }
+    }
+
+    current.normalisationTarget = 1.0 / std::max (product, 1.0e-9);
+    cache = {f, designQ, s, rate};
+}
+
+void Processor::stopAndClear() noexcept
+{
+    crossfade.stop();
+    current.resetStates();
+    outgoing.resetStates();
+}
+
+void Processor::prepare (double newSampleRate, int)
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    cache = {};
+    current.normalisation = current.normalisationTarget = 1.0;
+    stopAndClear();
+    designCurrentSet();
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+    stopAndClear();
+}
+
+void Processor::startCrossfade() noexcept
+{
+    designCurrentSet();
+    outgoing = current;
+    outgoingSlope = slope;
+    crossfade.start (sampleRate);
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+        return;
+
+    const auto conditioned = ranges[index].condition (value);
+    const auto changed =
+        index == slopeIndex ? (int) conditioned != slope : conditioned != (index == frequencyIndex ? frequency : q);
+
+    if (changed && prepared)
+        startCrossfade();
+
+    if (index == slopeIndex)
+        slope = (int) conditioned;
+    else if (index == frequencyIndex)
+        frequency = conditioned;
+    else
+        q = conditioned;
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepare (sampleRate, numSamples);
+
+    designCurrentSet();
+
+    const auto approach = 1.0 - normalisationCoefficient (sampleRate);
+    const auto numCurrentSections = sectionCount (slope);
+    const auto numOutgoingSections = sectionCount (outgoingSlope);
+    const auto numProcessed = std::min (numChannels, 2);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        current.normalisation += (current.normalisationTarget - current.normalisation) * approach;
+
+        const auto fading = crossfade.isRunning();
+        const auto t = fading ? crossfade.weight() : 1.0;
+
+        if (fading)
+            outgoing.normalisation += (outgoing.normalisationTarget - outgoing.normalisation) * approach;
+
+        for (int ch = 0; ch < numProcessed; ++ch)
+        {
+            if (auto* data = channels[ch])
+            {
+                const auto x = data[i];
+                const auto yNew = current.processSample (ch, x, numCurrentSections);
+
+                if (fading)
+                {
+                    const auto yOld = outgoing.processSample (ch, x, numOutgoingSections);
+                    data[i] = yOld + (yNew - yOld) * t;
+                }
+                else
+                {
+                    data[i] = yNew;
+                }
+            }
+        }
+
+        if (fading)
+            crossfade.advance();
+    }
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::EqBandPass

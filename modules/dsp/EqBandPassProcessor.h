@@ -1,0 +1,90 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/EqKitCrossfade.h"
+#include "modules/dsp/EqKitTransposedBiquad.h"
+
+#include <algorithm>
+
+namespace Tessavon::CppFx::EqBandPass
+{
+/** A band pass on channels 0 and 1: Butterworth high-pass and low-pass edges around the centre
+    frequency (12 to 48 dB/oct), normalised to unity at the centre. Changes crossfade over 10 ms
+    from a frozen copy of the old filter set. */
+class Processor final : public CppModuleProcessor
+{
+public:
+    enum ParameterIndex
+    {
+        frequencyIndex,
+        qIndex,
+        slopeIndex,
+        numParameters
+    };
+
+    static constexpr int maxSections = 4;
+
+    Processor() = default;
+
+    const char* getTypeId() const override;
+    const char* getName() const override { return "Eq Band Pass"; }
+    const char* getCategory() const override { return "EQ Kit"; }
+    int getNumInputChannels() const override { return 2; }
+    int getNumOutputChannels() const override { return 2; }
+
+    bool hasSidechainInput() const override { return false; }
+    int getSidechainFirstChannel() const override { return -1; }
+    int getSidechainSecondChannel() const override { return -1; }
+
+    bool supportsOversampling() const override { return true; }
+    int getNumOversamplingFactors() const override { return 1; }
+    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
+
+    int getNumParameters() const override { return numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+private:
+    struct FilterSet
+    {
+        EqKit::BiquadCoefficients lowPass[maxSections], highPass[maxSections];
+        EqKit::TransposedBiquad lowPassStates[2][maxSections], highPassStates[2][maxSections];
+        double normalisation = 1.0, normalisationTarget = 1.0;
+
+        void resetStates() noexcept;
+        double processSample (int channel, double x, int numSections) noexcept;
+    };
+
+    struct DesignCache
+    {
+        double frequency = 0.0, q = 0.0;
+        int slope = -1;
+        double sampleRate = 0.0;
+    };
+
+    static int sectionCount (int slope) noexcept { return std::min (std::max (slope, 0), 3) + 1; }
+
+    void designCurrentSet() noexcept;
+    void startCrossfade() noexcept;
+    void stopAndClear() noexcept;
+
+    double frequency = 200.0, q = 0.707;
+    int slope = 1;
+
+    FilterSet current, outgoing;
+    int outgoingSlope = 1;
+    DesignCache cache;
+    EqKit::Crossfade crossfade;
+
+    double sampleRate = 44100.0;
+    bool prepared = false;
+};
+
+/** Creates a module in its start state, with its description; the caller owns it. */
+CppModuleProcessor* create();
+} // namespace Tessavon::CppFx::EqBandPass

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "modules/dsp/EqKitBiquadCoefficients.h"
+
+namespace Tessavon::CppFx::EqKit
+{
+/** One channel's transposed direct form II state; the coefficients are held by the caller. */
+class TransposedBiquad
+{
+public:
+    double processSample (const BiquadCoefficients& c, double x) noexcept
+    {
+        const auto y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0; }
+
+private:
+    double s1 = 0.0, s2 = 0.0;
+};
+} // namespace Tessavon::CppFx::EqKit

@@ -1,0 +1,246 @@
+#include "modules/dsp/EqLowCutProcessor.h"
+
+#include "common/ModuleTypeVocabulary.h"
+#include "modules/dsp/EqKitParameterRange.h"
+#include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/ParameterSpec.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace Tessavon::CppFx::EqLowCut
+{
+namespace
+{
+constexpr std::string_view description = R"({
+  "moduleName": "Eq Low Cut",
+  "category": "EQ Kit",
+  "description": "The EQ Low Cut module is a classic filter for removing unwanted low frequencies, offering precise control over cutoff, Q, and slope.",
+  "tooltips": [
+    {
+      "paramId": "device/enabled",
+      "description": "Enables or disables the entire plugin device.",
+      "displayName": "Enabled"
+    },
+    {
+      "paramId": "eqLowCut/frequency",
+      "description": "Sets the cutoff frequency for the filter.",
+      "displayName": "Frequency"
+    },
+    {
+      "paramId": "eqLowCut/q",
+      "description": "Controls the peak or emphasis at the cutoff frequency.",
+      "displayName": "Q"
+    },
+    {
+      "paramId": "eqLowCut/slope",
+      "description": "Adjusts the steepness of the filter curve.",
+      "displayName": "Slope"
+    }
+  ]
+}
+)";
+
+constexpr EqKit::ParameterRange ranges[] = {
+    {20.0, 20000.0, 1.0},
+    {0.1, 2.0, 0.001},
+    {0.0, 1.0, 1.0},
+};
+
+constexpr ParameterSpec parameterTable[] = {
+    {.id = "eqLowCut/frequency",
+     .name = "Frequency",
+     .unit = "Hz",
+     .minimum = 20.0f,
+     .maximum = 20000.0f,
+     .defaultValue = 200.0f,
+     .step = 1.0f,
+     .uiPosition = 0,
+     .skewCentre = 700.0f,
+     .hasSkewCentre = true},
+    {.id = "eqLowCut/q",
+     .name = "Q",
+     .unit = "Q",
+     .minimum = 0.1f,
+     .maximum = 2.0f,
+     .defaultValue = 0.707f,
+     .step = 0.001f,
+     .uiPosition = 1,
+     .widgetStyle = "knobCenterFill",
+     .skewCentre = 0.707f,
+     .hasSkewCentre = true},
+    {.id = "eqLowCut/slope",
+     .name = "Slope",
+     .minimum = 0.0f,
+     .maximum = 1.0f,
+     .defaultValue = 1.0f,
+     .step = 1.0f,
+     .uiPosition = 2,
+     .widgetType = "list",
+     .choices = {"db6", "dB12"},
+     .choiceGroups = {{"NONE"}, {"q"}}},
+};
+
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+} // namespace
+
+const char* Processor::getTypeId() const
+{
+    return ModuleTypes::eqLowCutTypeId;
+}
+
+bool Processor::getParameterInfo (int index, ParameterInfo* out) const
+{
+    return fillParameterInfo (parameterTable, index, out);
+}
+
+void Processor::Filter::resetState() noexcept
+{
+    for (auto& b : biquads)
+        b.reset();
+
+    onePoleStates[0] = onePoleStates[1] = 0.0;
+}
+
+double Processor::Filter::processSample (int channel, double x, int filterSlope, double g) noexcept
+{
+    if (filterSlope <= 0)
+    {
+        auto& lp = onePoleStates[channel];
+        lp = g * x + (1.0 - g) * lp;
+        return x - lp;
+    }
+
+    return biquads[channel].processSample (coefficients, x);
+}
+
+void Processor::designBiquad() noexcept
+{
+    const auto rate = sanitiseSampleRate (sampleRate);
+    const auto f = frequency < 1.0 ? 1.0 : std::min (frequency, rate / 2.0);
+    current.coefficients = EqKit::BiquadCoefficients::makeHighPass (twoPi * f / rate, std::max (q, 1.0e-9));
+
+    // At the Nyquist frequency the high-pass has a double pole on z = -1 that would grow any
+    // history left by another design without bound; from rest it stays silent.
+    if (f >= rate / 2.0)
+        for (auto& b : current.biquads)
+            b.reset();
+}
+
+double Processor::onePoleCoefficient() const noexcept
+{
+    const auto nyquist = sampleRate > 0.0 ? sampleRate / 2.0 : 22050.0;
+    const auto f = frequency < 1.0 ? 1.0 : std::min (frequency, nyquist);
+    return std::clamp (1.0 - std::exp (-twoPi * f / sampleRate), 0.00001, 0.99999);
+}
+
+void Processor::startCrossfade() noexcept
+{
+    outgoing = current;
+    outgoingG = onePoleCoefficient();
+    outgoingSlope = slope;
+    crossfade.start (sampleRate);
+}
+
+void Processor::stopAndClear() noexcept
+{
+    crossfade.stop();
+    current.resetState();
+    outgoing.resetState();
+}
+
+void Processor::prepare (double newSampleRate, int)
+{
+    sampleRate = sanitiseSampleRate (newSampleRate);
+    designBiquad();
+    stopAndClear();
+    prepared = true;
+}
+
+void Processor::release()
+{
+    prepared = false;
+    stopAndClear();
+}
+
+void Processor::setParameter (int index, float value)
+{
+    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+        return;
+
+    const auto conditioned = ranges[index].condition (value);
+
+    if (index == slopeIndex)
+    {
+        const auto newSlope = (int) conditioned;
+
+        if (newSlope == slope)
+            return;
+
+        if (prepared)
+            startCrossfade();
+
+        slope = newSlope;
+        current.resetState();
+        return;
+    }
+
+    auto& target = index == frequencyIndex ? frequency : q;
+
+    if (conditioned == target)
+        return;
+
+    if (prepared)
+        startCrossfade();
+
+    target = conditioned;
+    designBiquad();
+}
+
+void Processor::process (double** channels, int numChannels, int numSamples)
+{
+    if (numSamples < 1 || numChannels < 1 || channels == nullptr)
+        return;
+
+    if (!prepared)
+        prepare (sampleRate, numSamples);
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto g = onePoleCoefficient();
+    const auto numProcessed = std::min (numChannels, 2);
+    int i = 0;
+
+    for (; i < numSamples && crossfade.isRunning(); ++i)
+    {
+        const auto t = crossfade.weight();
+
+        for (int ch = 0; ch < numProcessed; ++ch)
+        {
+            if (auto* data = channels[ch])
+            {
+                const auto x = data[i];
+                const auto yNew = current.processSample (ch, x, slope, g);
+                const auto yOld = outgoing.processSample (ch, x, outgoingSlope, outgoingG);
+                data[i] = yOld + (yNew - yOld) * t;
+            }
+        }
+
+        crossfade.advance();
+    }
+
+    for (int ch = 0; ch < numProcessed; ++ch)
+        if (auto* data = channels[ch])
+            for (int j = i; j < numSamples; ++j)
+                data[j] = current.processSample (ch, data[j], slope, g);
+}
+
+CppModuleProcessor* create()
+{
+    return createModule<Processor> (description);
+}
+} // namespace Tessavon::CppFx::EqLowCut

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/EqKitCrossfade.h"
+#include "modules/dsp/EqKitDirectFormBiquad.h"
+
+namespace Tessavon::CppFx::EqLowCut
+{
+/** A low cut on channels 0 and 1: a one-pole 6 dB/oct or a biquad 12 dB/oct high-pass. Changes,
+    including slope switches, crossfade over 10 ms from a frozen copy of the old filter. Runs with
+    denormals flushed to zero. */
+class Processor final : public CppModuleProcessor
+{
+public:
+    enum ParameterIndex
+    {
+        frequencyIndex,
+        qIndex,
+        slopeIndex,
+        numParameters
+    };
+
+    Processor() = default;
+
+    const char* getTypeId() const override;
+    const char* getName() const override { return "Eq Low Cut"; }
+    const char* getCategory() const override { return "EQ Kit"; }
+    int getNumInputChannels() const override { return 2; }
+    int getNumOutputChannels() const override { return 2; }
+
+    bool hasSidechainInput() const override { return false; }
+    int getSidechainFirstChannel() const override { return -1; }
+    int getSidechainSecondChannel() const override { return -1; }
+
+    bool supportsOversampling() const override { return true; }
+    int getNumOversamplingFactors() const override { return 1; }
+    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
+
+    int getNumParameters() const override { return numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+private:
+    struct Filter
+    {
+        EqKit::BiquadCoefficients coefficients;
+        EqKit::DirectFormBiquad biquads[2];
+        double onePoleStates[2]{};
+
+        void resetState() noexcept;
+        double processSample (int channel, double x, int slope, double g) noexcept;
+    };
+
+    void designBiquad() noexcept;
+    double onePoleCoefficient() const noexcept;
+    void startCrossfade() noexcept;
+    void stopAndClear() noexcept;
+
+    double frequency = 200.0, q = 0.707;
+    int slope = 1;
+
+    Filter current, outgoing;
+    int outgoingSlope = 1;
+    double outgoingG = 0.0;
+    EqKit::Crossfade crossfade;
+
+    double sampleRate = 44100.0;
+    bool prepared = false;
+};
+
+/** Creates a module in its start state, with its description; the caller owns it. */
+CppModuleProcessor* create();
+} // namespace Tessavon::CppFx::EqLowCut

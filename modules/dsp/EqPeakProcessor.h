@@ -1,0 +1,83 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/EqKitCrossfade.h"
+#include "modules/dsp/EqKitDirectFormBiquad.h"
+
+namespace Tessavon::CppFx::EqPeak
+{
+/** A peaking bell on channels 0 and 1. Each parameter change crossfades over 10 ms from a frozen
+    copy of the old filter to the new one; a gain of exactly 0 dB since prepare passes bit for bit. */
+class Processor final : public CppModuleProcessor
+{
+public:
+    enum ParameterIndex
+    {
+        frequencyIndex,
+        gainIndex,
+        qIndex,
+        numParameters
+    };
+
+    Processor() = default;
+
+    const char* getTypeId() const override;
+    const char* getName() const override { return "Eq Peak"; }
+    const char* getCategory() const override { return "EQ Kit"; }
+    int getNumInputChannels() const override { return 2; }
+    int getNumOutputChannels() const override { return 2; }
+
+    bool hasSidechainInput() const override { return false; }
+    int getSidechainFirstChannel() const override { return -1; }
+    int getSidechainSecondChannel() const override { return -1; }
+
+    bool supportsOversampling() const override { return true; }
+    int getNumOversamplingFactors() const override { return 1; }
+    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
+
+    int getNumParameters() const override { return numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+private:
+    struct Filter
+    {
+        EqKit::BiquadCoefficients coefficients;
+        EqKit::DirectFormBiquad channels[2];
+
+        void resetHistory() noexcept;
+        double processSample (int channel, double x, bool passThrough) noexcept;
+    };
+
+    struct DesignCache
+    {
+        double frequency = 0.0, gain = 0.0, q = 0.0, sampleRate = 0.0;
+        bool passThrough = false;
+        bool valid = false;
+    };
+
+    bool passThroughDecision() const noexcept { return gain == 0.0 && passThroughSinceReset; }
+    void refreshCurrentFilter() noexcept;
+    void startCrossfade() noexcept;
+    void stopAndClear() noexcept;
+
+    double frequency = 700.0, gain = 0.0, q = 0.707;
+
+    Filter current, outgoing;
+    DesignCache cache;
+    bool passThroughSinceReset = true;
+    bool outgoingIsPassThrough = false;
+    EqKit::Crossfade crossfade;
+
+    double sampleRate = 44100.0;
+    bool prepared = false;
+};
+
+/** Creates a module in its start state, with its description; the caller owns it. */
+CppModuleProcessor* create();
+} // namespace Tessavon::CppFx::EqPeak

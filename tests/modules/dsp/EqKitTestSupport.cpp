@@ -1,0 +1,79 @@
+#include "EqKitTestSupport.h"
+
+#include "modules/dsp/ModuleRegistry.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace KestraTest::EqKit
+{
+std::unique_ptr<Tessavon::CppModuleProcessor> createModule (const char* typeId)
+{
+    const auto* entry = Tessavon::CppFx::findModuleEntry (typeId);
+    return std::unique_ptr<Tessavon::CppModuleProcessor> (entry != nullptr ? entry->create() : nullptr);
+}
+
+void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,
+                    int blockSize)
+{
+    const auto numSamples = (int) std::min (left.size(), right.size());
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        double* channels[] = {left.data() + start, right.data() + start};
+        module.process (channels, 2, std::min (blockSize, numSamples - start));
+    }
+}
+
+double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate)
+{
+    const auto settle = (int) sampleRate;
+    const auto measure = (int) sampleRate / 2;
+    const auto w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
+
+    std::vector<double> left ((size_t) (settle + measure));
+
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = std::sin (w * (double) i);
+
+    auto right = left;
+    processStereo (module, left, right);
+
+    // Least-squares fit of a * sin + b * cos over the measured part.
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+
+    for (int i = settle; i < settle + measure; ++i)
+    {
+        const auto s = std::sin (w * i), c = std::cos (w * i), y = left[(size_t) i];
+        ss += s * s;
+        cc += c * c;
+        sc += s * c;
+        ys += y * s;
+        yc += y * c;
+    }
+
+    const auto determinant = ss * cc - sc * sc;
+    const auto a = (ys * cc - yc * sc) / determinant;
+    const auto b = (yc * ss - ys * sc) / determinant;
+    return std::sqrt (a * a + b * b);
+}
+
+double warpedFrequency (double f, double f0, double sampleRate)
+{
+    const auto pi = juce::MathConstants<double>::pi;
+    return std::tan (pi * f / sampleRate) / std::tan (pi * f0 / sampleRate);
+}
+
+std::vector<double> noise (int numSamples, int seed)
+{
+    juce::Random random (seed);
+    std::vector<double> samples ((size_t) numSamples);
+
+    for (auto& s : samples)
+        s = random.nextDouble() * 2.0 - 1.0;
+
+    return samples;
+}
+} // namespace KestraTest::EqKit
