@@ -35,15 +35,15 @@ constexpr ModuleEntry moduleEntries[] = {
     // 2 Compressor
     { ModuleTypes::compressorTypeId, &Compressor::create },
     // 3 Eq Band Pass
-    { ModuleTypes::eqBandPassTypeId, nullptr },
+    { ModuleTypes::eqBandPassTypeId, &EqBandPass::create },
     // 4 Eq High Shelf
-    { ModuleTypes::eqHighShelfTypeId, nullptr },
+    { ModuleTypes::eqHighShelfTypeId, &EqHighShelf::create },
     // 5 Eq Low Cut
-    { ModuleTypes::eqLowCutTypeId, nullptr },
+    { ModuleTypes::eqLowCutTypeId, &EqLowCut::create },
     // 6 Eq Low Shelf
-    { ModuleTypes::eqLowShelfTypeId, nullptr },
+    { ModuleTypes::eqLowShelfTypeId, &EqLowShelf::create },
     // 7 Eq Peak
-    { ModuleTypes::eqPeakTypeId, nullptr },
+    { ModuleTypes::eqPeakTypeId, &EqPeak::create },
     // 8 Filter
     { ModuleTypes::filterTypeId, &Filter::create },
     // 9 Gain

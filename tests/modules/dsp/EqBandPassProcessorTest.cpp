@@ -63,8 +63,7 @@ TEST (EqBandPassProcessor, MagnitudeIsAButterworthBandNormalisedAtTheCentre)
             module->prepare (c.rate, 512);
 
             const auto expected = normalisation * butterworthBand (probe, c.lowEdge, c.highEdge, order, c.rate);
-            EXPECT_NEAR (juce::Decibels::gainToDecibels (measureGain (*module, probe, c.rate)),
-                         juce::Decibels::gainToDecibels (expected), 1.0e-3);
+            EXPECT_NEAR (toDecibels (measureGain (*module, probe, c.rate)), toDecibels (expected), 1.0e-3);
         }
     }
 }

@@ -375,3 +375,42 @@ TEST (EqKitModules, ChangeDuringBlendRestartsFromTheCurrentFilter)
             ASSERT_NEAR (output[n], expected[n], 1.0e-12) << "sample " << n;
     }
 }
+
+// A slope switch starts the new slope from rest while the old filter fades out on its own state,
+// so once the blend is over the signal before the switch no longer matters.
+TEST (EqKitModules, SlopeSwitchStartsTheNewSlopeFromRest)
+{
+    struct Case
+    {
+        const char* typeId;
+        float firstSlope, secondSlope;
+    };
+
+    const Case cases[] = {
+        {ModuleTypes::eqLowCutTypeId, 1.0f, 0.0f},
+        {ModuleTypes::eqBandPassTypeId, 1.0f, 3.0f},
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr int slopeIndex = 2, blendLength = 480;
+    const auto history = noise (48000, 12), input = noise (2000, 13);
+    const std::vector<double> silence (history.size());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typeId);
+        std::vector<double> outputs[2];
+
+        for (int run = 0; run < 2; ++run)
+        {
+            const auto& before = run == 0 ? history : silence;
+            auto module = createPrepared (c.typeId, {{slopeIndex, c.firstSlope}}, rate);
+            runAcrossChange (*module, 0, before, std::nullopt);
+            runAcrossChange (*module, 0, before, std::make_pair (slopeIndex, c.secondSlope));
+            outputs[run] = runAcrossChange (*module, 0, input, std::make_pair (slopeIndex, c.firstSlope));
+        }
+
+        for (size_t n = blendLength; n < input.size(); ++n)
+            ASSERT_NEAR (outputs[0][n], outputs[1][n], 1.0e-12) << "sample " << n;
+    }
+}

@@ -27,9 +27,9 @@ void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& l
     }
 }
 
-double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate)
+double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate, double settleSeconds)
 {
-    const auto settle = (int) sampleRate;
+    const auto settle = (int) (sampleRate * settleSeconds);
     const auto measure = (int) sampleRate / 2;
     const auto w = 2.0 * juce::MathConstants<double>::pi * frequency / sampleRate;
 
@@ -58,6 +58,11 @@ double measureGain (Tessavon::CppModuleProcessor& module, double frequency, doub
     const auto a = (ys * cc - yc * sc) / determinant;
     const auto b = (yc * ss - ys * sc) / determinant;
     return std::sqrt (a * a + b * b);
+}
+
+double toDecibels (double gain)
+{
+    return 20.0 * std::log10 (std::max (gain, 1.0e-20));
 }
 
 double warpedFrequency (double f, double f0, double sampleRate)

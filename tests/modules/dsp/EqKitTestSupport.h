@@ -15,8 +15,12 @@ void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& l
                     int blockSize = 512);
 
 /** Steady-state gain of a prepared module for a unit sine on both channels, fitted by least squares
-    on the left channel after one second of settling. */
-double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate);
+    on the left channel after the given settling time. */
+double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate,
+                    double settleSeconds = 1.0);
+
+/** 20 log10 of a gain, floored at -400 dB. */
+double toDecibels (double gain);
 
 /** The normalised analog frequency at which a bilinear design prewarped at f0 answers for f. */
 double warpedFrequency (double f, double f0, double sampleRate);

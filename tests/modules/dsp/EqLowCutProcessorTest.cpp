@@ -73,8 +73,7 @@ TEST (EqLowCutProcessor, MagnitudeFollowsTheSelectedSlope)
         const auto expected = c.slope == dB12
                                   ? highPassMagnitude (warpedFrequency (c.probe, c.designFrequency, c.rate), c.q)
                                   : onePoleHighPassMagnitude (c.probe, c.designFrequency, c.rate);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (measureGain (*module, c.probe, c.rate), -400.0),
-                     juce::Decibels::gainToDecibels (expected, -400.0), 1.0e-4);
+        EXPECT_NEAR (toDecibels (measureGain (*module, c.probe, c.rate)), toDecibels (expected), 1.0e-4);
     }
 }
 

@@ -60,8 +60,8 @@ TEST (EqPeakProcessor, MagnitudeFollowsTheBell)
                       + juce::String (c.probe));
         auto module = createPeak (c.frequency, c.gain, c.q, c.rate);
         const auto expected = bellMagnitude (warpedFrequency (c.probe, c.designFrequency, c.rate), c.gain, c.q);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (measureGain (*module, c.probe, c.rate), -400.0),
-                     juce::Decibels::gainToDecibels (expected, -400.0), 1.0e-4);
+        // A narrow 24 dB bell rings with a time constant of a quarter second.
+        EXPECT_NEAR (toDecibels (measureGain (*module, c.probe, c.rate, 5.0)), toDecibels (expected), 1.0e-4);
     }
 }
 

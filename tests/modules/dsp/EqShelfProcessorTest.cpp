@@ -126,8 +126,7 @@ TEST (EqShelfProcessors, MagnitudeFollowsTheSelectedShelf)
         auto module = createShelf (c.typeId, c.settings, c.rate);
         const auto expected = shelfMagnitude (c.typeId == lowShelf,
                                               warpedFrequency (c.probe, c.designFrequency, c.rate), c.gain, c.slope);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (measureGain (*module, c.probe, c.rate), -400.0),
-                     juce::Decibels::gainToDecibels (expected, -400.0), 1.0e-4);
+        EXPECT_NEAR (toDecibels (measureGain (*module, c.probe, c.rate)), toDecibels (expected), 1.0e-4);
     }
 }
 
