@@ -62,6 +62,13 @@ constexpr GainReductionOutput gainReductionOutputs[] = {
     {"gainReduction_right", "Right", 1, 0, -1},
 };
 
+/** 10^(dB / 20) through exp, which is cheaper per sample than pow. */
+double reductionToFactor (double decibels) noexcept
+{
+    constexpr double ln10Over20 = 2.302585092994046 / 20.0;
+    return std::exp (decibels * ln10Over20);
+}
+
 double decayLength (double samples) noexcept
 {
     return samples > 1.0 ? samples : 1.0;
@@ -408,7 +415,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
             if (destination != nullptr)
             {
-                const auto factor = decibelsToGain (reduction[ch]);
+                const auto factor = reductionToFactor (reduction[ch]);
                 destination[i] = (factor * delayed[2 + ch] * o - delayed[ch]) * m + delayed[ch];
             }
         }

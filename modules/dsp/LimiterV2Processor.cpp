@@ -174,23 +174,8 @@ void Processor::retargetRamps() noexcept
 
 Unit::Settings Processor::makeSettings() const noexcept
 {
-    const auto rate = sampleRate;
-    const auto modeB = mode >= 0.5;
-
-    Unit::Settings settings;
-    settings.sampleRate = rate;
-    settings.lookaheadSamples = lookaheadSamplesFor (lookaheadMs, rate, maxDelay);
-    settings.fastCoefficient = std::exp (-1.0);
-    settings.smoothingCoefficient = std::exp (-1.0 / std::max (1.0, 0.0002 * rate));
-    settings.slowCoefficient = std::exp (-1.0 / std::max (1.0, 0.012 * rate));
-    settings.attackMs = 0.05 + 4.95 * std::clamp (punch / 100.0, 0.0, 1.0);
-    settings.detectorReleaseMs = modeB ? 80.0 : std::max (24.0, 5.0 + 0.55 * releaseMs);
-    settings.releaseMs = releaseMs;
-    settings.reactivity = (int) std::lround (reactivity);
-    settings.holdSamples = std::max (0, (int) std::floor (holdMs * rate / 1000.0));
-    settings.ceiling = std::max (1.0e-12, ceiling.getTargetValue());
-    settings.peakHold = modeB;
-    return settings;
+    return Unit::Settings::make (sampleRate, lookaheadSamplesFor (lookaheadMs, sampleRate, maxDelay), releaseMs,
+                                 ceiling.getTargetValue(), punch, holdMs, (int) std::lround (reactivity), mode >= 0.5);
 }
 
 void Processor::process (double** channels, int numChannels, int numSamples)

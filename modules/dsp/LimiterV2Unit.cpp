@@ -26,6 +26,39 @@ int nextPowerOfTwo (int value) noexcept
 }
 } // namespace
 
+Unit::Settings Unit::Settings::make (double sampleRate, int lookaheadSamples, double releaseMs, double ceiling,
+                                     double punch, double holdMs, int reactivity, bool algorithmB) noexcept
+{
+    const auto coefficient = [sampleRate] (double ms)
+    { return std::exp (-1.0 / std::max (1.0, ms * sampleRate / 1000.0)); };
+
+    Settings settings;
+    settings.sampleRate = sampleRate;
+    settings.lookaheadSamples = lookaheadSamples;
+    settings.fastCoefficient = std::exp (-1.0);
+    settings.smoothingCoefficient = coefficient (0.2);
+    settings.slowCoefficient = coefficient (12.0);
+
+    const auto attackMs = 0.05 + 4.95 * std::clamp (punch / 100.0, 0.0, 1.0);
+    const auto detectorReleaseMs = algorithmB ? 80.0 : std::max (24.0, 5.0 + 0.55 * releaseMs);
+    settings.envelopeAttackCoefficient = coefficient (attackMs);
+    settings.envelopeReleaseCoefficient = coefficient (detectorReleaseMs);
+
+    reactivity = std::clamp (reactivity, 0, 2);
+    const auto& shape = reactivityShapes[reactivity];
+    auto gainReleaseMs = std::clamp (releaseMs, 30.0, 1000.0);
+    gainReleaseMs = std::clamp (gainReleaseMs * (reactivity == forwardReactivity ? 0.4 : 1.0), 30.0, 1000.0);
+    gainReleaseMs = std::clamp (gainReleaseMs * (reactivity == safeReactivity ? 3.0 : 1.0), 30.0, 1000.0);
+    settings.releaseMs = gainReleaseMs;
+    settings.programShare = shape.programShare;
+    settings.exponent = shape.exponent;
+
+    settings.holdSamples = std::max (0, (int) std::floor (holdMs * sampleRate / 1000.0));
+    settings.ceiling = std::max (1.0e-12, ceiling);
+    settings.peakHold = algorithmB;
+    return settings;
+}
+
 void Unit::prepare (double sampleRate, int maximumDelay)
 {
     maxDelay = maximumDelay;
@@ -134,8 +167,8 @@ double Unit::processSample (double& left, double& right, const Settings& setting
         level = std::max ({slowEnvelope, heldPeak, fastEnvelope});
     }
 
-    const auto envelopeMs = envelope < level ? settings.attackMs : settings.detectorReleaseMs;
-    const auto envelopeCoefficient = std::exp (-1.0 / std::max (1.0, envelopeMs * rate / 1000.0));
+    const auto envelopeCoefficient =
+        envelope < level ? settings.envelopeAttackCoefficient : settings.envelopeReleaseCoefficient;
     envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
 
     if (smoothedEnvelope < envelope)
@@ -155,13 +188,10 @@ double Unit::processSample (double& left, double& right, const Settings& setting
     }
     else
     {
-        const auto reactivity = std::clamp (settings.reactivity, 0, 2);
-        const auto& shape = reactivityShapes[reactivity];
-        auto releaseMs = std::clamp (settings.releaseMs, 30.0, 1000.0);
-        releaseMs = std::clamp (releaseMs * (reactivity == forwardReactivity ? 0.4 : 1.0), 30.0, 1000.0);
-        releaseMs = std::clamp (releaseMs * (reactivity == safeReactivity ? 3.0 : 1.0), 30.0, 1000.0);
-        const auto tau = std::max (1.0, releaseMs * (shape.programShare + (1.0 - shape.programShare) * gain));
-        const auto k = std::pow (std::exp (-1.0 / std::max (1.0, tau * rate / 1000.0)), shape.exponent);
+        const auto share = settings.programShare;
+        const auto tau = std::max (1.0, settings.releaseMs * (share + (1.0 - share) * gain));
+        // exp(-1 / n) raised to the exponent, in one call.
+        const auto k = std::exp (-settings.exponent / std::max (1.0, tau * rate / 1000.0));
         gain = (1.0 - k) * gainTarget + k * gain;
     }
 
@@ -170,7 +200,7 @@ double Unit::processSample (double& left, double& right, const Settings& setting
     right = delayedRight * applied;
 
     const auto over = std::clamp (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
-    const auto overDb = 20.0 * std::log10 (std::max (1.0e-10, over / ceiling + 1.0));
+    const auto overDb = over > 0.0 ? 20.0 * std::log10 (std::max (1.0e-10, over / ceiling + 1.0)) : 0.0;
     overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
 
     if (std::abs (left) > ceiling)
@@ -179,6 +209,7 @@ double Unit::processSample (double& left, double& right, const Settings& setting
     if (std::abs (right) > ceiling)
         right = std::copysign (ceiling, right);
 
-    return (applied <= 1.0e-12 ? -240.0 : 20.0 * std::log10 (applied)) - overshootDb;
+    const auto appliedDb = applied <= 1.0e-12 ? -240.0 : (applied < 1.0 ? 20.0 * std::log10 (applied) : 0.0);
+    return appliedDb - overshootDb;
 }
 } // namespace Tessavon::CppFx::LimiterV2

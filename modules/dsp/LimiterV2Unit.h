@@ -14,11 +14,15 @@ public:
     /** Values derived once per block. */
     struct Settings
     {
+        /** Derives the values for a rate and the parameters in their own units. */
+        static Settings make (double sampleRate, int lookaheadSamples, double releaseMs, double ceiling, double punch,
+                              double holdMs, int reactivity, bool algorithmB) noexcept;
+
         double sampleRate = 44100.0;
         int lookaheadSamples = 0;
         double fastCoefficient = 0.0, smoothingCoefficient = 0.0, slowCoefficient = 0.0;
-        double attackMs = 0.05, detectorReleaseMs = 24.0, releaseMs = 40.0;
-        int reactivity = 1;
+        double envelopeAttackCoefficient = 0.0, envelopeReleaseCoefficient = 0.0;
+        double releaseMs = 40.0, programShare = 0.5, exponent = 1.0;
         int holdSamples = 0;
         double ceiling = 1.0;
         bool peakHold = false;

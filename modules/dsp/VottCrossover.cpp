@@ -35,8 +35,9 @@ void Crossover::reset (double sampleRate) noexcept
 {
     rate = sampleRate;
     glide = 1.0 - std::exp (-1.0 / std::max (1.0, 0.02 * rate));
-    coefficients = {};
+    coefficients = target = {};
     coefficientsSet = false;
+    lastFrequencyA = lastFrequencyB = -1.0;
 
     for (auto& channelStates : states)
         channelStates.fill (0.0);
@@ -56,9 +57,13 @@ void Crossover::updateCoefficients (double frequencyA, double frequencyB) noexce
     frequencyA = std::clamp (frequencyA, 1.0, nyquist);
     frequencyB = std::clamp (frequencyB, 1.0, nyquist);
 
-    Coefficients target;
-    computeSection (std::min (frequencyA, frequencyB), rate, target.allpassLow, target.lowpassLow);
-    computeSection (std::max (frequencyA, frequencyB), rate, target.allpassHigh, target.lowpassHigh);
+    if (frequencyA != lastFrequencyA || frequencyB != lastFrequencyB)
+    {
+        computeSection (std::min (frequencyA, frequencyB), rate, target.allpassLow, target.lowpassLow);
+        computeSection (std::max (frequencyA, frequencyB), rate, target.allpassHigh, target.lowpassHigh);
+        lastFrequencyA = frequencyA;
+        lastFrequencyB = frequencyB;
+    }
 
     if (!coefficientsSet)
     {

@@ -33,7 +33,8 @@ private:
     static void computeSection (double frequency, double sampleRate, double& allpass, double& lowpass) noexcept;
 
     double rate = 44100.0, glide = 0.0;
-    Coefficients coefficients;
+    Coefficients coefficients, target;
+    double lastFrequencyA = -1.0, lastFrequencyB = -1.0;
     bool coefficientsSet = false;
     std::array<std::array<double, 7>, 2> states{};
 };

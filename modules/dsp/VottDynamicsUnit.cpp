@@ -103,7 +103,8 @@ void DynamicsUnit::processSample (double& left, double& right, double thresholdD
     rightRing[(size_t) writeIndex] = right;
     writeIndex = (writeIndex + 1) & mask;
 
-    const auto factor = std::pow (10.0, publishedGainDb / 20.0);
+    constexpr double ln10Over20 = 2.302585092994046 / 20.0;
+    const auto factor = std::exp (publishedGainDb * ln10Over20);
     left = delayedLeft * factor;
     right = delayedRight * factor;
 }

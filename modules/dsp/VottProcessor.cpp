@@ -4,6 +4,8 @@
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/ParameterRow.h"
 
+#include <limits>
+
 namespace Tessavon::CppFx::Vott
 {
 namespace
@@ -282,20 +284,35 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     constexpr double upwardRatioSlope = 4.1 - 1.0;
 
+    // Ratios and band gains follow the smoothed values; they are worked out again only when those move.
+    double current[numSmoothed], previous[numSmoothed];
+    double upwardRatio = 1.0, downwardRatios[3] = {}, inputGains[3] = {}, outputGains[3] = {};
+    std::fill (std::begin (previous), std::end (previous), std::numeric_limits<double>::quiet_NaN());
+
     for (int i = 0; i < numSamples; ++i)
     {
-        double current[numSmoothed];
-
         for (size_t s = 0; s < smoothed.size(); ++s)
             current[s] = smoothed[s].getNextValue();
 
         crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
 
-        const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
-        const auto upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
-        const double downwardRatios[3] = {ratioGrid (1.0 + 65.7 * a), ratioGrid (1.0 + 65.7 * a),
-                                          ratioGrid (1.0 + 99.0 * a)};
-        const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
+        if (!std::equal (std::begin (current) + amountValue, std::end (current), std::begin (previous) + amountValue))
+        {
+            const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
+            upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
+            downwardRatios[0] = downwardRatios[1] = ratioGrid (1.0 + 65.7 * a);
+            downwardRatios[2] = ratioGrid (1.0 + 99.0 * a);
+            const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
+
+            for (int band = 0; band < 3; ++band)
+            {
+                inputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
+                outputGains[band] =
+                    decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+            }
+
+            std::copy (std::begin (current), std::end (current), std::begin (previous));
+        }
 
         const auto lowBands = crossover.split (0, left[i]);
         const auto rightBands = crossover.split (1, right[i]);
@@ -306,9 +323,8 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         for (int band = 0; band < 3; ++band)
         {
-            const auto inputGain = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
-            const auto outputGain =
-                decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+            const auto inputGain = inputGains[band];
+            const auto outputGain = outputGains[band];
 
             auto l = bandsLeft[band] * inputGain;
             auto r = bandsRight[band] * inputGain;

@@ -235,7 +235,9 @@ TEST (Vott, MainReductionIsPublishedPerWindowOfThePreparedBlockSize)
         vott->process (const_cast<double**> (buffer.getArrayOfWritePointers()), 6, 128);
 
         if (call < 4)
+        {
             EXPECT_EQ (vott->getGainReductionValue (0), 0.0) << "call " << call;
+        }
     }
 
     EXPECT_LT (vott->getGainReductionValue (0), 0.0);
