@@ -1,0 +1,108 @@
+#pragma once
+
+#include "parameters/MacroParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace KestraTest
+{
+/** A processor front that counts the host-display updates that report changed parameter info. */
+class FakeProcessorFront : public juce::AudioProcessor, private juce::AudioProcessorListener
+{
+public:
+    FakeProcessorFront() { addListener (this); }
+    ~FakeProcessorFront() override { removeListener (this); }
+
+    int parameterInfoUpdates = 0;
+
+    const juce::String getName() const override { return "front"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessor::ChangeDetails& details) override
+    {
+        if (details.parameterInfoChanged)
+            ++parameterInfoUpdates;
+    }
+};
+
+/** A rack whose design is a value tree searched for the first node with a property. */
+class FakeRack : public Tessavon::MacroRackContext
+{
+public:
+    juce::ValueTree design{"View"};
+
+    juce::ValueTree findNodeWithProperty (const juce::Identifier& property, const juce::var& value) const override
+    {
+        return find (design, property, value);
+    }
+
+private:
+    static juce::ValueTree find (const juce::ValueTree& node, const juce::Identifier& property, const juce::var& value)
+    {
+        if (node.hasProperty (property) && node.getProperty (property).toString() == value.toString())
+            return node;
+
+        for (const auto& child : node)
+            if (auto found = find (child, property, value); found.isValid())
+                return found;
+
+        return {};
+    }
+};
+
+/** Counts the type-listener callbacks of the macros it listens to. */
+struct RecordingTypeListener : public Tessavon::MacroParameter::TypeListener
+{
+    int typeChanges = 0, settingsChanges = 0, assignmentChanges = 0, namesChanges = 0, displayNameChanges = 0,
+        mappedNameChanges = 0;
+    std::vector<bool> nameMappings;
+
+    void macroTypeChanged (Tessavon::MacroParameter*, int) override { ++typeChanges; }
+    void macroSettingsChanged (Tessavon::MacroParameter*) override { ++settingsChanges; }
+    void macroAssignmentsChanged (Tessavon::MacroParameter*) override { ++assignmentChanges; }
+    void macroNamesChanged (Tessavon::MacroParameter*) override { ++namesChanges; }
+    void macroDisplayNameChanged (Tessavon::MacroParameter*) override { ++displayNameChanges; }
+    void nameMappingChanged (bool isMapped) override { nameMappings.push_back (isMapped); }
+    void mappedNameParameterChanged (Tessavon::MacroParameter*) override { ++mappedNameChanges; }
+};
+
+/** Macros of one rack, made as the parameter manager makes them. */
+struct MacroFixture
+{
+    FakeProcessorFront front;
+    FakeRack rack;
+
+    std::unique_ptr<Tessavon::MacroParameter> makeMacro (int index)
+    {
+        const auto id = "MacroParameter_" + juce::String (index).paddedLeft ('0', 2);
+        return std::make_unique<Tessavon::MacroParameter> (front, rack, index, juce::ParameterID{id, 1});
+    }
+};
+
+/** A float target parameter with its own range. */
+inline std::unique_ptr<juce::AudioParameterFloat> makeTarget (const juce::String& id, float start, float end,
+                                                              float interval = 0.0f)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, id,
+                                                        juce::NormalisableRange<float> (start, end, interval), start);
+}
+} // namespace KestraTest
