@@ -132,6 +132,25 @@ double Processor::FilterSet::processSample (int channel, double x, int numSectio
     return x * normalisation;
 }
 
+void Processor::FilterSet::processBlock (int channel, double* data, int numSamples, int numSections,
+                                         double approach) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+        highPassStates[channel][k].processBlock (highPass[k], data, numSamples);
+
+    for (int k = 0; k < numSections; ++k)
+        lowPassStates[channel][k].processBlock (lowPass[k], data, numSamples);
+
+    // The gain glides from where it stands at the block start, as advanceNormalisation will take it.
+    auto gain = normalisation;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        gain += (normalisationTarget - gain) * approach;
+        data[i] *= gain;
+    }
+}
+
 void Processor::designCurrentSet() noexcept
 {
     const auto rate = sanitiseSampleRate (sampleRate);
@@ -238,15 +257,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto numOutgoingSections = sectionCount (outgoingSlope);
     const auto numProcessed = std::min (numChannels, 2);
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+
+    for (; i < numSamples && crossfade.isRunning(); ++i)
     {
-        current.normalisation += (current.normalisationTarget - current.normalisation) * approach;
-
-        const auto fading = crossfade.isRunning();
-        const auto t = fading ? crossfade.weight() : 1.0;
-
-        if (fading)
-            outgoing.normalisation += (outgoing.normalisationTarget - outgoing.normalisation) * approach;
+        current.advanceNormalisation (approach);
+        outgoing.advanceNormalisation (approach);
+        const auto t = crossfade.weight();
 
         for (int ch = 0; ch < numProcessed; ++ch)
         {
@@ -254,22 +271,22 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             {
                 const auto x = data[i];
                 const auto yNew = current.processSample (ch, x, numCurrentSections);
-
-                if (fading)
-                {
-                    const auto yOld = outgoing.processSample (ch, x, numOutgoingSections);
-                    data[i] = yOld + (yNew - yOld) * t;
-                }
-                else
-                {
-                    data[i] = yNew;
-                }
+                const auto yOld = outgoing.processSample (ch, x, numOutgoingSections);
+                data[i] = yOld + (yNew - yOld) * t;
             }
         }
 
-        if (fading)
-            crossfade.advance();
+        crossfade.advance();
     }
+
+    const auto remaining = numSamples - i;
+
+    for (int ch = 0; ch < numProcessed; ++ch)
+        if (auto* data = channels[ch])
+            current.processBlock (ch, data + i, remaining, numCurrentSections, approach);
+
+    for (int j = 0; j < remaining; ++j)
+        current.advanceNormalisation (approach);
 }
 
 CppModuleProcessor* create()

@@ -141,8 +141,7 @@ void ShelfEqualiser::process (double* const* channels, int numChannels, int numS
 
         for (int ch = 0; ch < 2; ++ch)
             if (auto* data = channels[ch])
-                for (int i = 0; i < numSamples; ++i)
-                    data[i] = history[ch].processSampleFlushingHistory (coefficients, data[i]);
+                history[ch].processBlockFlushingHistory (coefficients, data, numSamples);
 
         return;
     }

@@ -118,6 +118,25 @@ double Processor::Filter::processSample (int channel, double x, int filterSlope,
     return biquads[channel].processSample (coefficients, x);
 }
 
+void Processor::Filter::processBlock (int channel, double* data, int numSamples, int filterSlope, double g) noexcept
+{
+    if (filterSlope > 0)
+    {
+        biquads[channel].processBlock (coefficients, data, numSamples);
+        return;
+    }
+
+    auto lp = onePoleStates[channel];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lp = g * data[i] + (1.0 - g) * lp;
+        data[i] -= lp;
+    }
+
+    onePoleStates[channel] = lp;
+}
+
 void Processor::designBiquad() noexcept
 {
     const auto rate = sanitiseSampleRate (sampleRate);
@@ -235,8 +254,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     for (int ch = 0; ch < numProcessed; ++ch)
         if (auto* data = channels[ch])
-            for (int j = i; j < numSamples; ++j)
-                data[j] = current.processSample (ch, data[j], slope, g);
+            current.processBlock (ch, data + i, numSamples - i, slope, g);
 }
 
 CppModuleProcessor* create()

@@ -54,6 +54,7 @@ private:
 
         void resetState() noexcept;
         double processSample (int channel, double x, int slope, double g) noexcept;
+        void processBlock (int channel, double* data, int numSamples, int slope, double g) noexcept;
     };
 
     void designBiquad() noexcept;

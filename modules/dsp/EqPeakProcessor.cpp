@@ -214,9 +214,15 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     }
 
     for (int ch = 0; ch < numProcessed; ++ch)
+    {
         if (auto* data = channels[ch])
-            for (int j = i; j < numSamples; ++j)
-                data[j] = current.processSample (ch, data[j], passThrough);
+        {
+            if (passThrough)
+                current.channels[ch].passBlock (data + i, numSamples - i);
+            else
+                current.channels[ch].processBlock (current.coefficients, data + i, numSamples - i);
+        }
+    }
 }
 
 CppModuleProcessor* create()

@@ -414,3 +414,44 @@ TEST (EqKitModules, SlopeSwitchStartsTheNewSlopeFromRest)
             ASSERT_NEAR (outputs[0][n], outputs[1][n], 1.0e-12) << "sample " << n;
     }
 }
+
+// Blends, glides and the band pass's normalisation carry across block boundaries unchanged.
+TEST (EqKitModules, OutputDoesNotDependOnTheBlockSize)
+{
+    struct Case
+    {
+        const char* typeId;
+        Settings change;
+    };
+
+    const Case cases[] = {
+        {ModuleTypes::eqPeakTypeId, {{1, 6.0f}, {0, 2000.0f}}},
+        {ModuleTypes::eqLowCutTypeId, {{2, 0.0f}, {0, 500.0f}}},
+        {ModuleTypes::eqBandPassTypeId, {{2, 3.0f}, {0, 900.0f}}},
+        {ModuleTypes::eqLowShelfTypeId, {{1, 6.0f}, {6, 1.2f}}},
+        {ModuleTypes::eqHighShelfTypeId, {{0, 5000.0f}, {1, -6.0f}}},
+    };
+
+    const auto first = noise (700, 21), second = noise (2000, 22);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typeId);
+        std::vector<double> outputs[2];
+        const int blockSizes[] = {512, 37};
+
+        for (int run = 0; run < 2; ++run)
+        {
+            auto module = createPrepared (c.typeId, {}, 44100.0);
+            auto left = first, right = first;
+            processStereo (*module, left, right, blockSizes[run]);
+            apply (*module, c.change);
+            outputs[run] = left;
+            left = right = second;
+            processStereo (*module, left, right, blockSizes[run]);
+            outputs[run].insert (outputs[run].end(), left.begin(), left.end());
+        }
+
+        EXPECT_EQ (outputs[0], outputs[1]);
+    }
+}
