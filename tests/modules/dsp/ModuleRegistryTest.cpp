@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
@@ -208,4 +209,85 @@ TEST (ModuleRegistry, SetModuleParameterGuardsIndexModuleAndType)
     ASSERT_EQ (module.calls.size(), 1);
     EXPECT_EQ (module.calls[0].first, 0);
     EXPECT_EQ (module.calls[0].second, 1.5f);
+}
+
+TEST (ModuleRegistry, DescriptorsMatchTheRegistryTable)
+{
+    struct Row
+    {
+        const char* typeId;
+        int inputs, outputs;
+        std::vector<int> gainReductionChannels; // main output first; -2: channel not checked
+        int sidechainFirst, sidechainSecond;
+        std::vector<int> factors;
+        int numParameters;
+    };
+
+    const std::vector<int> all = {2, 4, 8, 16}, two = {2};
+    const std::vector<Row> rows{
+        {"vx_cppfx_channelEq", 2, 2, {}, -1, -1, {}, 10},
+        {"vx_cppfx_clipper", 2, 5, {2}, -1, -1, all, 4},
+        {"vx_cppfx_compressor", 4, 3, {2, -2, -2}, 2, 3, all, 12},
+        {"vx_cppfx_eqBandPass", 2, 2, {}, -1, -1, two, 3},
+        {"vx_cppfx_eqHighShelf", 2, 2, {}, -1, -1, two, 8},
+        {"vx_cppfx_eqLowCut", 2, 2, {}, -1, -1, two, 3},
+        {"vx_cppfx_eqLowShelf", 2, 2, {}, -1, -1, two, 8},
+        {"vx_cppfx_eqPeak", 2, 2, {}, -1, -1, two, 3},
+        {"vx_cppfx_filter", 2, 2, {}, -1, -1, {}, 5},
+        {"vx_cppfx_gain", 2, 2, {}, -1, -1, {}, 1},
+        {"vx_cppfx_limiterV2", 2, 3, {2}, -1, -1, all, 8},
+        {"vx_cppfx_sampleDelay", 2, 2, {}, -1, -1, {}, 1},
+        {"vx_cppfx_saturatorMk2", 2, 2, {}, -1, -1, all, 21},
+        {"vx_cppfx_send", 2, 4, {}, -1, -1, {}, 2},
+        {"vx_cppfx_vott", 2, 6, {2, 3, 4, 5}, -1, -1, {}, 17},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.typeId);
+        const auto* entry = findModuleEntry (row.typeId);
+
+        if (entry == nullptr)
+            continue; // not built yet
+
+        auto d = std::make_unique<ModuleDescriptor>();
+        ASSERT_TRUE (getModuleDescriptor (row.typeId, d.get()));
+        EXPECT_EQ (d->numInputChannels, row.inputs);
+        EXPECT_EQ (d->numOutputChannels, row.outputs);
+
+        const auto numOutputs = (int) row.gainReductionChannels.size();
+        EXPECT_EQ (d->reportsGainReduction, numOutputs > 0 ? 1 : 0);
+        EXPECT_EQ (d->hasGainReductionOutputs, numOutputs > 0 ? 1 : 0);
+        ASSERT_EQ (d->numGainReductionOutputs, numOutputs);
+
+        if (numOutputs > 0)
+        {
+            EXPECT_EQ (d->gainReductionChannel, row.gainReductionChannels[0]);
+            EXPECT_EQ (d->gainReductionOutputs[0].kind, 0);
+            EXPECT_STREQ (d->gainReductionOutputs[0].id, "gainReduction");
+        }
+
+        for (int o = 1; o < numOutputs; ++o)
+        {
+            EXPECT_NE (d->gainReductionOutputs[o].kind, 0) << o;
+
+            if (row.gainReductionChannels[(size_t) o] >= 0)
+            {
+                EXPECT_EQ (d->gainReductionOutputs[o].channel, row.gainReductionChannels[(size_t) o]) << o;
+            }
+        }
+
+        EXPECT_EQ (d->hasSidechainInput, row.sidechainFirst >= 0 ? 1 : 0);
+        EXPECT_EQ (d->sidechainFirstChannel, row.sidechainFirst);
+        EXPECT_EQ (d->sidechainSecondChannel, row.sidechainSecond);
+
+        EXPECT_EQ (d->supportsOversampling, row.factors.empty() ? 0 : 1);
+        ASSERT_EQ (d->numOversamplingFactors, (int) row.factors.size());
+
+        for (size_t f = 0; f < row.factors.size(); ++f)
+            EXPECT_EQ (d->oversamplingFactors[f], row.factors[f]);
+
+        const std::unique_ptr<CppModuleProcessor> module (entry->create());
+        EXPECT_EQ (module->getNumParameters(), row.numParameters);
+    }
 }
