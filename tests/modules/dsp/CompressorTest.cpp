@@ -332,6 +332,12 @@ TEST (Compressor, DescribesItself)
                          "compressor/dsp_sidechaintoggle/enableSidechain",
                          "compressor/stereoLink"};
 
+    ASSERT_EQ (module.getNumTooltips(), 13);
+    Tessavon::CppFx::TooltipInfo tooltip;
+    ASSERT_TRUE (module.getTooltipInfo (12, &tooltip));
+    EXPECT_STREQ (tooltip.paramId, "compressor/stereoLink");
+    EXPECT_TRUE (module.getModuleDescription().startsWith ("The Compressor module"));
+
     ASSERT_EQ (module.getNumParameters(), 12);
 
     for (int i = 0; i < 12; ++i)

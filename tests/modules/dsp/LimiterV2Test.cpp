@@ -307,6 +307,12 @@ TEST (LimiterV2, DescribesItself)
     auto& module = host.module();
     const auto info = std::make_unique<Tessavon::CppFx::ParameterInfo>();
 
+    ASSERT_EQ (module.getNumTooltips(), 9);
+    Tessavon::CppFx::TooltipInfo tooltip;
+    ASSERT_TRUE (module.getTooltipInfo (8, &tooltip));
+    EXPECT_STREQ (tooltip.paramId, "limiterV2/mode");
+    EXPECT_TRUE (module.getModuleDescription().startsWith ("The Limiter V2 module"));
+
     ASSERT_EQ (module.getNumParameters(), 8);
     const char* ids[] = {"limiterV2/lookahead", "limiterV2/inputGain", "limiterV2/release",    "limiterV2/ceiling",
                          "limiterV2/punch",     "limiterV2/hold",      "limiterV2/reactivity", "limiterV2/mode"};

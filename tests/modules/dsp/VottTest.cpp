@@ -304,6 +304,12 @@ TEST (Vott, DescribesItself)
     EXPECT_EQ (module.getGainReductionOutputChannel (4), -1);
 
     const auto info = std::make_unique<Tessavon::CppFx::ParameterInfo>();
+    ASSERT_EQ (module.getNumTooltips(), 18);
+    Tessavon::CppFx::TooltipInfo tooltip;
+    ASSERT_TRUE (module.getTooltipInfo (17, &tooltip));
+    EXPECT_STREQ (tooltip.paramId, "vott/highOutputGain");
+    EXPECT_TRUE (module.getModuleDescription().startsWith ("The Vott module"));
+
     ASSERT_EQ (module.getNumParameters(), 17);
     ASSERT_TRUE (module.getParameterInfo (Processor::showTabIndex, info.get()));
     EXPECT_STREQ (info->id, "vott/showTab");
