@@ -99,6 +99,12 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto* right = numChannels >= 2 ? channels[1] : nullptr;
     const auto target = std::clamp (delaySamples, 0, maxDelay);
 
+    if (target != 0 && target == delayInUse && crossfadeRemaining == 0 && mixRemaining == 0)
+    {
+        processSteady (left, right, numSamples, target);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto inLeft = left[i];
@@ -157,6 +163,30 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             rightLine[(size_t) writeIndex] = inRight;
             writeIndex = (writeIndex + 1) & indexMask;
         }
+    }
+}
+
+void Processor::processSteady (double* left, double* right, int numSamples, int delay) noexcept
+{
+    // Same arithmetic as the general loop, without ramps or crossfades to check.
+    const auto mix = mixCurrent;
+    auto* leftData = leftLine.data();
+    auto* rightData = rightLine.data();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto readIndex = (writeIndex - delay) & indexMask;
+        const auto inLeft = left[i];
+        const auto inRight = right != nullptr ? right[i] : 0.0;
+
+        left[i] = inLeft + (leftData[readIndex] - inLeft) * mix;
+
+        if (right != nullptr)
+            right[i] = inRight + (rightData[readIndex] - inRight) * mix;
+
+        leftData[writeIndex] = inLeft;
+        rightData[writeIndex] = inRight;
+        writeIndex = (writeIndex + 1) & indexMask;
     }
 }
 

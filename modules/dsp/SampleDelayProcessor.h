@@ -37,6 +37,7 @@ public:
 
 private:
     double readLine (const std::vector<double>& line, int delay) const noexcept;
+    void processSteady (double* left, double* right, int numSamples, int delay) noexcept;
 
     int delaySamples = 0;
     int maxDelay = 0;

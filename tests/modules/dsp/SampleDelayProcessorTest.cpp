@@ -146,6 +146,16 @@ TEST (SampleDelayModule, DelayChangeCrossfadesOver50ms)
 
     for (int j = 2205; j < 3000; ++j)
         ASSERT_EQ (out.getSample (0, j), DelayRig::input (start + j - 200)) << j;
+
+    // Blocks after the crossfade are pure delay.
+    const auto later = rig.next;
+    const auto steady = rig.run (500);
+
+    for (int j = 0; j < 500; ++j)
+    {
+        ASSERT_EQ (steady.getSample (0, j), DelayRig::input (later + j - 200)) << j;
+        ASSERT_EQ (steady.getSample (1, j), -DelayRig::input (later + j - 200)) << j;
+    }
 }
 
 TEST (SampleDelayModule, SwitchingToZeroFadesInTheInputAndFreezesTheLine)
