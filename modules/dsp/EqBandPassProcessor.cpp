@@ -216,6 +216,10 @@ void Processor::release()
 
 void Processor::startCrossfade() noexcept
 {
+    // Changes that arrive together blend from the filter that was playing, not from a half-changed one.
+    if (crossfade.isAtStart())
+        return;
+
     designCurrentSet();
     outgoing = current;
     outgoingSlope = slope;

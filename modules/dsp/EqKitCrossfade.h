@@ -13,6 +13,9 @@ public:
 
     bool isRunning() const noexcept { return counter > 0 && length > 0; }
 
+    /** True while a started blend has not run a sample yet. */
+    bool isAtStart() const noexcept { return length > 0 && counter == length; }
+
     /** Weight of the current filter for the present sample: 0 at the first sample of the blend. */
     double weight() const noexcept { return 1.0 - (double) counter / (double) length; }
 

@@ -159,6 +159,10 @@ double Processor::onePoleCoefficient() const noexcept
 
 void Processor::startCrossfade() noexcept
 {
+    // Changes that arrive together blend from the filter that was playing, not from a half-changed one.
+    if (crossfade.isAtStart())
+        return;
+
     outgoing = current;
     outgoingG = onePoleCoefficient();
     outgoingSlope = slope;

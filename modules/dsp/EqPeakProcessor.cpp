@@ -134,6 +134,10 @@ void Processor::refreshCurrentFilter() noexcept
 
 void Processor::startCrossfade() noexcept
 {
+    // Changes that arrive together blend from the filter that was playing, not from a half-changed one.
+    if (crossfade.isAtStart())
+        return;
+
     refreshCurrentFilter();
     outgoing = current;
     outgoingIsPassThrough = gain == 0.0 && passThroughSinceReset;

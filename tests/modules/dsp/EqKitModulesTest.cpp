@@ -34,16 +34,14 @@ std::unique_ptr<CppModuleProcessor> createPrepared (const char* typeId, const Se
     return module;
 }
 
-/** Output of a module fed `zeros` silent samples and then the signal, with an optional change
-    between the two. */
+/** Output of a module fed `zeros` silent samples and then the signal, with the changes (if any)
+    made between the two. */
 std::vector<double> runAcrossChange (CppModuleProcessor& module, int zeros, const std::vector<double>& signal,
-                                     std::optional<std::pair<int, float>> change)
+                                     const Settings& changes = {})
 {
     std::vector<double> left ((size_t) zeros), right ((size_t) zeros);
     processStereo (module, left, right);
-
-    if (change)
-        module.setParameter (change->first, change->second);
+    apply (module, changes);
 
     left = right = signal;
     processStereo (module, left, right);
@@ -214,8 +212,7 @@ TEST (EqKitModules, ParameterValuesAreConditionedBeforeUse)
         for (auto* m : {module.get(), reference.get()})
             m->prepare (48000.0, 512);
 
-        EXPECT_EQ (runAcrossChange (*module, 0, input, std::nullopt),
-                   runAcrossChange (*reference, 0, input, std::nullopt));
+        EXPECT_EQ (runAcrossChange (*module, 0, input), runAcrossChange (*reference, 0, input));
     }
 }
 
@@ -288,42 +285,43 @@ TEST (EqKitModules, ChangesBlendLinearlyFromTheOldFilterOverTenMilliseconds)
         const char* typeId;
         double rate;
         int expectedLength;
-        Settings base;
-        int index;
-        float newValue;
+        Settings base, change;
         double tolerance;
     };
 
     const Case cases[] = {
-        {ModuleTypes::eqPeakTypeId, 44100.0, 441, {}, 1, 9.0f, 1.0e-12},
-        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, 6.0f}}, 0, 3000.0f, 1.0e-12},
-        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, -6.0f}}, 2, 5.0f, 1.0e-12},
-        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, -6.0f}}, 1, 0.0f, 1.0e-12},
-        {ModuleTypes::eqLowCutTypeId, 44100.0, 441, {}, 0, 1000.0f, 1.0e-12},
-        {ModuleTypes::eqLowCutTypeId, 48000.0, 480, {}, 2, 0.0f, 1.0e-12},
-        {ModuleTypes::eqLowCutTypeId, 48000.0, 480, {{2, 0.0f}}, 2, 1.0f, 1.0e-12},
+        {ModuleTypes::eqPeakTypeId, 44100.0, 441, {}, {{1, 9.0f}}, 1.0e-12},
+        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, 6.0f}}, {{0, 3000.0f}}, 1.0e-12},
+        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, -6.0f}}, {{2, 5.0f}}, 1.0e-12},
+        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, -6.0f}}, {{1, 0.0f}}, 1.0e-12},
+        {ModuleTypes::eqLowCutTypeId, 44100.0, 441, {}, {{0, 1000.0f}}, 1.0e-12},
+        {ModuleTypes::eqLowCutTypeId, 48000.0, 480, {}, {{2, 0.0f}}, 1.0e-12},
+        {ModuleTypes::eqLowCutTypeId, 48000.0, 480, {{2, 0.0f}}, {{2, 1.0f}}, 1.0e-12},
         // The band pass's normalisation also glides (10 ms time constant); these changes move it by
-        // about 4e-6 and 3e-4.
-        {ModuleTypes::eqBandPassTypeId, 48000.0, 480, {{2, 3.0f}}, 0, 2000.0f, 1.0e-5},
-        {ModuleTypes::eqBandPassTypeId, 44100.0, 441, {{2, 2.0f}}, 2, 3.0f, 1.0e-3},
+        // about 4e-6, 3e-4 and 3e-5.
+        {ModuleTypes::eqBandPassTypeId, 48000.0, 480, {{2, 3.0f}}, {{0, 2000.0f}}, 1.0e-5},
+        {ModuleTypes::eqBandPassTypeId, 44100.0, 441, {{2, 2.0f}}, {{2, 3.0f}}, 1.0e-3},
+        // Changes that arrive together make one blend from the filter that was playing.
+        {ModuleTypes::eqPeakTypeId, 48000.0, 480, {{1, 6.0f}}, {{0, 3000.0f}, {1, -9.0f}, {2, 3.0f}}, 1.0e-12},
+        {ModuleTypes::eqLowCutTypeId, 48000.0, 480, {}, {{2, 0.0f}, {0, 900.0f}}, 1.0e-12},
+        {ModuleTypes::eqBandPassTypeId, 48000.0, 480, {{2, 3.0f}}, {{0, 1000.0f}, {1, 0.5f}}, 3.0e-5},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.typeId) + " index " + juce::String (c.index) + " to "
-                      + juce::String (c.newValue));
+        SCOPED_TRACE (juce::String (c.typeId) + " change " + juce::String (&c - cases));
         const auto zeros = (int) c.rate;
         const auto input = noise (2 * c.expectedLength + 100, 11);
 
         auto changed = createPrepared (c.typeId, c.base, c.rate);
         auto before = createPrepared (c.typeId, c.base, c.rate);
         auto afterSettings = c.base;
-        afterSettings.emplace_back (c.index, c.newValue);
+        afterSettings.insert (afterSettings.end(), c.change.begin(), c.change.end());
         auto after = createPrepared (c.typeId, afterSettings, c.rate);
 
-        const auto output = runAcrossChange (*changed, zeros, input, std::make_pair (c.index, c.newValue));
-        const auto oldOutput = runAcrossChange (*before, zeros, input, std::nullopt);
-        const auto newOutput = runAcrossChange (*after, zeros, input, std::nullopt);
+        const auto output = runAcrossChange (*changed, zeros, input, c.change);
+        const auto oldOutput = runAcrossChange (*before, zeros, input);
+        const auto newOutput = runAcrossChange (*after, zeros, input);
         ASSERT_NE (oldOutput, newOutput);
 
         for (size_t n = 0; n < input.size(); ++n)
@@ -361,13 +359,13 @@ TEST (EqKitModules, ChangeDuringBlendRestartsFromTheCurrentFilter)
 
         // Changed twice, 5 ms apart.
         auto twice = createPrepared (c.typeId, {}, rate);
-        runAcrossChange (*twice, 1000, firstPart, c.first.front());
-        const auto output = runAcrossChange (*twice, 0, secondPart, c.second.front());
+        runAcrossChange (*twice, 1000, firstPart, c.first);
+        const auto output = runAcrossChange (*twice, 0, secondPart, c.second);
 
         // At the first setting from the start, changed once.
         auto once = createPrepared (c.typeId, c.first, rate);
-        runAcrossChange (*once, 1000, firstPart, std::nullopt);
-        const auto expected = runAcrossChange (*once, 0, secondPart, c.second.front());
+        runAcrossChange (*once, 1000, firstPart);
+        const auto expected = runAcrossChange (*once, 0, secondPart, c.second);
 
         ASSERT_EQ (output.size(), expected.size());
 
@@ -405,9 +403,9 @@ TEST (EqKitModules, SlopeSwitchStartsTheNewSlopeFromRest)
         {
             const auto& before = run == 0 ? history : silence;
             auto module = createPrepared (c.typeId, {{slopeIndex, c.firstSlope}}, rate);
-            runAcrossChange (*module, 0, before, std::nullopt);
-            runAcrossChange (*module, 0, before, std::make_pair (slopeIndex, c.secondSlope));
-            outputs[run] = runAcrossChange (*module, 0, input, std::make_pair (slopeIndex, c.firstSlope));
+            runAcrossChange (*module, 0, before);
+            runAcrossChange (*module, 0, before, {{slopeIndex, c.secondSlope}});
+            outputs[run] = runAcrossChange (*module, 0, input, {{slopeIndex, c.firstSlope}});
         }
 
         for (size_t n = blendLength; n < input.size(); ++n)
