@@ -1,0 +1,122 @@
+#include "rack/AudioGraphIOProcessor.h"
+
+#include "rack/ProcessorGraphPimpl.h"
+
+namespace Tessavon
+{
+void ProcessorGraph::AudioGraphIOProcessor::attachTo (ProcessorGraph* newGraph)
+{
+    graph = newGraph;
+
+    if (graph == nullptr)
+        return;
+
+    switch (type)
+    {
+        case audioInputNode:
+            setPlayConfigDetails (0, graph->getTotalNumInputChannels(), getSampleRate(), getBlockSize());
+            break;
+        case audioOutputNode:
+            setPlayConfigDetails (graph->getTotalNumOutputChannels(), 0, getSampleRate(), getBlockSize());
+            break;
+        case midiInputNode:
+        case midiOutputNode:
+            setPlayConfigDetails (0, 0, getSampleRate(), getBlockSize());
+            break;
+    }
+
+    updateHostDisplay();
+}
+
+const juce::String ProcessorGraph::AudioGraphIOProcessor::getName() const
+{
+    switch (type)
+    {
+        case audioInputNode:
+            return "Audio Input";
+        case audioOutputNode:
+            return "Audio Output";
+        case midiInputNode:
+            return "MIDI Input";
+        case midiOutputNode:
+            return "MIDI Output";
+    }
+
+    return {};
+}
+
+void ProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi);
+}
+
+void ProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi);
+}
+
+template <typename FloatType>
+void ProcessorGraph::AudioGraphIOProcessor::process (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi)
+{
+    if (graph == nullptr)
+        return;
+
+    auto* state = graph->pimpl->getExchange().getAudioThreadState();
+
+    if (state == nullptr)
+        return;
+
+    auto& sequence = state->getSequence<FloatType>();
+    const auto numSamples = buffer.getNumSamples();
+
+    switch (type)
+    {
+        case audioInputNode:
+            if (auto* input = sequence.currentAudioInputBuffer)
+                for (auto c = juce::jmin (input->getNumChannels(), buffer.getNumChannels()); --c >= 0;)
+                    buffer.copyFrom (c, 0, *input, c, 0, numSamples);
+            break;
+
+        case audioOutputNode:
+        {
+            auto& output = sequence.currentAudioOutputBuffer;
+
+            for (auto c = juce::jmin (output.getNumChannels(), buffer.getNumChannels()); --c >= 0;)
+                output.addFrom (c, 0, buffer, c, 0, numSamples);
+
+            break;
+        }
+
+        case midiInputNode:
+            if (auto* input = sequence.currentMidiInputBuffer)
+                midi.addEvents (*input, 0, numSamples, 0);
+            break;
+
+        case midiOutputNode:
+            sequence.currentMidiOutputBuffer.addEvents (midi, 0, numSamples, 0);
+            break;
+    }
+}
+
+void ProcessorGraph::AudioGraphIOProcessor::fillInPluginDescription (juce::PluginDescription& description) const
+{
+    description.name = getName();
+    description.descriptiveName = description.name;
+    description.category = "I/O devices";
+    description.pluginFormatName = "Internal";
+    description.manufacturerName = "JUCE";
+    description.version = "1.0";
+    description.fileOrIdentifier = description.name;
+    description.isInstrument = false;
+    description.uniqueId = description.deprecatedUid = description.name.hashCode();
+
+    description.numInputChannels = getTotalNumInputChannels();
+    description.numOutputChannels = getTotalNumOutputChannels();
+
+    if (graph != nullptr && type == audioOutputNode)
+        description.numInputChannels = graph->getTotalNumInputChannels();
+
+    if (graph != nullptr && type == audioInputNode)
+        description.numOutputChannels = graph->getTotalNumOutputChannels();
+}
+} // namespace Tessavon

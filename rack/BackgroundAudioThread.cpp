@@ -1,0 +1,80 @@
+#include "rack/BackgroundAudioThread.h"
+
+#include "rack/ProcessorGraphPimpl.h"
+
+namespace Tessavon
+{
+namespace
+{
+juce::String makeWorkerName()
+{
+    return "audioworker-" + juce::Uuid().toString();
+}
+} // namespace
+
+BackgroundAudioThread::BackgroundAudioThread (ProcessorGraph::Pimpl& poolGraph)
+    : juce::Thread (makeWorkerName())
+    , pool (poolGraph)
+{
+}
+
+BackgroundAudioThread::~BackgroundAudioThread()
+{
+    stopThread (1000);
+}
+
+bool BackgroundAudioThread::start (const compat::RealtimeOptions& newOptions,
+                                   const ProcessorGraph::RealtimeStartFunction& startRealtime)
+{
+    options = newOptions;
+    realtime = startRealtime != nullptr ? startRealtime (*this, options) : startRealtimeThread (options.toJuce());
+
+    started = realtime || startThread (juce::Thread::Priority::highest);
+    return started;
+}
+
+bool BackgroundAudioThread::isFree() const
+{
+    return isThreadRunning() && !threadShouldExit() && !busy.load() && started.load();
+}
+
+void BackgroundAudioThread::handOver (ProcessingOpBase& newJob)
+{
+    busy = true;
+    job = &newJob;
+    notify();
+}
+
+void BackgroundAudioThread::run()
+{
+    compat::AudioWorkgroup::WorkgroupToken token;
+    pool.joinWorkgroup (token);
+
+    for (;;)
+    {
+        wait (-1);
+
+        // A job handed over is always run, even when the thread is asked to exit meanwhile,
+        // so that whoever waits for it is released.
+        auto* currentJob = job.exchange (nullptr);
+
+        if (currentJob == nullptr && threadShouldExit())
+            break;
+
+        {
+            const juce::ScopedNoDenormals noDenormals;
+            pool.rejoinWorkgroupIfChanged (token);
+
+            if (currentJob != nullptr)
+                currentJob->run();
+        }
+
+        busy = false;
+
+        if (threadShouldExit())
+            break;
+    }
+
+    token.reset();
+}
+} // namespace Tessavon

@@ -1,0 +1,637 @@
+#include "rack/GraphRenderSequence.h"
+
+#include "rack/ProcessorGraphPimpl.h"
+
+namespace Tessavon
+{
+namespace
+{
+template <typename FloatType>
+using OpInfoOf = typename GraphRenderSequence<FloatType>::OpInfo;
+
+template <typename FloatType, typename Kind = typename OpInfoOf<FloatType>::Kind>
+OpInfoOf<FloatType> makeInfo (Kind kind, int from, int to)
+{
+    OpInfoOf<FloatType> info;
+    info.kind = kind;
+    info.from = from;
+    info.to = to;
+    return info;
+}
+
+template <typename FloatType>
+class ClearChannelOp final : public GraphRenderSequence<FloatType>::RenderOp
+{
+public:
+    explicit ClearChannelOp (int slotIndex)
+        : index (slotIndex)
+    {
+    }
+
+    void prepare (FloatType* const* slots, juce::MidiBuffer*, int, double) override { slot = slots[index]; }
+
+    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
+    {
+        juce::FloatVectorOperations::clear (slot, context.numSamples);
+    }
+
+    OpInfoOf<FloatType> describe() const override
+    {
+        return makeInfo<FloatType> (OpInfoOf<FloatType>::Kind::clearChannel, -1, index);
+    }
+
+private:
+    const int index;
+    FloatType* slot = nullptr;
+};
+
+template <typename FloatType, bool add>
+class CopyOrAddChannelOp final : public GraphRenderSequence<FloatType>::RenderOp
+{
+public:
+    CopyOrAddChannelOp (int fromIndex, int toIndex)
+        : from (fromIndex)
+        , to (toIndex)
+    {
+    }
+
+    void prepare (FloatType* const* slots, juce::MidiBuffer*, int, double) override
+    {
+        source = slots[from];
+        destination = slots[to];
+    }
+
+    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
+    {
+        if constexpr (add)
+            juce::FloatVectorOperations::add (destination, source, context.numSamples);
+        else
+            juce::FloatVectorOperations::copy (destination, source, context.numSamples);
+    }
+
+    OpInfoOf<FloatType> describe() const override
+    {
+        return makeInfo<FloatType> (
+            add ? OpInfoOf<FloatType>::Kind::addChannel : OpInfoOf<FloatType>::Kind::copyChannel, from, to);
+    }
+
+private:
+    const int from, to;
+    FloatType* source = nullptr;
+    FloatType* destination = nullptr;
+};
+
+template <typename FloatType>
+class ClearMidiOp final : public GraphRenderSequence<FloatType>::RenderOp
+{
+public:
+    explicit ClearMidiOp (int slotIndex)
+        : index (slotIndex)
+    {
+    }
+
+    void prepare (FloatType* const*, juce::MidiBuffer* midiSlots, int, double) override { slot = midiSlots + index; }
+
+    void process (const typename GraphRenderSequence<FloatType>::Context&) override { slot->clear(); }
+
+    OpInfoOf<FloatType> describe() const override
+    {
+        return makeInfo<FloatType> (OpInfoOf<FloatType>::Kind::clearMidi, -1, index);
+    }
+
+private:
+    const int index;
+    juce::MidiBuffer* slot = nullptr;
+};
+
+template <typename FloatType, bool add>
+class CopyOrAddMidiOp final : public GraphRenderSequence<FloatType>::RenderOp
+{
+public:
+    CopyOrAddMidiOp (int fromIndex, int toIndex)
+        : from (fromIndex)
+        , to (toIndex)
+    {
+    }
+
+    void prepare (FloatType* const*, juce::MidiBuffer* midiSlots, int, double) override
+    {
+        source = midiSlots + from;
+        destination = midiSlots + to;
+    }
+
+    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
+    {
+        if constexpr (add)
+            destination->addEvents (*source, 0, context.numSamples, 0);
+        else if (source != destination)
+            *destination = *source;
+    }
+
+    OpInfoOf<FloatType> describe() const override
+    {
+        return makeInfo<FloatType> (add ? OpInfoOf<FloatType>::Kind::addMidi : OpInfoOf<FloatType>::Kind::copyMidi,
+                                    from, to);
+    }
+
+private:
+    const int from, to;
+    juce::MidiBuffer* source = nullptr;
+    juce::MidiBuffer* destination = nullptr;
+};
+} // namespace
+
+//==============================================================================
+template <typename FloatType>
+class GraphRenderSequence<FloatType>::ParallelProcessingOp final : public ProcessingOpBase
+{
+public:
+    ParallelProcessingOp (ProcessOp& ownerOp, double rate, int capacity)
+        : owner (ownerOp)
+        , channelCapacity (capacity)
+        , sampleRate (rate)
+    {
+    }
+
+    ~ParallelProcessingOp() override
+    {
+        // Never destroyed while a worker is still inside run.
+        const juce::SpinLock::ScopedLockType sl (lock);
+    }
+
+    void run() override
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+
+        if (channels != nullptr && midi != nullptr)
+        {
+            juce::AudioBuffer<FloatType> block (channels, numChannels.load(), numSamples.load());
+            owner.runProcessor (block, *midi);
+            finished.signal();
+        }
+    }
+
+    void setBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer* midiBuffer,
+                   float* const* channelPointers) override
+    {
+        if constexpr (std::is_same_v<FloatType, float>)
+            record (block, midiBuffer, channelPointers);
+    }
+
+    void setBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer* midiBuffer,
+                   double* const* channelPointers) override
+    {
+        if constexpr (std::is_same_v<FloatType, double>)
+            record (block, midiBuffer, channelPointers);
+    }
+
+    /** Waits for the block's run to finish. The budget of four block durations only tells
+        whether the run overran; the caller never goes on while the run still writes. */
+    void waitForCompletion (int blockSamples) const
+    {
+        const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+        const auto budgetMs = juce::jmax (1, (int) ((double) blockSamples / (rate * 0.001) * 4.0));
+
+        if (finished.wait (budgetMs))
+            return;
+
+        owner.graph.noteParallelOverrun();
+        finished.wait (-1);
+    }
+
+private:
+    void record (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer* midiBuffer, FloatType* const* channelPointers)
+    {
+        {
+            const juce::SpinLock::ScopedLockType sl (lock);
+            channels = channelPointers;
+            midi = midiBuffer;
+            numSamples = block.getNumSamples();
+            numChannels = juce::jmin (block.getNumChannels(), channelCapacity);
+        }
+
+        finished.reset();
+    }
+
+    FloatType* const* channels = nullptr;
+    juce::MidiBuffer* midi = nullptr;
+    juce::SpinLock lock;
+    ProcessOp& owner;
+    const int channelCapacity;
+    std::atomic<int> numSamples{0};
+    const double sampleRate;
+    std::atomic<int> numChannels{0};
+    juce::WaitableEvent finished{true};
+};
+
+//==============================================================================
+template <typename FloatType>
+class GraphRenderSequence<FloatType>::ProcessOp final : public RenderOp
+{
+public:
+    ProcessOp (ProcessorGraph::Node::Ptr n, const juce::Array<int>& slots, int numChannels,
+               ProcessorGraph::Pimpl& ownerGraph, int midiSlot)
+        : graph (ownerGraph)
+        , node (std::move (n))
+        , processor (*node->getProcessor())
+        , channelSlotIndices (slots)
+        , midiSlotIndex (midiSlot)
+    {
+        const auto numPointers = juce::jmax (1, numChannels);
+        channelSlotIndices.resize (numPointers);
+
+        for (auto i = slots.size(); i < numPointers; ++i)
+            channelSlotIndices.set (i, 0);
+
+        channels.resize ((size_t) numPointers);
+    }
+
+    void prepare (FloatType* const* slots, juce::MidiBuffer* midiSlots, int blockSize, double sampleRate) override
+    {
+        for (size_t i = 0; i < channels.size(); ++i)
+            channels[i] = slots[channelSlotIndices.getUnchecked ((int) i)];
+
+        midi = midiSlots + midiSlotIndex;
+        parallel.reset();
+        holdsSend = false;
+
+        if (auto* childGraph = dynamic_cast<ProcessorGraph*> (&processor))
+        {
+            holdsSend = childGraph->mustRunOnAudioThread();
+
+            if (childGraph->joinsParallelStage())
+                parallel = std::make_unique<ParallelProcessingOp> (*this, sampleRate, (int) channels.size());
+        }
+
+        if constexpr (std::is_same_v<FloatType, double>)
+            if (!processor.isUsingDoublePrecision())
+                conversion.setSize ((int) channels.size(), blockSize);
+    }
+
+    void process (const Context& context) override
+    {
+        processor.setPlayHead (context.playHead);
+
+        const auto hasChannels = processor.getTotalNumInputChannels() > 0 || processor.getTotalNumOutputChannels() > 0;
+        juce::AudioBuffer<FloatType> block (channels.data(), hasChannels ? (int) channels.size() : 0,
+                                            context.numSamples);
+
+        const juce::ScopedLock sl (processor.getCallbackLock());
+        givenBlock = false;
+
+        if (processor.isSuspended())
+        {
+            block.clear();
+            return;
+        }
+
+        if (parallel != nullptr)
+        {
+            parallel->setBlock (block, midi, channels.data());
+            givenBlock = true;
+            return;
+        }
+
+        runProcessor (block, *midi);
+    }
+
+    void runProcessor (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer& midiBuffer)
+    {
+        const auto bypassed = processor.getBypassParameter() == nullptr && node->isBypassed();
+
+        if constexpr (std::is_same_v<FloatType, double>)
+        {
+            if (!processor.isUsingDoublePrecision())
+            {
+                runConverted (block, midiBuffer, bypassed);
+                return;
+            }
+        }
+
+        if (bypassed)
+            processor.processBlockBypassed (block, midiBuffer);
+        else
+            processor.processBlock (block, midiBuffer);
+    }
+
+    OpInfo describe() const override
+    {
+        OpInfo info;
+        info.nodeID = node->nodeID;
+        info.channelSlots = channelSlotIndices;
+        info.midiSlot = midiSlotIndex;
+        info.parallel = parallel != nullptr;
+        return info;
+    }
+
+    ParallelProcessingOp* getParallelOp() const noexcept { return parallel.get(); }
+
+    ProcessorGraph::Pimpl& graph;
+    bool holdsSend = false;
+    bool givenBlock = false; // whether the parallel operation was handed this block
+
+private:
+    void runConverted (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer& midiBuffer, bool bypassed)
+    {
+        const auto numChannels = block.getNumChannels();
+        const auto numSamples = block.getNumSamples();
+        conversion.setSize (numChannels, numSamples, false, false, true);
+
+        for (auto c = 0; c < numChannels; ++c)
+        {
+            const auto* source = block.getReadPointer (c);
+            auto* destination = conversion.getWritePointer (c);
+
+            for (auto i = 0; i < numSamples; ++i)
+                destination[i] = (float) source[i];
+        }
+
+        if (bypassed)
+            processor.processBlockBypassed (conversion, midiBuffer);
+        else
+            processor.processBlock (conversion, midiBuffer);
+
+        for (auto c = 0; c < numChannels; ++c)
+        {
+            const auto* source = conversion.getReadPointer (c);
+            auto* destination = block.getWritePointer (c);
+
+            for (auto i = 0; i < numSamples; ++i)
+                destination[i] = (FloatType) source[i];
+        }
+    }
+
+    std::unique_ptr<ParallelProcessingOp> parallel;
+    ProcessorGraph::Node::Ptr node;
+    juce::AudioProcessor& processor;
+    juce::MidiBuffer* midi = nullptr;
+    juce::Array<int> channelSlotIndices;
+    std::vector<FloatType*> channels;
+    juce::AudioBuffer<float> conversion;
+    const int midiSlotIndex;
+};
+
+//==============================================================================
+template <typename FloatType>
+GraphRenderSequence<FloatType>::GraphRenderSequence() = default;
+
+template <typename FloatType>
+GraphRenderSequence<FloatType>::~GraphRenderSequence()
+{
+    // Parallel operations go first: each waits for a worker still inside its run.
+    renderOps.clear();
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addClearChannelOp (int index)
+{
+    renderOps.add (new ClearChannelOp<FloatType> (index));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addCopyChannelOp (int from, int to)
+{
+    renderOps.add (new CopyOrAddChannelOp<FloatType, false> (from, to));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addAddChannelOp (int from, int to)
+{
+    renderOps.add (new CopyOrAddChannelOp<FloatType, true> (from, to));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int index)
+{
+    renderOps.add (new ClearMidiOp<FloatType> (index));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int from, int to)
+{
+    renderOps.add (new CopyOrAddMidiOp<FloatType, false> (from, to));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int from, int to)
+{
+    renderOps.add (new CopyOrAddMidiOp<FloatType, true> (from, to));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::addProcessOp (ProcessorGraph::Node::Ptr node, const juce::Array<int>& channelSlots,
+                                                   int numChannels, int midiSlot, ProcessorGraph::Pimpl& graph)
+{
+    renderOps.add (new ProcessOp (std::move (node), channelSlots, numChannels, graph, midiSlot));
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+
+    renderingBuffer.setSize (numChannelSlots + 1, blockSize);
+    renderingBuffer.clear();
+    currentAudioOutputBuffer.setSize (numChannelSlots + 1, blockSize);
+    currentAudioOutputBuffer.clear();
+
+    currentAudioInputBuffer = nullptr;
+    currentMidiInputBuffer = nullptr;
+    currentMidiOutputBuffer.clear();
+    currentMidiOutputBuffer.ensureSize (512);
+
+    midiBuffers.clear();
+    midiBuffers.insertMultiple (0, juce::MidiBuffer{}, numMidiSlots);
+
+    for (auto& buffer : midiBuffers)
+        buffer.ensureSize (512);
+
+    midiChunk.ensureSize (512);
+    midiChunkOutput.ensureSize (512);
+
+    maxParallelOps = 0;
+    auto currentRun = 0;
+    auto numParallelOps = 0;
+    processOps.assign ((size_t) renderOps.size(), nullptr);
+
+    for (auto i = 0; i < renderOps.size(); ++i)
+    {
+        auto* op = renderOps.getUnchecked (i);
+        op->prepare (renderingBuffer.getArrayOfWritePointers(), midiBuffers.getRawDataPointer(), blockSize, sampleRate);
+
+        if (auto* processOp = dynamic_cast<ProcessOp*> (op))
+        {
+            processOps[(size_t) i] = processOp;
+
+            if (processOp->getParallelOp() != nullptr)
+            {
+                maxParallelOps = juce::jmax (maxParallelOps, ++currentRun);
+                ++numParallelOps;
+            }
+            else
+            {
+                currentRun = 0;
+            }
+        }
+    }
+
+    nextProcessOpIsParallel.assign ((size_t) renderOps.size(), false);
+    auto nextIsParallel = false;
+
+    for (auto i = renderOps.size(); --i >= 0;)
+    {
+        nextProcessOpIsParallel[(size_t) i] = nextIsParallel;
+
+        if (auto* processOp = processOps[(size_t) i])
+            nextIsParallel = processOp->getParallelOp() != nullptr;
+    }
+
+    inFlight.clear();
+    inFlight.reserve ((size_t) numParallelOps);
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                                              juce::AudioPlayHead* playHead)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples > renderingBuffer.getNumSamples())
+    {
+        performChunked (buffer, midi, playHead);
+        return;
+    }
+
+    currentAudioInputBuffer = &buffer;
+    currentMidiInputBuffer = &midi;
+    currentAudioOutputBuffer.setSize (juce::jmax (1, buffer.getNumChannels()), numSamples, false, false, true);
+    currentAudioOutputBuffer.clear();
+    currentMidiOutputBuffer.clear();
+
+    const Context context{playHead, numSamples};
+    ProcessOp* heldBack = nullptr;
+    inFlight.clear();
+
+    for (auto i = 0; i < renderOps.size(); ++i)
+    {
+        auto* op = renderOps.getUnchecked (i);
+        auto* processOp = processOps[(size_t) i];
+        const auto nextIsParallel = nextProcessOpIsParallel[(size_t) i];
+
+        if (processOp == nullptr)
+        {
+            if (!inFlight.empty() && !nextIsParallel)
+                flush (heldBack, context);
+
+            op->process (context);
+        }
+        else if (auto* parallel = processOp->getParallelOp())
+        {
+            processOp->process (context);
+
+            // A suspended processor is not dispatched for this block.
+            inFlight.push_back ({parallel, processOp->givenBlock});
+
+            if (!processOp->givenBlock)
+                continue;
+
+            auto* worker = processOp->holdsSend ? nullptr : processOp->graph.findFreeWorker();
+
+            if (worker != nullptr)
+                worker->handOver (*parallel);
+            else
+                parallel->run();
+        }
+        else if (nextIsParallel && !processOp->holdsSend)
+        {
+            // Held back to run on this thread while the parallel operations after it run
+            // on the workers; one still held back runs first.
+            if (heldBack != nullptr)
+                heldBack->process (context);
+
+            heldBack = processOp;
+        }
+        else
+        {
+            if (!inFlight.empty())
+                flush (heldBack, context);
+
+            processOp->process (context);
+        }
+    }
+
+    if (!inFlight.empty() || heldBack != nullptr)
+        flush (heldBack, context);
+
+    for (auto c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.copyFrom (c, 0, currentAudioOutputBuffer, c, 0, numSamples);
+
+    midi.clear();
+    midi.addEvents (currentMidiOutputBuffer, 0, numSamples, 0);
+
+    currentAudioInputBuffer = nullptr;
+    currentMidiInputBuffer = nullptr;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::flush (ProcessOp*& heldBack, const Context& context)
+{
+    if (heldBack != nullptr)
+    {
+        heldBack->process (context);
+        heldBack = nullptr;
+    }
+
+    for (const auto& [op, dispatched] : inFlight)
+        if (dispatched)
+            op->waitForCompletion (context.numSamples);
+
+    inFlight.clear();
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
+                                                     juce::AudioPlayHead* playHead)
+{
+    const auto chunkSize = renderingBuffer.getNumSamples();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (chunkSize <= 0)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    midiChunkOutput.clear();
+
+    for (auto start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto length = juce::jmin (chunkSize, numSamples - start);
+        juce::AudioBuffer<FloatType> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        midiChunk.clear();
+        midiChunk.addEvents (midi, start, length, -start);
+        perform (chunk, midiChunk, playHead);
+        midiChunkOutput.addEvents (midiChunk, 0, length, start);
+    }
+
+    midi.clear();
+    midi.addEvents (midiChunkOutput, 0, numSamples, 0);
+}
+
+template <typename FloatType>
+std::vector<typename GraphRenderSequence<FloatType>::OpInfo> GraphRenderSequence<FloatType>::describeOps() const
+{
+    std::vector<OpInfo> infos;
+
+    for (auto* op : renderOps)
+        infos.push_back (op->describe());
+
+    return infos;
+}
+
+template class GraphRenderSequence<float>;
+template class GraphRenderSequence<double>;
+} // namespace Tessavon

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "rack/ProcessorGraph.h"
+
+#include <vector>
+
+namespace Tessavon
+{
+/** A prepared list of render operations over shared channel and MIDI slots, built off the
+    audio thread and performed once per block. */
+template <typename FloatType>
+class GraphRenderSequence
+{
+public:
+    struct Context
+    {
+        juce::AudioPlayHead* playHead = nullptr;
+        int numSamples = 0;
+    };
+
+    /** What an operation is, for inspection. */
+    struct OpInfo
+    {
+        enum class Kind
+        {
+            clearChannel,
+            copyChannel,
+            addChannel,
+            clearMidi,
+            copyMidi,
+            addMidi,
+            process
+        };
+
+        Kind kind = Kind::process;
+        int from = -1, to = -1;            // slot indices; a clear names its slot in `to`
+        ProcessorGraph::NodeID nodeID = 0; // process only
+        juce::Array<int> channelSlots;     // process only
+        int midiSlot = -1;                 // process only
+        bool parallel = false;             // process only
+    };
+
+    class RenderOp
+    {
+    public:
+        virtual ~RenderOp() = default;
+        virtual void prepare (FloatType* const* slots, juce::MidiBuffer* midiSlots, int blockSize, double sampleRate) {}
+        virtual void process (const Context& context) = 0;
+        virtual OpInfo describe() const = 0;
+    };
+
+    class ProcessOp;
+    class ParallelProcessingOp;
+
+    GraphRenderSequence();
+    ~GraphRenderSequence();
+
+    void addClearChannelOp (int index);
+    void addCopyChannelOp (int from, int to);
+    void addAddChannelOp (int from, int to);
+    void addClearMidiBufferOp (int index);
+    void addCopyMidiBufferOp (int from, int to);
+    void addAddMidiBufferOp (int from, int to);
+    void addProcessOp (ProcessorGraph::Node::Ptr node, const juce::Array<int>& channelSlots, int numChannels,
+                       int midiSlot, ProcessorGraph::Pimpl& graph);
+
+    /** Sizes the slots and binds every operation to them; once, before the sequence is used. */
+    void prepareBuffers (int newBlockSize, double newSampleRate);
+
+    /** Renders one block in place; blocks longer than the prepared size go in chunks. */
+    void perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+    std::vector<OpInfo> describeOps() const;
+
+    int maxParallelOps = 0;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    int numChannelSlots = 1;
+    int numMidiSlots = 1;
+
+    juce::AudioBuffer<FloatType> renderingBuffer, currentAudioOutputBuffer;
+    const juce::AudioBuffer<FloatType>* currentAudioInputBuffer = nullptr;
+    const juce::MidiBuffer* currentMidiInputBuffer = nullptr;
+    juce::MidiBuffer currentMidiOutputBuffer;
+
+private:
+    struct InFlight
+    {
+        ParallelProcessingOp* op = nullptr;
+        bool dispatched = false;
+    };
+
+    void performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+    void flush (ProcessOp*& heldBack, const Context& context);
+
+    juce::Array<juce::MidiBuffer> midiBuffers;
+    juce::MidiBuffer midiChunk, midiChunkOutput;
+    juce::OwnedArray<RenderOp> renderOps;
+    std::vector<ProcessOp*> processOps;        // parallel to renderOps; null for other kinds
+    std::vector<bool> nextProcessOpIsParallel; // parallel to renderOps
+    std::vector<InFlight> inFlight;
+
+    JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)
+};
+} // namespace Tessavon

@@ -1,0 +1,18 @@
+#include "rack/RenderSequence.h"
+
+#include "rack/SequenceBuilder.h"
+
+namespace Tessavon
+{
+RenderSequence::RenderSequence (const PrepareSettings& playSettings,
+                                const juce::ReferenceCountedArray<ProcessorGraph::Node>& nodes,
+                                const ProcessorGraph::ConnectionTable& connections, ProcessorGraph::Pimpl& graph)
+    : settings (playSettings)
+{
+    const SequenceBuilder<float> floatBuilder (nodes, connections, floatSequence, graph);
+    const SequenceBuilder<double> doubleBuilder (nodes, connections, doubleSequence, graph);
+
+    floatSequence.prepareBuffers (settings.blockSize, settings.sampleRate);
+    doubleSequence.prepareBuffers (settings.blockSize, settings.sampleRate);
+}
+} // namespace Tessavon

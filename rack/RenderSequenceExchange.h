@@ -1,0 +1,34 @@
+#pragma once
+
+#include "rack/RenderSequence.h"
+
+namespace Tessavon
+{
+/** Hands render sequences from the building thread to the audio thread. The audio thread only
+    tries the lock; the sequence it retires is freed later by the timer on the message thread. */
+class RenderSequenceExchange : private juce::Timer
+{
+public:
+    RenderSequenceExchange();
+    ~RenderSequenceExchange() override;
+
+    /** Makes the sequence (which may be null) wait for the audio thread; a sequence that was
+        still waiting, or one retired and not yet freed, is deleted here. */
+    void set (std::unique_ptr<RenderSequence> sequence);
+
+    /** Audio thread: takes a waiting sequence when the lock is free. Never deletes. */
+    void updateAudioThreadState();
+
+    /** Audio thread: the sequence in use, or null. */
+    RenderSequence* getAudioThreadState() const noexcept { return audioThreadState.get(); }
+
+private:
+    void timerCallback() override;
+
+    juce::SpinLock lock;
+    std::unique_ptr<RenderSequence> mainThreadState, audioThreadState;
+    bool isNew = false;
+
+    JUCE_DECLARE_NON_COPYABLE (RenderSequenceExchange)
+};
+} // namespace Tessavon

@@ -1,0 +1,202 @@
+#include "GraphTestProcessors.h"
+#include "rack/AudioGraphIOProcessor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using KestraTest::ScriptedProcessor;
+using Tessavon::ProcessorGraph;
+using IO = ProcessorGraph::AudioGraphIOProcessor;
+
+namespace
+{
+constexpr auto midiChannel = ProcessorGraph::midiChannelIndex;
+
+/** A stereo graph: input -> gain of 2 -> output, with MIDI passed through the gain node. */
+class ProcessingFixture : public ::testing::Test
+{
+protected:
+    ProcessingFixture()
+    {
+        graph.enableAllBuses();
+        const auto input = graph.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+        const auto output = graph.addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+        const auto midiIn = graph.addNode (std::make_unique<IO> (IO::midiInputNode))->nodeID;
+        const auto midiOut = graph.addNode (std::make_unique<IO> (IO::midiOutputNode))->nodeID;
+
+        auto processor = std::make_unique<ScriptedProcessor> (
+            2, 2,
+            [this] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+            {
+                buffer.applyGain (2.0);
+                blockSizesSeen.push_back (buffer.getNumSamples());
+                for (const auto event : midi)
+                    eventTimesSeen.push_back (event.samplePosition);
+            },
+            true, true);
+        gain = processor.get();
+        const auto gainId = graph.addNode (std::move (processor))->nodeID;
+
+        for (auto c = 0; c < 2; ++c)
+        {
+            graph.addConnection ({{input, c}, {gainId, c}});
+            graph.addConnection ({{gainId, c}, {output, c}});
+        }
+
+        graph.addConnection ({{midiIn, midiChannel}, {gainId, midiChannel}});
+        graph.addConnection ({{gainId, midiChannel}, {midiOut, midiChannel}});
+        graph.topologyChanged();
+    }
+
+    /** Runs a block of ones with one MIDI note at each given time; returns the first sample. */
+    float process (int numSamples, std::initializer_list<int> noteTimes = {})
+    {
+        buffer.setSize (2, numSamples);
+        for (auto c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, numSamples);
+
+        midi.clear();
+        for (const auto time : noteTimes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), time);
+
+        graph.processBlock (buffer, midi);
+        return buffer.getSample (0, 0);
+    }
+
+    std::vector<int> midiTimes() const
+    {
+        std::vector<int> times;
+        for (const auto event : midi)
+            times.push_back (event.samplePosition);
+        return times;
+    }
+
+    ProcessorGraph graph;
+    ScriptedProcessor* gain = nullptr;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::vector<int> blockSizesSeen, eventTimesSeen;
+};
+} // namespace
+
+TEST_F (ProcessingFixture, SilentWhenUnpreparedOrReleased)
+{
+    EXPECT_EQ (process (64, {3}), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+
+    graph.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (process (64, {3}), 2.0f) << "a prepare on the message thread builds at once";
+    EXPECT_EQ (midiTimes(), (std::vector<int>{3}));
+
+    graph.releaseResources();
+    EXPECT_EQ (process (64, {3}), 0.0f);
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_EQ (gain->releaseCount.load() > 0, true);
+}
+
+TEST_F (ProcessingFixture, SilentUntilASequenceForTheNewSettingsArrives)
+{
+    graph.prepareToPlay (48000.0, 512);
+    ASSERT_EQ (process (64), 2.0f);
+
+    // Prepared again off the message thread: the build waits for the message thread.
+    std::thread ([this] { graph.prepareToPlay (48000.0, 256); }).join();
+    EXPECT_EQ (process (64), 0.0f);
+    EXPECT_EQ (process (64), 0.0f);
+
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_EQ (process (64), 2.0f);
+}
+
+TEST_F (ProcessingFixture, OnlyChangedSettingsReleaseAndPrepareTheNodes)
+{
+    graph.prepareToPlay (48000.0, 512);
+    const auto prepares = gain->prepareCount.load();
+    const auto releases = gain->releaseCount.load();
+
+    graph.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (gain->prepareCount.load(), prepares);
+    EXPECT_EQ (gain->releaseCount.load(), releases);
+
+    graph.setNonRealtime (true);
+    graph.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (gain->prepareCount.load(), prepares + 1);
+    EXPECT_EQ (gain->releaseCount.load(), releases + 1);
+
+    graph.setNonRealtime (false);
+    graph.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 512);
+    graph.topologyChanged();
+    EXPECT_EQ (gain->prepareCount.load(), prepares + 3) << "a NaN rate never matches, so every build re-prepares";
+    EXPECT_EQ (process (64), 0.0f) << "nor does a sequence built for it";
+}
+
+TEST_F (ProcessingFixture, SwitchingNonRealtimeWithoutPreparingKeepsTheSequence)
+{
+    graph.prepareToPlay (48000.0, 512);
+    graph.setNonRealtime (true);
+    EXPECT_EQ (process (64), 2.0f);
+}
+
+TEST_F (ProcessingFixture, NonRealtimeProcessingWaitsForItsSequence)
+{
+    std::thread ([this] { graph.prepareToPlay (44100.0, 128); }).join(); // deferred build
+    graph.setNonRealtime (true);
+
+    std::atomic<bool> done{false};
+    auto result = 0.0f;
+    std::thread renderer (
+        [&]
+        {
+            result = process (128);
+            done = true;
+        });
+
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return done.load(); }, 5000));
+    renderer.join();
+    EXPECT_EQ (result, 2.0f);
+}
+
+TEST_F (ProcessingFixture, LongBlocksAreRenderedInChunksWithMidiRetimed)
+{
+    graph.prepareToPlay (48000.0, 512);
+    blockSizesSeen.clear();
+
+    process (1100, {10, 600, 1099});
+
+    EXPECT_EQ (blockSizesSeen, (std::vector<int>{512, 512, 76}));
+    EXPECT_EQ (eventTimesSeen, (std::vector<int>{10, 88, 75}));
+    EXPECT_EQ (midiTimes(), (std::vector<int>{10, 600, 1099})) << "the graph's MIDI output keeps block time";
+
+    for (const auto index : {0, 511, 512, 1023, 1024, 1099})
+        EXPECT_EQ (buffer.getSample (1, index), 2.0f) << index;
+}
+
+TEST_F (ProcessingFixture, DoublePrecisionRunsTheDoubleSequence)
+{
+    graph.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+    graph.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<double> block (2, 64);
+    for (auto c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25, 64);
+
+    juce::MidiBuffer noMidi;
+    graph.processBlock (block, noMidi);
+    EXPECT_EQ (block.getSample (1, 63), 0.5);
+    EXPECT_GT (gain->doubleCalls.load(), 0);
+    EXPECT_EQ (gain->floatCalls.load(), 0);
+}
+
+TEST_F (ProcessingFixture, ABlockWithoutChannelsStillRuns)
+{
+    graph.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> empty (0, 64);
+    juce::MidiBuffer events;
+    events.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 5);
+
+    graph.processBlock (empty, events);
+    EXPECT_EQ (eventTimesSeen, (std::vector<int>{5}));
+    EXPECT_EQ (events.getNumEvents(), 1);
+}
