@@ -1,0 +1,311 @@
+#include "GraphTestProcessors.h"
+#include "rack/AudioGraphIOProcessor.h"
+#include "rack/BackgroundAudioThread.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using Tessavon::ProcessorGraph;
+using IO = ProcessorGraph::AudioGraphIOProcessor;
+
+namespace
+{
+/** A stand-in for a row: a graph that scales its block and notes the thread it ran on. */
+class StageRow : public ProcessorGraph
+{
+public:
+    StageRow (double rowGain, bool joinsStage, bool holdsSend = false)
+        : gain (rowGain)
+        , parallel (joinsStage)
+        , send (holdsSend)
+    {
+        enableAllBuses();
+    }
+
+    bool joinsParallelStage() const override { return parallel; }
+    bool mustRunOnAudioThread() const override { return send; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { work (buffer); }
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override { work (buffer); }
+
+    std::atomic<juce::Thread*> lastThread{nullptr};
+    std::atomic<int> calls{0}, callOrder{-1};
+    std::atomic<int>* orderCounter = nullptr;
+    std::function<void()> beforeWriting;
+
+private:
+    template <typename FloatType>
+    void work (juce::AudioBuffer<FloatType>& buffer)
+    {
+        lastThread = juce::Thread::getCurrentThread();
+        ++calls;
+
+        if (orderCounter != nullptr)
+            callOrder = (*orderCounter)++;
+
+        if (beforeWriting)
+            beforeWriting();
+
+        buffer.applyGain ((FloatType) gain);
+    }
+
+    const double gain;
+    const bool parallel, send;
+};
+
+struct RowSpec
+{
+    double gain;
+    bool parallel;
+    bool holdsSend = false;
+};
+
+/** A rack-like graph whose rows all read the input and sum into the output. */
+class StageFixture : public ::testing::Test
+{
+protected:
+    StageFixture()
+    {
+        rack.enableAllBuses();
+        rack.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+        rack.addNode (std::make_unique<IO> (IO::audioInputNode), 1);
+        rack.addNode (std::make_unique<IO> (IO::audioOutputNode), 2);
+    }
+
+    void addRows (std::initializer_list<RowSpec> specs)
+    {
+        for (const auto& spec : specs)
+        {
+            auto row = std::make_unique<StageRow> (spec.gain, spec.parallel, spec.holdsSend);
+            row->orderCounter = &orderCounter;
+            rows.push_back (row.get());
+            const auto id = rack.addNode (std::move (row))->nodeID;
+
+            for (auto c = 0; c < 2; ++c)
+            {
+                rack.addConnection ({{1, c}, {id, c}});
+                rack.addConnection ({{id, c}, {2, c}});
+            }
+        }
+
+        rack.topologyChanged();
+    }
+
+    juce::AudioBuffer<double> process (int numSamples = 64)
+    {
+        juce::AudioBuffer<double> buffer (2, numSamples);
+        juce::Random random (7);
+        for (auto c = 0; c < 2; ++c)
+            for (auto n = 0; n < numSamples; ++n)
+                buffer.setSample (c, n, random.nextDouble() - 0.5);
+
+        input.makeCopyOf (buffer);
+        juce::MidiBuffer midi;
+        rack.processBlock (buffer, midi);
+        return buffer;
+    }
+
+    void expectOutputIsInputTimes (const juce::AudioBuffer<double>& output, double factor) const
+    {
+        for (auto c = 0; c < 2; ++c)
+            for (auto n = 0; n < output.getNumSamples(); ++n)
+                ASSERT_NEAR (output.getSample (c, n), input.getSample (c, n) * factor, 1.0e-12) << c << ":" << n;
+    }
+
+    static bool ranOnWorker (const StageRow* row)
+    {
+        auto* thread = row->lastThread.load();
+        return thread != nullptr && thread->getThreadName().startsWith ("audioworker-");
+    }
+
+    juce::StringArray workerNames() const
+    {
+        juce::StringArray names;
+        for (auto* worker : rack.getWorkerThreads())
+            names.add (worker->getThreadName());
+        return names;
+    }
+
+    ProcessorGraph rack;
+    std::vector<StageRow*> rows;
+    std::atomic<int> orderCounter{0};
+    juce::AudioBuffer<double> input;
+};
+} // namespace
+
+TEST_F (StageFixture, AParallelStageRendersLikeTheSameRowsInSeries)
+{
+    for (const auto parallel : {false, true})
+    {
+        rack.removeNode (10);
+        rows.clear();
+        for (auto id = 3u; id < 10u; ++id)
+            rack.removeNode (id);
+
+        addRows ({{1.0, false}, {2.0, parallel}, {4.0, parallel}, {8.0, parallel}});
+        rack.prepareToPlay (48000.0, 64);
+
+        EXPECT_EQ (rack.getMaxParallelOps(), parallel ? 3 : 0);
+        expectOutputIsInputTimes (process(), 15.0);
+        rack.releaseResources();
+    }
+}
+
+TEST_F (StageFixture, TheFirstRowRunsHereWhileTheOthersRunOnWorkers)
+{
+    addRows ({{1.0, false}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+
+    expectOutputIsInputTimes (process(), 3.0);
+    EXPECT_EQ (rows[0]->lastThread.load(), nullptr);
+    EXPECT_TRUE (ranOnWorker (rows[1]));
+}
+
+TEST_F (StageFixture, RowsHoldingASendStayOnTheAudioThread)
+{
+    // A send in the parallel row: it runs when reached, the held-back first row afterwards.
+    addRows ({{1.0, false}, {2.0, true, true}});
+    rack.prepareToPlay (48000.0, 64);
+
+    expectOutputIsInputTimes (process(), 3.0);
+    EXPECT_EQ (rows[1]->lastThread.load(), nullptr);
+    EXPECT_EQ (rows[0]->lastThread.load(), nullptr);
+    EXPECT_LT (rows[1]->callOrder.load(), rows[0]->callOrder.load());
+}
+
+TEST_F (StageFixture, ASendInTheFirstRowRunsItAtOnce)
+{
+    addRows ({{1.0, false, true}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+
+    expectOutputIsInputTimes (process(), 3.0);
+    EXPECT_TRUE (ranOnWorker (rows[1]));
+    EXPECT_EQ (rows[0]->callOrder.load(), 0);
+}
+
+TEST_F (StageFixture, AHeldBackRowIsNeverSkipped)
+{
+    // Two stages with no flush between them: the first held-back row runs before the next
+    // one is held back.
+    addRows ({{1.0, false}, {2.0, true}, {4.0, false}, {8.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+
+    expectOutputIsInputTimes (process(), 15.0);
+    for (auto* row : rows)
+        EXPECT_EQ (row->calls.load(), 1);
+}
+
+TEST_F (StageFixture, ASuspendedRowIsSilentAndNotDispatched)
+{
+    addRows ({{1.0, false}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+    rows[1]->suspendProcessing (true);
+
+    expectOutputIsInputTimes (process(), 1.0);
+    EXPECT_EQ (rows[1]->calls.load(), 0);
+}
+
+TEST_F (StageFixture, AnOverrunningRowIsSummedOnlyOnceItHasFinished)
+{
+    addRows ({{1.0, false}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 64); // a budget of 5 ms
+
+    // The slow row writes its output only after the audio thread has given up on the budget.
+    juce::WaitableEvent release;
+    rows[1]->beforeWriting = [&] { release.wait (10000); };
+    std::thread releaser (
+        [&]
+        {
+            for (auto i = 0; i < 10000 && rack.getNumParallelOverruns() == 0; ++i)
+                juce::Thread::sleep (1);
+            release.signal();
+        });
+
+    const auto output = process();
+    releaser.join();
+
+    EXPECT_TRUE (ranOnWorker (rows[1]));
+    EXPECT_EQ (rack.getNumParallelOverruns(), 1);
+    expectOutputIsInputTimes (output, 3.0);
+}
+
+TEST_F (StageFixture, WorkersAreCappedNamedAndRenewedWithEachPrepare)
+{
+    addRows ({{1.0, false}, {2.0, true}, {4.0, true}, {8.0, true}});
+    rack.setMaxWorkerThreads (2);
+    rack.prepareToPlay (44100.0, 256);
+
+    const auto names = workerNames();
+    ASSERT_EQ (names.size(), 2);
+    for (const auto& name : names)
+    {
+        EXPECT_TRUE (name.startsWith ("audioworker-")) << name;
+        EXPECT_EQ (name.length(), 12 + 32) << name;
+        EXPECT_TRUE (name.substring (12).containsOnly ("0123456789abcdef")) << name;
+    }
+
+    auto* worker = dynamic_cast<Tessavon::BackgroundAudioThread*> (rack.getWorkerThreads()[0]);
+    ASSERT_NE (worker, nullptr);
+    EXPECT_EQ (worker->getOptions().getPriority(), 9);
+    EXPECT_NEAR (worker->getOptions().getMaximumProcessingTimeMs().value_or (0.0), 5.805, 0.001);
+
+    expectOutputIsInputTimes (process(), 15.0);
+
+    rack.releaseResources();
+    EXPECT_TRUE (rack.getWorkerThreads().isEmpty());
+
+    rack.prepareToPlay (44100.0, 256);
+    const auto renewed = workerNames();
+    ASSERT_EQ (renewed.size(), 2);
+    for (const auto& name : renewed)
+        EXPECT_FALSE (names.contains (name)) << name;
+}
+
+TEST_F (StageFixture, NoWorkersWithoutParallelRowsOrWhenRenderingOffline)
+{
+    addRows ({{1.0, false}, {2.0, false}});
+    rack.prepareToPlay (48000.0, 64);
+    EXPECT_TRUE (rack.getWorkerThreads().isEmpty());
+    rack.releaseResources();
+
+    addRows ({{4.0, true}, {8.0, true}});
+    rack.setNonRealtime (true);
+    rack.prepareToPlay (48000.0, 64);
+    EXPECT_TRUE (rack.getWorkerThreads().isEmpty());
+
+    expectOutputIsInputTimes (process(), 15.0);
+    for (auto* row : rows)
+        EXPECT_EQ (row->lastThread.load(), nullptr);
+}
+
+TEST_F (StageFixture, WorkersFallBackToNormalPriorityWhenRealtimeIsRefused)
+{
+    struct Case
+    {
+        bool accept;
+        bool expectRealtime;
+    };
+
+    for (const auto c : {Case{true, true}, Case{false, false}})
+    {
+        ProcessorGraph::RealtimeStartFunction start = [c] (juce::Thread& thread, const compat::RealtimeOptions&)
+        { return c.accept && thread.startThread (juce::Thread::Priority::high); };
+
+        rack.setRealtimeStartFunction (start);
+        if (rows.empty())
+            addRows ({{1.0, false}, {2.0, true}});
+
+        rack.prepareToPlay (48000.0, 64);
+
+        auto* worker = dynamic_cast<Tessavon::BackgroundAudioThread*> (rack.getWorkerThreads()[0]);
+        ASSERT_NE (worker, nullptr);
+        EXPECT_TRUE (worker->isThreadRunning());
+        EXPECT_EQ (worker->startedRealtime(), c.expectRealtime);
+
+        expectOutputIsInputTimes (process(), 3.0);
+        EXPECT_TRUE (ranOnWorker (rows[1]));
+        rack.releaseResources();
+    }
+}
