@@ -39,6 +39,9 @@ ModuleTestHost::~ModuleTestHost()
 
 void ModuleTestHost::prepare (double rate, int maximumBlockSize)
 {
+    if (processor == nullptr)
+        return;
+
     sampleRate = rate;
     processor->prepare (rate, maximumBlockSize);
 
@@ -51,7 +54,8 @@ void ModuleTestHost::prepare (double rate, int maximumBlockSize)
 
 void ModuleTestHost::release()
 {
-    processor->release();
+    if (processor != nullptr)
+        processor->release();
 }
 
 int ModuleTestHost::parameterIndex (const juce::String& parameterId) const
@@ -83,6 +87,9 @@ float ModuleTestHost::getParameter (int index) const
 
 void ModuleTestHost::process (juce::AudioBuffer<double>& buffer)
 {
+    if (processor == nullptr)
+        return;
+
     for (size_t i = 0; i < values.size(); ++i)
     {
         if (pending[i] != 0)

@@ -15,10 +15,12 @@ namespace KestraTest
 class ModuleTestHost
 {
 public:
-    /** Creates the module and prepares it; fails the current test when the type is not registered. */
+    /** Creates the module and prepares it; fails the current test when the type is not registered
+        (the host then does nothing, and module() must not be called). */
     explicit ModuleTestHost (const char* typeId, double sampleRate = 48000.0, int maximumBlockSize = 512);
     ~ModuleTestHost();
 
+    bool hasModule() const noexcept { return processor != nullptr; }
     Tessavon::CppModuleProcessor& module() noexcept { return *processor; }
     const Tessavon::CppFx::ModuleDescriptor& descriptor() const noexcept { return *moduleDescriptor; }
 
