@@ -27,7 +27,7 @@ struct ParameterSpec
     bool hiddenInPanel = false;
 };
 
-/** Zeroes the record, then fills it from the spec. */
+/** Zeroes the record, then fills it from the table row. */
 void fillParameterInfo (const ParameterSpec& spec, ParameterInfo& out) noexcept;
 
 /** Fills the record from row `index` of a table and returns true; for an index outside the
