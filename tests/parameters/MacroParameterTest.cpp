@@ -395,3 +395,34 @@ TEST_F (MacroParameterTest, MacrosMayBeDestroyedInAnyOrderWhileDrivingEachOther)
         }
     }
 }
+
+TEST_F (MacroParameterTest, ATargetListenerMayChangeTheAssignmentsDuringAPush)
+{
+    auto first = makeTarget ("first", 0.0f, 1.0f);
+    auto second = makeTarget ("second", 0.0f, 1.0f);
+    auto macro = makeMacro (0);
+
+    struct Remover : public juce::AudioProcessorParameter::Listener
+    {
+        std::function<void()> action;
+        void parameterValueChanged (int, float) override
+        {
+            if (auto once = std::exchange (action, nullptr))
+                once();
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } remover;
+
+    macro->addAssignedParameter (first.get(), nullptr);
+    macro->addAssignedParameter (second.get(), nullptr);
+    remover.action = [&] { macro->removeAssignedParameter (second.get(), nullptr, true); };
+    first->addListener (&remover);
+
+    macro->setValueNotifyingHost (0.5f);
+    first->removeListener (&remover);
+
+    EXPECT_EQ (macro->getAssignments().size(), 1u);
+    macro->setValueNotifyingHost (0.8f);
+    EXPECT_FLOAT_EQ (first->get(), 0.8f);
+    EXPECT_FLOAT_EQ (second->get(), 0.5f);
+}
