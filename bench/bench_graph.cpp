@@ -1,0 +1,241 @@
+#include "rack/AudioGraphIOProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Tessavon::ProcessorGraph;
+using IO = ProcessorGraph::AudioGraphIOProcessor;
+
+constexpr int benchBlockSize = 512;
+constexpr double benchSampleRate = 48000.0;
+
+/** A stereo gain stage, the smallest real work a node does. */
+class GainNode : public juce::AudioProcessor
+{
+public:
+    GainNode() { setPlayConfigDetails (2, 2, benchSampleRate, benchBlockSize); }
+
+    const juce::String getName() const override { return "Gain"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.999f); }
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.999); }
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** A row-like graph: input, a chain of nodes, output; optionally a member of a parallel stage. */
+class BenchRow : public ProcessorGraph
+{
+public:
+    BenchRow (std::vector<std::unique_ptr<juce::AudioProcessor>> chain, bool joinsStage)
+        : parallel (joinsStage)
+    {
+        enableAllBuses();
+        setProcessingPrecision (doublePrecision);
+        setRebuildSynchronously (true);
+        wireSeries (*this, std::move (chain));
+    }
+
+    bool joinsParallelStage() const override { return parallel; }
+
+    static void wireSeries (ProcessorGraph& graph, std::vector<std::unique_ptr<juce::AudioProcessor>> chain)
+    {
+        auto previous = graph.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+        const auto output = graph.addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+
+        for (auto& processor : chain)
+        {
+            const auto id = graph.addNode (std::move (processor))->nodeID;
+            for (auto c = 0; c < 2; ++c)
+                graph.addConnection ({{previous, c}, {id, c}});
+            previous = id;
+        }
+
+        for (auto c = 0; c < 2; ++c)
+            graph.addConnection ({{previous, c}, {output, c}});
+
+        graph.topologyChanged();
+    }
+
+private:
+    const bool parallel;
+};
+
+/** A processor doing a fixed amount of filtering work per block. */
+class FixedWorkNode : public GainNode
+{
+public:
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override
+    {
+        for (auto c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            for (auto pass = 0; pass < 40; ++pass)
+            {
+                auto state = 0.0;
+                for (auto n = 0; n < buffer.getNumSamples(); ++n)
+                    samples[n] = state = 0.5 * samples[n] + 0.49 * state;
+            }
+        }
+    }
+};
+
+std::vector<std::unique_ptr<juce::AudioProcessor>> makeGains (int count)
+{
+    std::vector<std::unique_ptr<juce::AudioProcessor>> chain;
+    for (auto i = 0; i < count; ++i)
+        chain.push_back (std::make_unique<GainNode>());
+    return chain;
+}
+
+struct Rack
+{
+    explicit Rack (int numRows, int nodesPerRow)
+    {
+        graph.enableAllBuses();
+        graph.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+        graph.setRebuildSynchronously (true);
+
+        std::vector<std::unique_ptr<juce::AudioProcessor>> chain;
+        for (auto r = 0; r < numRows; ++r)
+        {
+            auto row = std::make_unique<BenchRow> (makeGains (nodesPerRow), false);
+            rows.push_back (row.get());
+            chain.push_back (std::move (row));
+        }
+
+        BenchRow::wireSeries (graph, std::move (chain));
+        graph.prepareToPlay (benchSampleRate, benchBlockSize);
+    }
+
+    ProcessorGraph graph;
+    std::vector<BenchRow*> rows;
+};
+
+juce::AudioBuffer<double> makeNoise()
+{
+    juce::AudioBuffer<double> buffer (2, benchBlockSize);
+    juce::Random random (1);
+    for (auto c = 0; c < 2; ++c)
+        for (auto n = 0; n < benchBlockSize; ++n)
+            buffer.setSample (c, n, random.nextDouble() - 0.5);
+    return buffer;
+}
+
+void BM_RebuildTenRowsOfFourNodes (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Rack rack (10, 4);
+
+    for (auto _ : state)
+    {
+        for (auto* row : rack.rows)
+            row->topologyChanged();
+
+        rack.graph.topologyChanged();
+    }
+}
+BENCHMARK (BM_RebuildTenRowsOfFourNodes)->Unit (benchmark::kMicrosecond);
+
+void BM_BlockThroughGraph (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Rack rack (10, 4);
+    auto buffer = makeNoise();
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        rack.graph.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (BM_BlockThroughGraph)->Unit (benchmark::kMicrosecond);
+
+void BM_BlockThroughProcessorsDirectly (benchmark::State& state)
+{
+    auto processors = makeGains (40);
+    auto buffer = makeNoise();
+    juce::MidiBuffer midi;
+
+    for (auto& p : processors)
+    {
+        p->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+        p->prepareToPlay (benchSampleRate, benchBlockSize);
+    }
+
+    for (auto _ : state)
+    {
+        for (auto& p : processors)
+            p->processBlock (buffer, midi);
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+BENCHMARK (BM_BlockThroughProcessorsDirectly)->Unit (benchmark::kMicrosecond);
+
+/** A stage of n rows of fixed work, side by side; range(1) = 1 runs rows after the first on
+    the worker threads, 0 runs them all in series on the calling thread. */
+void BM_StageOfRows (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto numRows = (int) state.range (0);
+    const auto parallel = state.range (1) != 0;
+
+    ProcessorGraph rack;
+    rack.enableAllBuses();
+    rack.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+    rack.setMaxWorkerThreads (numRows);
+    const auto input = rack.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+    const auto output = rack.addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+
+    for (auto r = 0; r < numRows; ++r)
+    {
+        std::vector<std::unique_ptr<juce::AudioProcessor>> chain;
+        chain.push_back (std::make_unique<FixedWorkNode>());
+        const auto id = rack.addNode (std::make_unique<BenchRow> (std::move (chain), parallel && r > 0))->nodeID;
+
+        for (auto c = 0; c < 2; ++c)
+        {
+            rack.addConnection ({{input, c}, {id, c}});
+            rack.addConnection ({{id, c}, {output, c}});
+        }
+    }
+
+    rack.prepareToPlay (benchSampleRate, benchBlockSize);
+    auto buffer = makeNoise();
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        rack.processBlock (buffer, midi);
+        buffer.applyGain (0.01);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["overruns"] = rack.getNumParallelOverruns();
+    rack.releaseResources();
+}
+BENCHMARK (BM_StageOfRows)
+    ->ArgsProduct ({{2, 3, 4}, {0, 1}})
+    ->ArgNames ({"rows", "parallel"})
+    ->Unit (benchmark::kMicrosecond)
+    ->UseRealTime();
+} // namespace
