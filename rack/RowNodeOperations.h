@@ -1,0 +1,146 @@
+#pragma once
+
+#include "rack/ProcessorGraph.h"
+
+namespace Tessavon::FxRack
+{
+/** The node operations of a row, written against what a row offers:
+
+    - `Row::Module`: the processor type of a module node, which offers `notifyLatencyListeners()`,
+      `updateTailLength()`, `notifyTailLengthListeners()` and `getTailSamples()`;
+    - `createFxNode (typeId)`: the processor of a new node, or null;
+    - `getNextNodeId()`, `getModuleNodes()` and `getModuleTypeIds()` (the chain and its type ids);
+    - `sendFxNodeAdded (Module&)` and `sendPositionChanged (Module&)` to the listeners;
+    - `getModuleTypeId (const Module&)` and `getTypeIdForProcessorName (name)` (empty when unknown);
+    - `needsSidechainRefresh (Module&)` and `refreshSidechainInputs()`;
+    - `rebuild (alsoUpdateLatency)`, `updateLatency (notify)`, `updateTailLength (notify)`,
+      `notifyNodesChangedNow()` and `markPresetModifiedAfterChange()`;
+    - `isPrepared()`, `isParentUnprepared()` and `isHostNonRealtime()`. */
+template <typename Row>
+struct RowNodeOperations
+{
+    using Node = ProcessorGraph::Node;
+    using Module = typename Row::Module;
+
+    /** Creates a node of the type and puts it into the chain at the index (an index outside
+        the chain appends). Null when the type makes no processor. */
+    static Node::Ptr insertFxNode (Row& row, const juce::String& typeId, int index)
+    {
+        auto processor = row.createFxNode (typeId);
+
+        if (processor == nullptr)
+            return nullptr;
+
+        auto node = row.addNode (std::move (processor), row.getNextNodeId());
+
+        if (node == nullptr)
+            return nullptr;
+
+        auto* module = dynamic_cast<Module*> (node->getProcessor());
+
+        if (module != nullptr)
+            row.sendFxNodeAdded (*module);
+
+        auto& chain = row.getModuleNodes();
+
+        for (auto* existing : chain)
+        {
+            if (existing->nodeID == node->nodeID)
+            {
+                row.removeNode (node->nodeID);
+                return nullptr;
+            }
+        }
+
+        const auto oldSize = chain.size();
+        const auto position = juce::isPositiveAndNotGreaterThan (index, oldSize) ? index : oldSize;
+        chain.insert (position, node);
+
+        for (auto i = juce::jmax (0, index); i < chain.size(); ++i)
+            if (auto* moved = dynamic_cast<Module*> (chain.getUnchecked (i)->getProcessor()))
+                row.sendPositionChanged (*moved);
+
+        const auto nodeTypeId = module != nullptr ? row.getModuleTypeId (*module) : typeIdOfProcessor (row, *node);
+        row.getModuleTypeIds().insert (position, nodeTypeId);
+
+        prepareAddedNode (row, node);
+        row.rebuild (false);
+
+        if (module != nullptr && row.needsSidechainRefresh (*module))
+            row.refreshSidechainInputs();
+
+        row.updateLatency (true);
+        row.updateTailLength (true);
+        row.notifyNodesChangedNow();
+        row.markPresetModifiedAfterChange();
+        return node;
+    }
+
+    /** Brings a node added to a prepared row to the row's settings. */
+    static void prepareAddedNode (Row& row, const Node::Ptr& node)
+    {
+        if (!row.isPrepared() || node == nullptr)
+            return;
+
+        auto& processor = *node->getProcessor();
+        processor.setNonRealtime (row.isHostNonRealtime());
+        processor.setPlayConfigDetails (mainBusChannels (row, true), mainBusChannels (row, false), row.getSampleRate(),
+                                        row.getBlockSize());
+
+        if (!row.isParentUnprepared())
+            processor.prepareToPlay (row.getSampleRate(), row.getBlockSize());
+
+        if (auto* module = dynamic_cast<Module*> (&processor))
+        {
+            module->notifyLatencyListeners();
+            module->updateTailLength();
+            module->notifyTailLengthListeners();
+        }
+
+        processor.enableAllBuses();
+    }
+
+    /** The samples the row needs to settle: module latencies and tails, nested rows' totals
+        and other processors' latencies, each at least 0, summed along the chain. */
+    static int getTotalLatency (Row& row)
+    {
+        const auto chain = row.getModuleNodes();
+        auto total = 0;
+
+        for (auto* node : chain)
+        {
+            auto* processor = node->getProcessor();
+
+            if (processor == nullptr)
+                continue;
+
+            auto length = 0;
+
+            if (auto* nested = dynamic_cast<Row*> (processor))
+                length = getTotalLatency (*nested);
+            else if (auto* module = dynamic_cast<Module*> (processor))
+                length = module->getTailSamples();
+            else
+                length = processor->getLatencySamples();
+
+            total += juce::jmax (0, length);
+        }
+
+        return total;
+    }
+
+private:
+    static int mainBusChannels (Row& row, bool isInput)
+    {
+        auto* bus = row.getBus (isInput, 0);
+        return bus != nullptr ? bus->getNumberOfChannels() : 0;
+    }
+
+    static juce::String typeIdOfProcessor (Row& row, const Node& node)
+    {
+        const auto name = node.getProcessor()->getName();
+        const auto typeId = row.getTypeIdForProcessorName (name);
+        return typeId.isNotEmpty() ? typeId : name;
+    }
+};
+} // namespace Tessavon::FxRack
