@@ -132,25 +132,6 @@ double Processor::FilterSet::processSample (int channel, double x, int numSectio
     return x * normalisation;
 }
 
-void Processor::FilterSet::processBlock (int channel, double* data, int numSamples, int numSections,
-                                         double approach) noexcept
-{
-    for (int k = 0; k < numSections; ++k)
-        highPassStates[channel][k].processBlock (highPass[k], data, numSamples);
-
-    for (int k = 0; k < numSections; ++k)
-        lowPassStates[channel][k].processBlock (lowPass[k], data, numSamples);
-
-    // The gain glides from where it stands at the block start, as advanceNormalisation will take it.
-    auto gain = normalisation;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        gain += (normalisationTarget - gain) * approach;
-        data[i] *= gain;
-    }
-}
-
 void Processor::designCurrentSet() noexcept
 {
     const auto rate = sanitiseSampleRate (sampleRate);
@@ -261,13 +242,16 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto numOutgoingSections = sectionCount (outgoingSlope);
     const auto numProcessed = std::min (numChannels, 2);
 
-    int i = 0;
-
-    for (; i < numSamples && crossfade.isRunning(); ++i)
+    // Both channels and all sections run sample by sample, so their recursions overlap.
+    for (int i = 0; i < numSamples; ++i)
     {
         current.advanceNormalisation (approach);
-        outgoing.advanceNormalisation (approach);
-        const auto t = crossfade.weight();
+        const auto fading = crossfade.isRunning();
+
+        if (fading)
+            outgoing.advanceNormalisation (approach);
+
+        const auto t = fading ? crossfade.weight() : 1.0;
 
         for (int ch = 0; ch < numProcessed; ++ch)
         {
@@ -275,22 +259,22 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             {
                 const auto x = data[i];
                 const auto yNew = current.processSample (ch, x, numCurrentSections);
-                const auto yOld = outgoing.processSample (ch, x, numOutgoingSections);
-                data[i] = yOld + (yNew - yOld) * t;
+
+                if (fading)
+                {
+                    const auto yOld = outgoing.processSample (ch, x, numOutgoingSections);
+                    data[i] = yOld + (yNew - yOld) * t;
+                }
+                else
+                {
+                    data[i] = yNew;
+                }
             }
         }
 
-        crossfade.advance();
+        if (fading)
+            crossfade.advance();
     }
-
-    const auto remaining = numSamples - i;
-
-    for (int ch = 0; ch < numProcessed; ++ch)
-        if (auto* data = channels[ch])
-            current.processBlock (ch, data + i, remaining, numCurrentSections, approach);
-
-    for (int j = 0; j < remaining; ++j)
-        current.advanceNormalisation (approach);
 }
 
 CppModuleProcessor* create()

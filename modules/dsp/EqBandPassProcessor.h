@@ -59,10 +59,6 @@ private:
         void resetStates() noexcept;
         double processSample (int channel, double x, int numSections) noexcept;
 
-        /** processSample over a block, the normalisation gliding from its present value; the caller
-            then advances it by the same number of samples. */
-        void processBlock (int channel, double* data, int numSamples, int numSections, double approach) noexcept;
-
         void advanceNormalisation (double approach) noexcept
         {
             normalisation += (normalisationTarget - normalisation) * approach;

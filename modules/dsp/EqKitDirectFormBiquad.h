@@ -33,16 +33,19 @@ public:
         return x;
     }
 
-    /** processSample over a block in place, with the history held in locals. */
-    void processBlock (const BiquadCoefficients& c, double* data, int numSamples) noexcept
+    /** processSample over a block of channels 0 and 1 in place; a null channel is skipped. Both
+        channels run in one loop, with their histories in locals, so the two recursions overlap. */
+    static void processPair (const BiquadCoefficients& c, DirectFormBiquad (&histories)[2], double* left, double* right,
+                             int numSamples) noexcept
     {
-        runBlock<false> (c, data, numSamples);
+        runPair<false> (c, histories, left, right, numSamples);
     }
 
-    /** processSampleFlushingHistory over a block in place. */
-    void processBlockFlushingHistory (const BiquadCoefficients& c, double* data, int numSamples) noexcept
+    /** processPair with processSampleFlushingHistory. */
+    static void processPairFlushingHistory (const BiquadCoefficients& c, DirectFormBiquad (&histories)[2], double* left,
+                                            double* right, int numSamples) noexcept
     {
-        runBlock<true> (c, data, numSamples);
+        runPair<true> (c, histories, left, right, numSamples);
     }
 
     /** passSample over a block: the samples stay, the history takes the last two. */
@@ -55,26 +58,57 @@ public:
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
 private:
-    template <bool flushHistory>
-    void runBlock (const BiquadCoefficients& c, double* data, int numSamples) noexcept
+    struct Locals
     {
-        auto lx1 = x1, lx2 = x2, ly1 = y1, ly2 = y2;
+        double x1, x2, y1, y2;
 
-        for (int i = 0; i < numSamples; ++i)
+        template <bool flushHistory>
+        double process (const BiquadCoefficients& c, double x) noexcept
         {
-            const auto x = data[i];
-            const auto y = c.b0 * x + c.b1 * lx1 + c.b2 * lx2 - c.a1 * ly1 - c.a2 * ly2;
-            data[i] = y;
-            lx2 = lx1;
-            lx1 = x;
-            ly2 = ly1;
-            ly1 = (flushHistory && std::abs (y) < 1.0e-20) ? 0.0 : y;
+            const auto y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = (flushHistory && std::abs (y) < 1.0e-20) ? 0.0 : y;
+            return y;
+        }
+    };
+
+    Locals load() const noexcept { return {x1, x2, y1, y2}; }
+    void store (const Locals& l) noexcept
+    {
+        x1 = l.x1;
+        x2 = l.x2;
+        y1 = l.y1;
+        y2 = l.y2;
+    }
+
+    template <bool flushHistory>
+    static void runPair (const BiquadCoefficients& c, DirectFormBiquad (&histories)[2], double* left, double* right,
+                         int numSamples) noexcept
+    {
+        const auto k = c;
+        auto l = histories[0].load(), r = histories[1].load();
+
+        if (left != nullptr && right != nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = l.process<flushHistory> (k, left[i]);
+                right[i] = r.process<flushHistory> (k, right[i]);
+            }
+        }
+        else if (left != nullptr || right != nullptr)
+        {
+            auto& one = left != nullptr ? l : r;
+            auto* data = left != nullptr ? left : right;
+
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = one.process<flushHistory> (k, data[i]);
         }
 
-        x1 = lx1;
-        x2 = lx2;
-        y1 = ly1;
-        y2 = ly2;
+        histories[0].store (l);
+        histories[1].store (r);
     }
 
     void push (double x, double y) noexcept

@@ -139,9 +139,7 @@ void ShelfEqualiser::process (double* const* channels, int numChannels, int numS
     {
         designIfChanged (frequencyRamp.getCurrentValue(), gainRamp.getCurrentValue(), qRamp.getCurrentValue());
 
-        for (int ch = 0; ch < 2; ++ch)
-            if (auto* data = channels[ch])
-                history[ch].processBlockFlushingHistory (coefficients, data, numSamples);
+        DirectFormBiquad::processPairFlushingHistory (coefficients, history, channels[0], channels[1], numSamples);
 
         return;
     }

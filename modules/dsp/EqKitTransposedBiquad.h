@@ -16,24 +16,6 @@ public:
         return y;
     }
 
-    /** processSample over a block in place, with the state held in locals. */
-    void processBlock (const BiquadCoefficients& c, double* data, int numSamples) noexcept
-    {
-        auto ls1 = s1, ls2 = s2;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = data[i];
-            const auto y = c.b0 * x + ls1;
-            ls1 = c.b1 * x - c.a1 * y + ls2;
-            ls2 = c.b2 * x - c.a2 * y;
-            data[i] = y;
-        }
-
-        s1 = ls1;
-        s2 = ls2;
-    }
-
     void reset() noexcept { s1 = s2 = 0.0; }
 
 private:

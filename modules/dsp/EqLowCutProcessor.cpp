@@ -118,23 +118,31 @@ double Processor::Filter::processSample (int channel, double x, int filterSlope,
     return biquads[channel].processSample (coefficients, x);
 }
 
-void Processor::Filter::processBlock (int channel, double* data, int numSamples, int filterSlope, double g) noexcept
+void Processor::Filter::processPair (double* left, double* right, int numSamples, int filterSlope, double g) noexcept
 {
     if (filterSlope > 0)
     {
-        biquads[channel].processBlock (coefficients, data, numSamples);
+        EqKit::DirectFormBiquad::processPair (coefficients, biquads, left, right, numSamples);
         return;
     }
 
-    auto lp = onePoleStates[channel];
+    double* const data[] = {left, right};
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        lp = g * data[i] + (1.0 - g) * lp;
-        data[i] -= lp;
-    }
+        if (data[ch] == nullptr)
+            continue;
 
-    onePoleStates[channel] = lp;
+        auto lp = onePoleStates[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lp = g * data[ch][i] + (1.0 - g) * lp;
+            data[ch][i] -= lp;
+        }
+
+        onePoleStates[ch] = lp;
+    }
 }
 
 void Processor::designBiquad() noexcept
@@ -256,9 +264,9 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         crossfade.advance();
     }
 
-    for (int ch = 0; ch < numProcessed; ++ch)
-        if (auto* data = channels[ch])
-            current.processBlock (ch, data + i, numSamples - i, slope, g);
+    auto* left = channels[0] != nullptr ? channels[0] + i : nullptr;
+    auto* right = numProcessed > 1 && channels[1] != nullptr ? channels[1] + i : nullptr;
+    current.processPair (left, right, numSamples - i, slope, g);
 }
 
 CppModuleProcessor* create()

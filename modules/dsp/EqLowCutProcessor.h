@@ -54,7 +54,8 @@ private:
 
         void resetState() noexcept;
         double processSample (int channel, double x, int slope, double g) noexcept;
-        void processBlock (int channel, double* data, int numSamples, int slope, double g) noexcept;
+        /** Channels 0 and 1 over a block in place; a null channel is skipped. */
+        void processPair (double* left, double* right, int numSamples, int slope, double g) noexcept;
     };
 
     void designBiquad() noexcept;

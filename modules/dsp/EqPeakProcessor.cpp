@@ -217,16 +217,20 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         crossfade.advance();
     }
 
-    for (int ch = 0; ch < numProcessed; ++ch)
+    auto* left = channels[0] != nullptr ? channels[0] + i : nullptr;
+    auto* right = numProcessed > 1 && channels[1] != nullptr ? channels[1] + i : nullptr;
+
+    if (!passThrough)
     {
-        if (auto* data = channels[ch])
-        {
-            if (passThrough)
-                current.channels[ch].passBlock (data + i, numSamples - i);
-            else
-                current.channels[ch].processBlock (current.coefficients, data + i, numSamples - i);
-        }
+        EqKit::DirectFormBiquad::processPair (current.coefficients, current.channels, left, right, numSamples - i);
+        return;
     }
+
+    if (left != nullptr)
+        current.channels[0].passBlock (left, numSamples - i);
+
+    if (right != nullptr)
+        current.channels[1].passBlock (right, numSamples - i);
 }
 
 CppModuleProcessor* create()
