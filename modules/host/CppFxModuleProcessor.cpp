@@ -1,0 +1,601 @@
+#include "modules/host/CppFxModuleProcessor.h"
+
+#include "common/ModuleTypeVocabulary.h"
+#include "modules/dsp/ModuleRegistry.h"
+
+#include <cmath>
+
+namespace Tessavon::FxRack
+{
+namespace
+{
+} // namespace
+
+juce::AudioProcessor::BusesProperties CppFxModuleProcessor::makeBuses (const juce::String& typeId)
+{
+    auto descriptor = std::make_unique<CppFx::ModuleDescriptor>();
+    const auto described = CppFx::getModuleDescriptor (typeId, descriptor.get());
+
+    auto buses = juce::AudioProcessor::BusesProperties()
+                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+
+    if (described && descriptor->hasSidechainInput != 0)
+        buses = buses.withInput ("Sidechain", juce::AudioChannelSet::stereo(), true);
+
+    return buses;
+}
+
+namespace
+{
+int frameRateType (int base, bool pullDown, bool drop) noexcept
+{
+    switch (base)
+    {
+        case 24:
+            return pullDown ? 0 : 1;
+        case 25:
+            return 2;
+        case 30:
+            return pullDown ? (drop ? 5 : 3) : (drop ? 6 : 4);
+        case 60:
+            return drop ? 8 : 7;
+        default:
+            return 99;
+    }
+}
+
+template <typename Source, typename Destination>
+void convertSamples (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Destination>& destination)
+{
+    const auto numChannels = juce::jmin (source.getNumChannels(), destination.getNumChannels());
+    const auto numSamples = juce::jmin (source.getNumSamples(), destination.getNumSamples());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* in = source.getReadPointer (ch);
+        auto* out = destination.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = (Destination) in[i];
+    }
+}
+} // namespace
+
+CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Processor* rackToUse,
+                                            ModuleRowContext* rowToUse, ModuleHostCallbacks hostCallbacks)
+    : juce::AudioProcessor (makeBuses (moduleTypeId))
+    , FxModuleProcessor (moduleTypeId, rackToUse, rowToUse, std::move (hostCallbacks))
+    , descriptor (std::make_unique<CppFx::ModuleDescriptor>())
+    , moduleAlive (std::make_unique<AliveToken>())
+{
+    CppFx::zeroRecord (*descriptor);
+
+    if (const auto* entry = CppFx::findModuleEntry (typeId.toRawUTF8()))
+        module.reset (entry->create());
+
+    CppFx::getModuleDescriptor (typeId, descriptor.get());
+
+    setUiDescription (ModuleUiDescription::fromDescriptor (*descriptor));
+    moduleName = uiDescription.name;
+
+    requiredChannels = juce::jmax (1, (int) descriptor->numInputChannels, (int) descriptor->numOutputChannels);
+
+    if (descriptor->reportsGainReduction != 0)
+        requiredChannels = juce::jmax (requiredChannels, (int) descriptor->gainReductionChannel + 1);
+
+    applyLatencyChange();
+    refreshTailLength();
+}
+
+CppFxModuleProcessor::~CppFxModuleProcessor()
+{
+    oversampler.reset();
+
+    if (hasLiveModule())
+    {
+        if (isRegistered())
+            module->release();
+        else
+            module.release(); // the module's code may be gone: only forget it
+    }
+
+    module.reset();
+    moduleAlive.reset();
+}
+
+bool CppFxModuleProcessor::isRegistered() const noexcept
+{
+    return CppFx::findModuleEntry (typeId.toRawUTF8()) != nullptr;
+}
+
+bool CppFxModuleProcessor::isSidechainChannel (int channel) const noexcept
+{
+    return descriptor->hasSidechainInput != 0
+           && (channel == descriptor->sidechainFirstChannel || channel == descriptor->sidechainSecondChannel);
+}
+
+void CppFxModuleProcessor::setLatencyParameter (juce::RangedAudioParameter* parameter, int unit) noexcept
+{
+    latencyParameter = parameter;
+    latencyParameterUnit = parameter != nullptr ? unit : 0;
+}
+
+void CppFxModuleProcessor::setOversampler (std::unique_ptr<NodeOversampler> newOversampler)
+{
+    oversampler = std::move (newOversampler);
+}
+
+void CppFxModuleProcessor::setOversamplingEnableParameter (juce::RangedAudioParameter* parameter) noexcept
+{
+    oversamplingEnableParameter = parameter;
+}
+
+void CppFxModuleProcessor::setGainReductionMeter (std::unique_ptr<NodeMeter> meter)
+{
+    gainReductionMeter = std::move (meter);
+
+    if (gainReductionMeter != nullptr)
+        gainReductionMeter->setNumChannels (1);
+}
+
+//==============================================================================
+void CppFxModuleProcessor::processModuleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto chunkSize = widenedBuffer.getNumSamples();
+
+    if (chunkSize <= 0 || numSamples <= chunkSize)
+    {
+        processModuleChunk (buffer, midi);
+        return;
+    }
+
+    // The module never sees more samples than it was prepared for.
+    const auto wasClear = buffer.hasBeenCleared();
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        juce::AudioBuffer<double> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                         juce::jmin (chunkSize, numSamples - start));
+
+        if (wasClear)
+            chunk.clear();
+
+        processModuleChunk (chunk, midi);
+    }
+}
+
+void CppFxModuleProcessor::processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto left = (int) descriptor->sidechainFirstChannel;
+    const auto right = (int) descriptor->sidechainSecondChannel;
+
+    // Side-chain channels that share storage would overwrite each other.
+    const auto aliased = descriptor->hasSidechainInput != 0 && juce::isPositiveAndBelow (left, numChannels)
+                         && juce::isPositiveAndBelow (right, numChannels) && left != right
+                         && buffer.getReadPointer (left) == buffer.getReadPointer (right);
+
+    if (numChannels >= requiredChannels && !aliased)
+    {
+        processBackendBlock (buffer, midi);
+        return;
+    }
+
+    if (widenedBuffer.getNumChannels() < requiredChannels || widenedBuffer.getNumSamples() < numSamples)
+        return;
+
+    const auto copied = juce::jmin (numChannels, requiredChannels);
+
+    for (int ch = 0; ch < requiredChannels; ++ch)
+    {
+        if (ch < copied && !buffer.hasBeenCleared())
+            widenedBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+        else
+            widenedBuffer.clear (ch, 0, numSamples);
+    }
+
+    juce::AudioBuffer<double> view (widenedBuffer.getArrayOfWritePointers(), requiredChannels, numSamples);
+    processBackendBlock (view, midi);
+
+    const auto returned = juce::jmin (numChannels, juce::jmax (1, (int) descriptor->numOutputChannels));
+
+    for (int ch = 0; ch < returned; ++ch)
+        buffer.copyFrom (ch, 0, view, ch, 0, numSamples);
+}
+
+void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    if (!hasLiveModule())
+        return;
+
+    if (oversampler == nullptr && applyPendingParameterChanges() && refreshBackendLatency())
+    {
+        linearPhaseHoldSamples = 0;
+        applyLatencyChange();
+    }
+
+    beforeBackendBlock (buffer);
+
+    if (sidechainInput != nullptr)
+        sidechainInput->fillSidechainChannels (buffer);
+
+    if (oversampler != nullptr)
+        oversampler->process (buffer, midi);
+    else
+        processDirect (buffer);
+
+    finishModuleBlock (buffer);
+
+    if (linearPhaseHoldSamples > 0)
+    {
+        if (refreshBackendLatency())
+        {
+            linearPhaseHoldSamples = 0;
+            applyLatencyChange();
+        }
+        else
+        {
+            linearPhaseHoldSamples = juce::jmax (0, linearPhaseHoldSamples - juce::jmax (1, buffer.getNumSamples()));
+        }
+    }
+}
+
+void CppFxModuleProcessor::processDirect (juce::AudioBuffer<double>& buffer)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (monoFlag && numChannels > 1 && numSamples > 0 && !isSidechainChannel (1) && !buffer.hasBeenCleared())
+        buffer.clear (1, 0, numSamples);
+
+    CppFx::TransportInfo transport;
+    buildTransportInfo (transport, getPlayHead());
+
+    if (monoFlag || (row != nullptr && row->isMonoInStereoOut()))
+        transport.flags |= CppFx::TransportInfo::monoHint;
+
+    buffer.setNotClear();
+
+    if (isRegistered())
+        module->processWithTransport (const_cast<double**> (buffer.getArrayOfWritePointers()), numChannels, numSamples,
+                                      &transport);
+
+    if (descriptor->hasPostProcess == 0)
+        readGainReductionOutputs (module.get(), buffer);
+}
+
+void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffer)
+{
+    if (descriptor->hasPostProcess != 0 && hasLiveModule())
+    {
+        applyPendingParameterChanges();
+
+        if (isRegistered() && module->hasPostProcess())
+            module->postProcess (const_cast<double**> (buffer.getArrayOfWritePointers()), buffer.getNumChannels(),
+                                 buffer.getNumSamples(), getSampleRate());
+
+        auto* oversampledModule = oversampler != nullptr ? oversampler->getCurrentModule() : nullptr;
+        readGainReductionOutputs (oversampledModule != nullptr ? oversampledModule : module.get(), buffer);
+    }
+
+    if (typeId == ModuleTypes::sendTypeId && send != nullptr)
+    {
+        emptyMidi.clear();
+        send->processBlock (buffer, emptyMidi);
+    }
+}
+
+void CppFxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
+{
+    if (descriptor->reportsGainReduction != 0)
+        for (int j = 0; j < juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs); ++j)
+            setGainReductionValue (0.0, j);
+
+    // While a linear-phase switch settles, the module keeps running on silence so that its new
+    // latency is seen; in chunks of the prepared size.
+    if (linearPhaseHoldSamples > 0 && hasLiveModule() && widenedBuffer.getNumChannels() >= requiredChannels
+        && widenedBuffer.getNumSamples() > 0)
+    {
+        const auto total = juce::jmax (1, buffer.getNumSamples());
+
+        for (int done = 0; done < total;)
+        {
+            const auto numSamples = juce::jmin (total - done, widenedBuffer.getNumSamples());
+            juce::AudioBuffer<double> silence (widenedBuffer.getArrayOfWritePointers(), requiredChannels, numSamples);
+            silence.clear();
+            emptyMidi.clear();
+            processBackendBlock (silence, emptyMidi);
+            done += numSamples;
+        }
+    }
+
+    FxModuleProcessor::flushWithSilence (buffer);
+}
+
+//==============================================================================
+bool CppFxModuleProcessor::applyPendingParameterChanges()
+{
+    // Host parameters reach the module through parameter links, which this node does not hold
+    // yet: nothing is ever pending.
+    return false;
+}
+
+void CppFxModuleProcessor::readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block)
+{
+    if (source == nullptr || moduleAlive == nullptr || descriptor->reportsGainReduction == 0
+        || descriptor->numGainReductionOutputs < 1)
+        return;
+
+    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto channel = descriptor->gainReductionOutputs[j].channel;
+
+        if ((unsigned int) channel < (unsigned int) block.getNumChannels())
+        {
+            if (block.getNumSamples() > 0)
+            {
+                const auto* samples = block.getReadPointer (channel);
+                setGainReductionValue (*std::min_element (samples, samples + block.getNumSamples()), j);
+            }
+        }
+        else if (isRegistered() && j < source->getNumGainReductionValues())
+        {
+            setGainReductionValue (source->getGainReductionValue (j), j);
+        }
+    }
+}
+
+void CppFxModuleProcessor::setGainReductionValue (double decibels, int output)
+{
+    const auto gain = (float) juce::jmin (decibels > -60.0 ? std::pow (10.0, decibels * 0.05) : 0.0, 1.0);
+    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
+    int mainOutput = -1;
+
+    if (descriptor->reportsGainReduction != 0)
+        for (int j = 0; j < count && mainOutput < 0; ++j)
+            if (descriptor->gainReductionOutputs[j].kind == 0)
+                mainOutput = j;
+
+    if (output == mainOutput && gainReductionMeter != nullptr)
+    {
+        gainReductionSample.setSample (0, 0, gain);
+        gainReductionMeter->tryPushBlock (gainReductionSample);
+    }
+}
+
+//==============================================================================
+bool CppFxModuleProcessor::refreshBackendLatency()
+{
+    int latency = 0;
+
+    if (oversampler != nullptr)
+    {
+        latency = oversampler->refreshLatency();
+    }
+    else
+    {
+        if (!hasLiveModule())
+            return false;
+
+        latency = isRegistered() ? juce::jmax (0, module->getLatencySamples()) : 0;
+    }
+
+    if (latency == getBackendLatency())
+        return false;
+
+    setBackendLatency (latency);
+    return true;
+}
+
+void CppFxModuleProcessor::updateLatency()
+{
+    if (oversampler != nullptr)
+        setBackendLatency (oversampler->getLatencySamples());
+    else
+        refreshBackendLatency();
+
+    FxModuleProcessor::updateLatency();
+}
+
+void CppFxModuleProcessor::startLinearPhaseHold()
+{
+    const auto sampleRate = getSampleRate();
+    linearPhaseHoldSamples = juce::jmax (1, sampleRate > 0.0 ? juce::roundToInt (2.0 * sampleRate) : 96000);
+}
+
+bool CppFxModuleProcessor::isPresetParameter (const juce::String& parameterId) const
+{
+    if (!FxModuleProcessor::isPresetParameter (parameterId))
+        return false;
+
+    if (hasLiveModule() && isRegistered())
+        return module->isPresetParameter (parameterId.toRawUTF8());
+
+    return true;
+}
+
+int CppFxModuleProcessor::getTailSamples() const
+{
+    const auto latency = getLatencySamples();
+
+    if (!hasLiveModule())
+        return latency;
+
+    return juce::jmax (latency, isRegistered() ? juce::jmax (0, module->getTailSamples()) : 0);
+}
+
+double CppFxModuleProcessor::computeTailLengthSeconds() const
+{
+    if (isIdle())
+        return 0.0;
+
+    double tail = 0.0;
+
+    if (oversampler != nullptr && oversamplingEnableParameter != nullptr
+        && oversamplingEnableParameter->getValue() > 0.5f)
+        tail = oversampler->getTailSeconds();
+    else if (hasLiveModule() && isRegistered())
+        tail = module->getTailSeconds();
+
+    return (std::isfinite (tail) && tail > 0.0) ? tail : 0.0;
+}
+
+void CppFxModuleProcessor::buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead)
+{
+    using Info = CppFx::TransportInfo;
+    record = Info{};
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (!position.hasValue())
+        return;
+
+    record.flags |= Info::hasPosition;
+
+    if (const auto v = position->getTimeInSamples())
+    {
+        record.flags |= Info::hasTimeInSamples;
+        record.timeInSamples = *v;
+    }
+
+    if (const auto v = position->getTimeInSeconds())
+    {
+        record.flags |= Info::hasTimeInSeconds;
+        record.timeInSeconds = *v;
+    }
+
+    if (const auto v = position->getBpm())
+    {
+        record.flags |= Info::hasBpm;
+        record.bpm = *v;
+    }
+
+    if (const auto v = position->getTimeSignature())
+    {
+        record.flags |= Info::hasTimeSignature;
+        record.timeSigNumerator = v->numerator;
+        record.timeSigDenominator = v->denominator;
+    }
+
+    if (const auto v = position->getLoopPoints())
+    {
+        record.flags |= Info::hasLoopPoints;
+        record.loopStartPpq = v->ppqStart;
+        record.loopEndPpq = v->ppqEnd;
+    }
+
+    if (const auto v = position->getBarCount())
+    {
+        record.flags |= Info::hasBarCount;
+        record.barCount = *v;
+    }
+
+    if (const auto v = position->getPpqPositionOfLastBarStart())
+    {
+        record.flags |= Info::hasLastBarStart;
+        record.lastBarStartPpq = *v;
+    }
+
+    if (const auto v = position->getFrameRate())
+    {
+        record.flags |= Info::hasFrameRate;
+        record.frameRateBase = v->getBaseRate();
+        record.frameRateDrop = v->isDrop() ? 1 : 0;
+        record.frameRatePulldown = v->isPullDown() ? 1 : 0;
+        record.frameRateType = frameRateType (v->getBaseRate(), v->isPullDown(), v->isDrop());
+        record.frameRate = v->isPullDown() ? v->getBaseRate() / 1.001 : (double) v->getBaseRate();
+    }
+
+    if (const auto v = position->getPpqPosition())
+    {
+        record.flags |= Info::hasPpqPosition;
+        record.ppqPosition = *v;
+    }
+
+    if (const auto v = position->getEditOriginTime())
+    {
+        record.flags |= Info::hasOriginTime;
+        record.originTime = *v;
+    }
+
+    if (const auto v = position->getHostTimeNs())
+    {
+        record.flags |= Info::hasHostTime;
+        record.hostTimeNs = *v;
+    }
+
+    record.isPlaying = position->getIsPlaying() ? 1 : 0;
+    record.isRecording = position->getIsRecording() ? 1 : 0;
+    record.isLooping = position->getIsLooping() ? 1 : 0;
+}
+
+//==============================================================================
+const juce::String CppFxModuleProcessor::getName() const
+{
+    return moduleName.isNotEmpty() ? moduleName : typeId;
+}
+
+void CppFxModuleProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto blockSize = juce::jmax (1, maximumBlockSize);
+    conversionBuffer.setSize (juce::jmax (requiredChannels, getTotalNumInputChannels(), getTotalNumOutputChannels()),
+                              blockSize, false, false, true);
+
+    if (widenedBuffer.getNumChannels() != requiredChannels || widenedBuffer.getNumSamples() != blockSize)
+        widenedBuffer.setSize (requiredChannels, blockSize);
+
+    if (!widenedBuffer.hasBeenCleared())
+        widenedBuffer.clear();
+
+    setRateAndBufferSizeDetails (sampleRate, blockSize);
+    prepareNode (sampleRate, blockSize);
+}
+
+void CppFxModuleProcessor::prepareBackend (double sampleRate, int maximumBlockSize)
+{
+    if (!hasLiveModule())
+        return;
+
+    if (typeId == ModuleTypes::sendTypeId && send != nullptr)
+        send->prepareToPlay (sampleRate, maximumBlockSize);
+
+    if (oversampler == nullptr)
+    {
+        if (isRegistered())
+            module->prepare (sampleRate, maximumBlockSize);
+    }
+    else
+    {
+        oversampler->prepare (sampleRate, maximumBlockSize);
+    }
+
+    applyLatencyChange();
+}
+
+void CppFxModuleProcessor::releaseResources()
+{
+    if (typeId == ModuleTypes::sendTypeId && send != nullptr)
+        send->releaseResources();
+}
+
+void CppFxModuleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    conversionBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
+    convertSamples (buffer, conversionBuffer);
+    FxModuleProcessor::processBlock (conversionBuffer, midi);
+    convertSamples (conversionBuffer, buffer);
+}
+
+void CppFxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    FxModuleProcessor::processBlock (buffer, midi);
+}
+} // namespace Tessavon::FxRack

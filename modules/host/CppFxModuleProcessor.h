@@ -1,0 +1,137 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/ModuleRecords.h"
+#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/NodeOversampler.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace Tessavon::FxRack
+{
+/** The module node of a built-in module: a juce::AudioProcessor that owns one module created
+    through the registry, widens blocks to the module's channel layout and runs it with a
+    transport record, directly or through an oversampler. Calls into the module are made only
+    while the registry knows the node's type id. */
+class CppFxModuleProcessor : public juce::AudioProcessor, public FxModuleProcessor
+{
+public:
+    /** Builds the buses ("Input", "Output" and, for a side-chain module, "Sidechain"), the module,
+        its descriptor and UI description, then publishes latency and tail. */
+    CppFxModuleProcessor (const juce::String& typeId, Processor* rack, ModuleRowContext* row,
+                          ModuleHostCallbacks callbacks);
+    ~CppFxModuleProcessor() override;
+
+    // Both bases have listeners: node listeners and juce::AudioProcessorListeners.
+    using FxModuleProcessor::addListener;
+    using FxModuleProcessor::removeListener;
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
+
+    //==============================================================================
+    bool isCppModule() const override { return true; }
+    juce::AudioProcessor& getAudioProcessor() noexcept override { return *this; }
+    const juce::AudioProcessor& getAudioProcessor() const noexcept override { return *this; }
+
+    void processModuleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBackendBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processAfterBackend (juce::AudioBuffer<double>& buffer) override;
+    void flushWithSilence (juce::AudioBuffer<double>& buffer) override;
+    void prepareBackend (double sampleRate, int maximumBlockSize) override;
+    void updateLatency() override;
+    bool isPresetParameter (const juce::String& parameterId) const override;
+    int getTailSamples() const override;
+    double computeTailLengthSeconds() const override;
+    juce::RangedAudioParameter* getLatencyParameter() override { return latencyParameter; }
+    const juce::RangedAudioParameter* getLatencyParameter() const override { return latencyParameter; }
+    int getLatencyParameterUnit() const override { return latencyParameterUnit; }
+
+    /** Re-reads the module's (or the oversampler's) latency; true when it changed. */
+    bool refreshBackendLatency();
+
+    /** Keeps asking for the backend latency for two seconds of audio (96000 samples before a
+        rate is known), so that a module that moves its latency after a switch has it published. */
+    void startLinearPhaseHold();
+    int getLinearPhaseHoldSamples() const noexcept { return linearPhaseHoldSamples; }
+
+    /** Fills the record from the play head; defaults where the host gives nothing. */
+    static void buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead);
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return getReportedTailSeconds(); }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    //==============================================================================
+    const juce::String& getModuleName() const noexcept { return moduleName; }
+    const CppFx::ModuleDescriptor& getDescriptor() const noexcept { return *descriptor; }
+    CppModuleProcessor* getModule() const noexcept { return module.get(); }
+
+    /** max(1, inputs, outputs), raised to the gain-reduction channel + 1. */
+    int getRequiredChannels() const noexcept { return requiredChannels; }
+
+protected:
+    void setLatencyParameter (juce::RangedAudioParameter* parameter, int unit) noexcept;
+    void setOversampler (std::unique_ptr<NodeOversampler> newOversampler);
+    void setOversamplingEnableParameter (juce::RangedAudioParameter* parameter) noexcept;
+    void setGainReductionMeter (std::unique_ptr<NodeMeter> meter);
+
+    /** Hands the module the parameter changes recorded since the last block; true when any. */
+    bool applyPendingParameterChanges();
+
+    /** Reads the module's gain-reduction outputs from the block or its published values. */
+    void readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block);
+
+    /** Publishes one gain-reduction reading in dB. */
+    void setGainReductionValue (double decibels, int output);
+
+private:
+    static BusesProperties makeBuses (const juce::String& typeId);
+    void processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    void processDirect (juce::AudioBuffer<double>& buffer);
+    bool isRegistered() const noexcept;
+    bool hasLiveModule() const noexcept { return moduleAlive != nullptr && module != nullptr; }
+    bool isSidechainChannel (int channel) const noexcept;
+
+    struct AliveToken
+    {
+    };
+
+    juce::String moduleName;
+    std::atomic<int> linearPhaseHoldSamples{0};
+    std::unique_ptr<CppFx::ModuleDescriptor> descriptor;
+    std::unique_ptr<AliveToken> moduleAlive;
+    juce::AudioBuffer<double> conversionBuffer;
+    juce::RangedAudioParameter* latencyParameter = nullptr;
+    int latencyParameterUnit = 0;
+    std::unique_ptr<CppModuleProcessor> module;
+    std::unique_ptr<NodeOversampler> oversampler;
+    juce::RangedAudioParameter* oversamplingEnableParameter = nullptr;
+    std::unique_ptr<NodeMeter> gainReductionMeter;
+    juce::AudioBuffer<double> widenedBuffer;
+    juce::AudioBuffer<double> gainReductionSample{1, 1};
+    juce::MidiBuffer emptyMidi;
+    int requiredChannels = 1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CppFxModuleProcessor)
+};
+} // namespace Tessavon::FxRack

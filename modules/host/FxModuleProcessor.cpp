@@ -1,0 +1,287 @@
+#include "modules/host/FxModuleProcessor.h"
+
+#include "common/ModuleTypeVocabulary.h"
+
+#include <cmath>
+
+namespace Tessavon::FxRack
+{
+namespace
+{
+double finiteOrZero (double seconds) noexcept
+{
+    return (std::isfinite (seconds) && seconds > 0.0) ? seconds : 0.0;
+}
+} // namespace
+
+FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, Processor* rackToUse, ModuleRowContext* rowToUse,
+                                      ModuleHostCallbacks hostCallbacks)
+    : typeId (std::move (moduleTypeId))
+    , isSampleDelay (typeId == ModuleTypes::sampleDelayTypeId)
+    , rack (rackToUse)
+    , row (rowToUse)
+    , bypassMixer ([this] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+                   { processModuleBlock (buffer, midi); })
+    , callbacks (std::move (hostCallbacks))
+    , processStateCallback ([this] (const BypassMixer::ProcessState& state) { handleProcessState (state); })
+{
+    random.setSeedRandomly();
+}
+
+FxModuleProcessor::~FxModuleProcessor()
+{
+    send = nullptr;
+    ownedSend.reset();
+    masterReference.clear();
+}
+
+void FxModuleProcessor::setSend (std::unique_ptr<NodeSend> newSend)
+{
+    ownedSend = std::move (newSend);
+    send = ownedSend.get();
+
+    if (send != nullptr)
+        send->setInactive (bypassStates.rowBypassed || bypassStates.bypassCompleted);
+}
+
+//==============================================================================
+void FxModuleProcessor::parameterValueChanged (int, float)
+{
+    refreshTailLength();
+}
+
+int FxModuleProcessor::getTailSamples() const
+{
+    return getAudioProcessor().getLatencySamples();
+}
+
+void FxModuleProcessor::processModuleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBackendBlock (buffer, midi);
+}
+
+void FxModuleProcessor::updateLatency()
+{
+    auto latency = (int) backendLatency;
+
+    if (const auto* parameter = getLatencyParameter())
+    {
+        const auto value = (double) parameter->convertFrom0to1 (parameter->getValue());
+        const auto unit = getLatencyParameterUnit();
+
+        if (unit == 1)
+            latency += juce::roundToInt (value * getAudioProcessor().getSampleRate() / 1000.0);
+        else if (unit == 2)
+            latency += juce::roundToInt (value);
+    }
+
+    if (reportedLatency.exchange (latency) != latency)
+        getAudioProcessor().setLatencySamples (latency);
+}
+
+double FxModuleProcessor::computeTailLengthSeconds() const
+{
+    if (isIdle())
+        return 0.0;
+
+    return finiteOrZero (getAudioProcessor().getTailLengthSeconds());
+}
+
+void FxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
+{
+    scratchBuffer.makeCopyOf (buffer, true);
+    finishModuleBlock (scratchBuffer);
+}
+
+int FxModuleProcessor::getLatencyParameterUnit() const
+{
+    const auto* parameter = getLatencyParameter();
+
+    if (parameter == nullptr)
+        return 0;
+
+    if (parameter->getName (255) == "Delay Samples" || parameter->getParameterID().endsWith ("delaySamples"))
+        return 2;
+
+    return 1;
+}
+
+bool FxModuleProcessor::isPresetParameter (const juce::String& parameterId) const
+{
+    return parameterId != "oversampling" && parameterId != "gainReduction";
+}
+
+void FxModuleProcessor::setUuid (const juce::Uuid& newUuid)
+{
+    if (newUuid == uuid)
+        return;
+
+    const auto previous = uuid;
+    uuid = newUuid;
+    listeners.call ([&] (Listener& l) { l.onUuidChanged (*this, previous, newUuid); });
+}
+
+//==============================================================================
+void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    bypassMixer.setBypassed (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
+    bypassMixer.setLatencySamples (juce::jmax (0, getAudioProcessor().getLatencySamples()));
+
+    if (const auto tail = juce::jmax (0, getTailSamples()); tail != bypassMixer.getTailSamples())
+        bypassMixer.setTailSamples (tail);
+
+    bypassMixer.process (buffer, midi, {}, processStateCallback);
+
+    if (bypassMixer.isFullyBypassed())
+        flushWithSilence (buffer);
+}
+
+void FxModuleProcessor::handleProcessState (const BypassMixer::ProcessState& state)
+{
+    auto& s = bypassStates;
+
+    if (state.bypassed && !s.lastBypassed)
+    {
+        s.bypassCompleted = false;
+        s.bypassPending = true;
+    }
+    else if (!state.bypassed && s.lastBypassed)
+    {
+        s.bypassCompleted = false;
+        s.bypassPending = false;
+    }
+
+    if (s.bypassPending && state.fullyBypassed)
+    {
+        s.bypassCompleted = true;
+        s.bypassPending = false;
+    }
+
+    s.lastBypassed = state.bypassed;
+
+    if (send != nullptr)
+        send->setInactive (s.rowBypassed || s.bypassCompleted);
+}
+
+void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
+{
+    processAfterBackend (buffer);
+
+    if (levelMeter != nullptr)
+        levelMeter->tryPushBlock (buffer);
+
+    if (stepSequencerMeter != nullptr && buffer.getNumChannels() > 2)
+    {
+        double* channel[] = {buffer.getWritePointer (2)};
+        const juce::AudioBuffer<double> view (channel, 1, buffer.getNumSamples());
+        stepSequencerMeter->tryPushBlock (view);
+    }
+
+    refreshTailLength();
+}
+
+//==============================================================================
+void FxModuleProcessor::applyLatencyChange()
+{
+    updateLatency();
+
+    auto& processor = getAudioProcessor();
+    const auto latency = processor.getLatencySamples();
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+
+        if (bypassMixer.hasDelayLine())
+            bypassMixer.ensureMaximumDelay (
+                juce::jmax ((int) std::ceil (juce::jmax (0.0, bypassMixer.getSpec().sampleRate)), latency, 0));
+
+        bypassMixer.setLatencySamples (juce::jmax (latency, 0));
+    }
+
+    if (callbacks.latencyChanged != nullptr)
+        callbacks.latencyChanged (latency);
+
+    listeners.call ([&] (Listener& l) { l.onLatencyChanged (*this, latency); });
+}
+
+void FxModuleProcessor::refreshTailLength()
+{
+    const auto tail = finiteOrZero (computeTailLengthSeconds());
+
+    if (std::abs (tailSeconds - tail) <= 1e-9)
+        return;
+
+    tailSeconds.exchange (tail);
+
+    if (callbacks.tailLengthChanged != nullptr)
+        callbacks.tailLengthChanged (tail);
+
+    listeners.call ([&] (Listener& l) { l.onTailLengthChanged (*this, tail); });
+}
+
+void FxModuleProcessor::addListener (Listener* listener)
+{
+    if (!listeners.add (listener))
+        return;
+
+    listener->onLatencyChanged (*this, getAudioProcessor().getLatencySamples());
+    listener->onTailLengthChanged (*this, tailSeconds);
+}
+
+void FxModuleProcessor::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+bool FxModuleProcessor::isIdle() const
+{
+    return (row != nullptr && row->isIdleInHierarchy()) || (callbacks.isIdle != nullptr && callbacks.isIdle())
+           || bypassMixer.isFullyBypassed();
+}
+
+bool FxModuleProcessor::isDisabled() const
+{
+    return (row != nullptr && row->isDisabledInHierarchy())
+           || (callbacks.isDisabled != nullptr && callbacks.isDisabled())
+           || (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
+}
+
+//==============================================================================
+void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
+{
+    auto& processor = getAudioProcessor();
+    const auto* input = processor.getBus (true, 0);
+    const auto* output = processor.getBus (false, 0);
+    const auto inputChannels = input != nullptr ? input->getNumberOfChannels() : 0;
+    const auto outputChannels = output != nullptr ? output->getNumberOfChannels() : 0;
+
+    bypassMixer.prepare ({sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize),
+                          (juce::uint32) juce::jmax (inputChannels, outputChannels)});
+
+    if (sidechainInput != nullptr)
+        sidechainInput->prepare (sampleRate, maximumBlockSize);
+
+    preparingFlag = true;
+    prepareBackend (sampleRate, maximumBlockSize);
+
+    const auto latency = processor.getLatencySamples();
+
+    if (bypassMixer.hasDelayLine())
+        bypassMixer.ensureMaximumDelay (
+            juce::jmax ((int) std::ceil (juce::jmax (0.0, bypassMixer.getSpec().sampleRate)), latency, 0));
+
+    bypassMixer.setLatencySamples (juce::jmax (0, latency));
+
+    monoFlag = callbacks.isMono != nullptr ? callbacks.isMono() : (inputChannels == 1 && outputChannels == 1);
+
+    if (levelMeter != nullptr)
+        levelMeter->setNumChannels (monoFlag ? 1 : 2);
+
+    if (stepSequencerMeter != nullptr)
+        stepSequencerMeter->setNumChannels (1);
+
+    preparingFlag = false;
+    refreshTailLength();
+    listeners.call ([&] (Listener& l) { l.onPrepared (*this, maximumBlockSize, sampleRate); });
+}
+} // namespace Tessavon::FxRack

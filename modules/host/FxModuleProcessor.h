@@ -1,0 +1,219 @@
+#pragma once
+
+#include "modules/host/BypassMixer.h"
+#include "modules/host/ModuleRowContext.h"
+#include "modules/host/ModuleUiDescription.h"
+#include "modules/host/NodeMeter.h"
+#include "modules/host/NodeSend.h"
+#include "modules/host/NodeSidechainInput.h"
+#include "modules/host/RealtimeListenerArray.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace Tessavon::Pellomir
+{
+class CanvasState;
+}
+
+namespace Tessavon::FxRack
+{
+class Processor;
+
+/** The rack node that hosts one effect module: on/off and dry/wet mixing around the module with a
+    latency-aligned dry path, side-chain and send feeds, level displays, and latency and tail
+    reporting. Rows, the module editor and the parameter code hold nodes through this class;
+    CppFxModuleProcessor is the implementation for built-in modules.
+
+    Construction, destruction, listener registration and state work run on the message thread;
+    processBlock runs on the thread that renders the node. Latency and tail notifications run on
+    whichever thread refreshed them. */
+class FxModuleProcessor : public juce::AudioProcessorParameter::Listener
+{
+public:
+    /** Optional functions the owner of a node hands in; each may be empty. */
+    struct ModuleHostCallbacks
+    {
+        /** Extra test for a switched-off node. */
+        std::function<bool()> isDisabled;
+        /** Extra test for an idle node; an idle node reports a tail of 0. */
+        std::function<bool()> isIdle;
+        /** Told the latency whenever it is refreshed, before the listeners. */
+        std::function<void (int)> latencyChanged;
+        /** Told a new tail length, before the listeners. */
+        std::function<void (double)> tailLengthChanged;
+        /** The design state that plot sources are published in; the rack's when empty. */
+        std::function<Pellomir::CanvasState*()> getCanvasState;
+        /** Whether the node runs mono; when empty, mono means one-channel main buses. */
+        std::function<bool()> isMono;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void onLatencyChanged (FxModuleProcessor&, int latencySamples) {}
+        virtual void onTailLengthChanged (FxModuleProcessor&, double tailSeconds) {}
+        virtual void onPrepared (FxModuleProcessor&, int blockSize, double sampleRate) {}
+        virtual void onUuidChanged (FxModuleProcessor&, const juce::Uuid& previous, const juce::Uuid& current) {}
+        virtual void onPositionChanged (FxModuleProcessor&) {}
+        virtual void onStateRestored (const juce::ValueTree& state) {}
+    };
+
+    /** Bypass bookkeeping of the block path. */
+    struct BypassStates
+    {
+        std::atomic<bool> rowBypassed{false};
+        bool bypassCompleted = false;
+        bool bypassPending = false;
+        bool lastBypassed = false;
+    };
+
+    FxModuleProcessor (juce::String typeId, Processor* rack, ModuleRowContext* row, ModuleHostCallbacks callbacks);
+    ~FxModuleProcessor() override;
+
+    FxModuleProcessor (const FxModuleProcessor&) = delete;
+    FxModuleProcessor& operator= (const FxModuleProcessor&) = delete;
+
+    //==============================================================================
+    /** Re-reads the tail length and reports it when it moved. */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override {}
+
+    virtual juce::AudioProcessor& getAudioProcessor() noexcept = 0;
+    virtual const juce::AudioProcessor& getAudioProcessor() const noexcept = 0;
+    virtual bool isCppModule() const { return false; }
+
+    /** The tail in samples for the bypass mixer's warm-up: the processor's latency. */
+    virtual int getTailSamples() const;
+
+    /** The wet path of the bypass mixer. */
+    virtual void processModuleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    virtual void processBackendBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual void prepareBackend (double sampleRate, int maximumBlockSize) = 0;
+
+    /** Called with the block before the side-chain input writes it. */
+    virtual void beforeBackendBlock (juce::AudioBuffer<double>& buffer) {}
+    virtual void processAfterBackend (juce::AudioBuffer<double>& buffer) {}
+
+    /** Recomputes the reported latency and sets it on the processor when it changed. */
+    virtual void updateLatency();
+
+    /** The tail in seconds to report: 0 while idle, else the processor's tail. (Named apart from
+        juce::AudioProcessor::getTailLengthSeconds, which answers the last reported value.) */
+    virtual double computeTailLengthSeconds() const;
+
+    /** Runs a silent block of the buffer's size through the node's displays; the buffer is
+        not changed. */
+    virtual void flushWithSilence (juce::AudioBuffer<double>& buffer);
+
+    virtual juce::RangedAudioParameter* getLatencyParameter() { return nullptr; }
+    virtual const juce::RangedAudioParameter* getLatencyParameter() const { return nullptr; }
+
+    /** 0 without a latency parameter, 2 (samples) for "Delay Samples" or an id ending in
+        "delaySamples", else 1 (milliseconds). */
+    virtual int getLatencyParameterUnit() const;
+
+    /** False for the node's own "oversampling" and "gainReduction" parameters. */
+    virtual bool isPresetParameter (const juce::String& parameterId) const;
+
+    /** Stores the identity and tells the listeners when it changed. */
+    virtual void setUuid (const juce::Uuid& newUuid);
+
+    //==============================================================================
+    /** The whole block path: the on/off request and the bypass mixer around the wet path. */
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+
+    /** Recomputes the latency, resizes the dry delay when needed and tells the callback and
+        every listener, also when nothing changed. */
+    void applyLatencyChange();
+
+    /** Re-reads the tail in seconds and tells everybody when it moved by more than 1e-9 s. */
+    void refreshTailLength();
+
+    /** Adds a listener once and tells it the current latency and tail at once. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** The row, the callback or a bypass that has settled says the node is idle. */
+    bool isIdle() const;
+
+    /** The row, the callback or the "device/enabled" parameter at 0.5 or below. */
+    bool isDisabled() const;
+
+    /** Written by the row when it has settled into bypass or woken. */
+    void setRowBypassed (bool isBypassed) noexcept { bypassStates.rowBypassed = isBypassed; }
+
+    //==============================================================================
+    const juce::String& getTypeId() const noexcept { return typeId; }
+    bool isSampleDelayModule() const noexcept { return isSampleDelay; }
+    Processor* getRack() const noexcept { return rack; }
+    ModuleRowContext* getRow() const noexcept { return row; }
+    const ModuleUiDescription& getUiDescription() const noexcept { return uiDescription; }
+    const juce::Uuid& getUuid() const noexcept { return uuid; }
+    bool isMonoNode() const noexcept { return monoFlag; }
+    int getReportedLatency() const noexcept { return reportedLatency; }
+    double getReportedTailSeconds() const noexcept { return tailSeconds; }
+    juce::RangedAudioParameter* getEnabledParameter() const noexcept { return enabledParameter; }
+    juce::RangedAudioParameter* getMixParameter() const noexcept { return mixParameter; }
+    const BypassMixer& getBypassMixer() const noexcept { return bypassMixer; }
+    NodeSend* getSend() const noexcept { return send; }
+    NodeMeter* getLevelMeter() const noexcept { return levelMeter.get(); }
+
+protected:
+    /** The module's latency, with the oversampler when there is one. */
+    int getBackendLatency() const noexcept { return backendLatency; }
+    void setBackendLatency (int samples) noexcept { backendLatency = samples; }
+
+    /** Pushes the block to the level meter and the step-sequencer meter, then refreshes the tail. */
+    void finishModuleBlock (juce::AudioBuffer<double>& buffer);
+
+    /** Prepares the mixer, side-chain input and backend and republishes latency and tail; the
+        processor's rate and block size must already be set. */
+    void prepareNode (double sampleRate, int maximumBlockSize);
+
+    void setEnabledParameter (juce::RangedAudioParameter* parameter) noexcept { enabledParameter = parameter; }
+    void setMixParameter (juce::RangedAudioParameter* parameter) noexcept { mixParameter = parameter; }
+    void setSidechainInput (std::unique_ptr<NodeSidechainInput> input) { sidechainInput = std::move (input); }
+    void setLevelMeter (std::unique_ptr<NodeMeter> meter) { levelMeter = std::move (meter); }
+    void setStepSequencerMeter (std::unique_ptr<NodeMeter> meter) { stepSequencerMeter = std::move (meter); }
+    void setSend (std::unique_ptr<NodeSend> newSend);
+
+    void setUiDescription (ModuleUiDescription description) { uiDescription = std::move (description); }
+
+    const juce::String typeId;
+    const bool isSampleDelay;
+    Processor* const rack;
+    ModuleRowContext* const row;
+    ModuleUiDescription uiDescription;
+    std::atomic<bool> monoFlag{false}, preparingFlag{false}, restoringFlag{false};
+    std::map<juce::String, juce::AudioProcessorParameter*> parametersById;
+    std::unique_ptr<NodeMeter> stepSequencerMeter;
+    std::unique_ptr<NodeSidechainInput> sidechainInput;
+    BypassMixer bypassMixer;
+    std::unique_ptr<NodeMeter> levelMeter;
+    NodeSend* send = nullptr;
+    std::unique_ptr<NodeSend> ownedSend;
+    BypassStates bypassStates;
+    const ModuleHostCallbacks callbacks;
+    juce::AudioBuffer<double> scratchBuffer;
+    juce::Random random;
+    juce::Uuid uuid;
+
+private:
+    void handleProcessState (const BypassMixer::ProcessState& state);
+
+    juce::RangedAudioParameter* enabledParameter = nullptr;
+    juce::RangedAudioParameter* mixParameter = nullptr;
+    std::atomic<int> reportedLatency{0}, backendLatency{0};
+    std::atomic<double> tailSeconds{0.0};
+    std::function<void (const BypassMixer::ProcessState&)> processStateCallback;
+    RealtimeListenerArray<Listener> listeners;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleProcessor)
+};
+} // namespace Tessavon::FxRack

@@ -1,0 +1,81 @@
+#include "ModuleNodeTestSupport.h"
+
+#include <cmath>
+
+namespace KestraTest
+{
+TestModuleNode::TestModuleNode (const char* typeId, ModuleHostCallbacks callbacks,
+                                Tessavon::FxRack::ModuleRowContext* row)
+    : CppFxModuleProcessor (typeId, nullptr, row, std::move (callbacks))
+{
+    enabled = new juce::AudioParameterBool ({"device/enabled", 1}, "Enabled", true);
+    addParameter (enabled);
+    setEnabledParameter (enabled);
+}
+
+juce::AudioParameterFloat* TestModuleNode::addLatencyParameter (const juce::String& id, const juce::String& name,
+                                                                float maximum, int unit)
+{
+    auto* parameter = new juce::AudioParameterFloat ({id, 1}, name, 0.0f, maximum, 0.0f);
+    addParameter (parameter);
+    setLatencyParameter (parameter, unit);
+    return parameter;
+}
+
+void TestModuleNode::setEnabled (bool shouldBeEnabled)
+{
+    enabled->setValueNotifyingHost (shouldBeEnabled ? 1.0f : 0.0f);
+}
+
+void FakeMeter::tryPushBlock (const juce::AudioBuffer<double>& block)
+{
+    ++pushes;
+
+    if (block.getNumChannels() > 0)
+        lastBlock.assign (block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
+}
+
+void FakeSidechainInput::fillSidechainChannels (juce::AudioBuffer<double>& block)
+{
+    ++fills;
+    firstChannelSeen = block.getReadPointer (0);
+
+    for (const auto ch : {left, right})
+    {
+        if (ch >= block.getNumChannels())
+            continue;
+
+        largestBefore = std::max (largestBefore, block.getMagnitude (ch, 0, block.getNumSamples()));
+        juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, block.getNumSamples());
+    }
+}
+
+void RecordingListener::onLatencyChanged (Tessavon::FxRack::FxModuleProcessor&, int samples)
+{
+    events.push_back ("latency " + juce::String (samples));
+}
+
+void RecordingListener::onTailLengthChanged (Tessavon::FxRack::FxModuleProcessor&, double seconds)
+{
+    events.push_back ("tail " + juce::String (seconds));
+}
+
+void RecordingListener::onPrepared (Tessavon::FxRack::FxModuleProcessor&, int blockSize, double sampleRate)
+{
+    events.push_back ("prepared " + juce::String (blockSize) + " " + juce::String (sampleRate));
+}
+
+juce::AudioBuffer<double> makeSineBlock (int numChannels, int numSamples, int start, double frequency,
+                                         double sampleRate, double amplitude)
+{
+    juce::AudioBuffer<double> buffer (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (
+                ch, i,
+                amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * (start + i) / sampleRate));
+
+    return buffer;
+}
+} // namespace KestraTest

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "modules/host/CppFxModuleProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace KestraTest
+{
+/** A module node built the way a row builds one, with the parts that construction by type id
+    adds later supplied by the test: an "device/enabled" parameter and, when asked, a latency
+    parameter, meters, a send, a side-chain input or an oversampler. */
+class TestModuleNode : public Tessavon::FxRack::CppFxModuleProcessor
+{
+public:
+    explicit TestModuleNode (const char* typeId, ModuleHostCallbacks callbacks = {},
+                             Tessavon::FxRack::ModuleRowContext* row = nullptr);
+
+    /** Adds a float parameter (plain range 0..maximum) and makes it the latency parameter. */
+    juce::AudioParameterFloat* addLatencyParameter (const juce::String& id, const juce::String& name, float maximum,
+                                                    int unit);
+
+    /** Sets the "device/enabled" parameter as a host would. */
+    void setEnabled (bool shouldBeEnabled);
+
+    using CppFxModuleProcessor::setGainReductionMeter;
+    using CppFxModuleProcessor::setLevelMeter;
+    using CppFxModuleProcessor::setOversampler;
+    using CppFxModuleProcessor::setOversamplingEnableParameter;
+    using CppFxModuleProcessor::setSend;
+    using CppFxModuleProcessor::setSidechainInput;
+    using CppFxModuleProcessor::setStepSequencerMeter;
+
+    juce::AudioParameterBool* enabled = nullptr;
+};
+
+/** Counts pushes and keeps the last block's first channel. */
+class FakeMeter : public Tessavon::FxRack::NodeMeter
+{
+public:
+    void setNumChannels (int n) override { numChannels = n; }
+    int getNumChannels() const override { return numChannels; }
+    void tryPushBlock (const juce::AudioBuffer<double>& block) override;
+
+    int numChannels = 2;
+    int pushes = 0;
+    std::vector<double> lastBlock;
+};
+
+/** Records what it was given and its inactive flag. */
+class FakeSend : public Tessavon::FxRack::NodeSend
+{
+public:
+    void prepareToPlay (double, int) override { ++prepares; }
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override { ++blocks; }
+    void setInactive (bool isInactive) noexcept override { inactive = isInactive; }
+
+    int prepares = 0;
+    int blocks = 0;
+    bool inactive = false;
+};
+
+/** Writes a constant into the side-chain channels and records what they held before. */
+class FakeSidechainInput : public Tessavon::FxRack::NodeSidechainInput
+{
+public:
+    FakeSidechainInput (int leftChannel, int rightChannel, double valueToWrite)
+        : left (leftChannel)
+        , right (rightChannel)
+        , value (valueToWrite)
+    {
+    }
+
+    void prepare (double, int) override { ++prepares; }
+    void fillSidechainChannels (juce::AudioBuffer<double>& block) override;
+
+    int left, right;
+    double value;
+    int prepares = 0;
+    int fills = 0;
+    double largestBefore = 0.0;
+    const double* firstChannelSeen = nullptr;
+};
+
+/** A row whose answers the test sets. */
+class FakeRow : public Tessavon::FxRack::ModuleRowContext
+{
+public:
+    bool isIdleInHierarchy() const override { return idle; }
+    bool isDisabledInHierarchy() const override { return disabled; }
+    bool isMonoInStereoOut() const override { return monoInStereoOut; }
+
+    bool idle = false, disabled = false, monoInStereoOut = false;
+};
+
+/** Records every notification in order. */
+class RecordingListener : public Tessavon::FxRack::FxModuleProcessor::Listener
+{
+public:
+    void onLatencyChanged (Tessavon::FxRack::FxModuleProcessor&, int samples) override;
+    void onTailLengthChanged (Tessavon::FxRack::FxModuleProcessor&, double seconds) override;
+    void onPrepared (Tessavon::FxRack::FxModuleProcessor&, int blockSize, double sampleRate) override;
+
+    std::vector<juce::String> events;
+};
+
+/** A stereo sine block starting at sample `start`. */
+juce::AudioBuffer<double> makeSineBlock (int numChannels, int numSamples, int start, double frequency,
+                                         double sampleRate, double amplitude);
+} // namespace KestraTest
