@@ -105,6 +105,9 @@ ProcessorGraph::Node::Ptr ProcessorGraph::Pimpl::removeNode (NodeID id)
         }
     }
 
+    // A later node given the same id holds another processor, which must be prepared.
+    nodeStates.preparedNodes.erase (id);
+
     topologyChanged();
     return removed;
 }

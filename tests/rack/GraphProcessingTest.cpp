@@ -200,3 +200,15 @@ TEST_F (ProcessingFixture, ABlockWithoutChannelsStillRuns)
     EXPECT_EQ (eventTimesSeen, (std::vector<int>{5}));
     EXPECT_EQ (events.getNumEvents(), 1);
 }
+
+TEST_F (ProcessingFixture, ANodeAddedUnderARemovedNodesIdIsPrepared)
+{
+    graph.prepareToPlay (48000.0, 512);
+    const auto id = graph.addNode (std::make_unique<ScriptedProcessor> (2, 2))->nodeID;
+    graph.removeNode (id);
+
+    auto replacement = std::make_unique<ScriptedProcessor> (2, 2);
+    auto* processor = replacement.get();
+    graph.addNode (std::move (replacement), id);
+    EXPECT_EQ (processor->prepareCount.load(), 1);
+}
