@@ -173,20 +173,39 @@ TEST_F (ProcessingFixture, LongBlocksAreRenderedInChunksWithMidiRetimed)
         EXPECT_EQ (buffer.getSample (1, index), 2.0f) << index;
 }
 
-TEST_F (ProcessingFixture, DoublePrecisionRunsTheDoubleSequence)
+TEST (GraphPrecision, DoubleBlocksRunTheDoubleSequenceConvertingOnlyForSinglePrecisionNodes)
 {
-    graph.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
-    graph.prepareToPlay (48000.0, 64);
+    for (const auto nodeSupportsDouble : {true, false})
+    {
+        ProcessorGraph graph;
+        graph.enableAllBuses();
+        const auto input = graph.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+        const auto output = graph.addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+        auto processor = std::make_unique<ScriptedProcessor> (
+            2, 2, [] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { buffer.applyGain (2.0); });
+        processor->supportsDouble = nodeSupportsDouble;
+        auto* gain = processor.get();
+        const auto id = graph.addNode (std::move (processor))->nodeID;
 
-    juce::AudioBuffer<double> block (2, 64);
-    for (auto c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25, 64);
+        for (auto c = 0; c < 2; ++c)
+        {
+            graph.addConnection ({{input, c}, {id, c}});
+            graph.addConnection ({{id, c}, {output, c}});
+        }
 
-    juce::MidiBuffer noMidi;
-    graph.processBlock (block, noMidi);
-    EXPECT_EQ (block.getSample (1, 63), 0.5);
-    EXPECT_GT (gain->doubleCalls.load(), 0);
-    EXPECT_EQ (gain->floatCalls.load(), 0);
+        graph.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+        graph.prepareToPlay (48000.0, 64);
+
+        juce::AudioBuffer<double> block (2, 64);
+        for (auto c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25, 64);
+
+        juce::MidiBuffer noMidi;
+        graph.processBlock (block, noMidi);
+        EXPECT_EQ (block.getSample (1, 63), 0.5) << nodeSupportsDouble;
+        EXPECT_EQ (gain->doubleCalls.load() > 0, nodeSupportsDouble);
+        EXPECT_EQ (gain->floatCalls.load() > 0, !nodeSupportsDouble);
+    }
 }
 
 TEST_F (ProcessingFixture, ABlockWithoutChannelsStillRuns)
