@@ -1,9 +1,12 @@
 #include "rack/AudioGraphIOProcessor.h"
+#include "rack/BackgroundAudioThread.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace
@@ -87,7 +90,7 @@ public:
         for (auto c = 0; c < buffer.getNumChannels(); ++c)
         {
             auto* samples = buffer.getWritePointer (c);
-            for (auto pass = 0; pass < 40; ++pass)
+            for (auto pass = 0; pass < 200; ++pass)
             {
                 auto state = 0.0;
                 for (auto n = 0; n < buffer.getNumSamples(); ++n)
@@ -191,6 +194,28 @@ void BM_BlockThroughProcessorsDirectly (benchmark::State& state)
 }
 BENCHMARK (BM_BlockThroughProcessorsDirectly)->Unit (benchmark::kMicrosecond);
 
+/** Runs the calling thread with realtime priority while in scope, as a host's audio thread
+    runs; without the privilege it stays as it is. */
+class ScopedRealtimeAudioThread
+{
+public:
+    ScopedRealtimeAudioThread()
+    {
+        pthread_getschedparam (pthread_self(), &oldPolicy, &oldParam);
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max (SCHED_RR);
+        realtime = pthread_setschedparam (pthread_self(), SCHED_RR, &param) == 0;
+    }
+
+    ~ScopedRealtimeAudioThread() { pthread_setschedparam (pthread_self(), oldPolicy, &oldParam); }
+
+    bool realtime = false;
+
+private:
+    int oldPolicy = 0;
+    sched_param oldParam{};
+};
+
 /** A stage of n rows of fixed work, side by side; range(1) = 1 runs rows after the first on
     the worker threads, 0 runs them all in series on the calling thread. */
 void BM_StageOfRows (benchmark::State& state)
@@ -222,6 +247,8 @@ void BM_StageOfRows (benchmark::State& state)
     rack.prepareToPlay (benchSampleRate, benchBlockSize);
     auto buffer = makeNoise();
     juce::MidiBuffer midi;
+    const ScopedRealtimeAudioThread audioThread;
+    state.counters["realtimeCaller"] = audioThread.realtime ? 1 : 0;
 
     for (auto _ : state)
     {
@@ -231,6 +258,10 @@ void BM_StageOfRows (benchmark::State& state)
     }
 
     state.counters["overruns"] = rack.getNumParallelOverruns();
+    auto realtimeWorkers = 0;
+    for (auto* worker : rack.getWorkerThreads())
+        realtimeWorkers += static_cast<Tessavon::BackgroundAudioThread*> (worker)->startedRealtime() ? 1 : 0;
+    state.counters["realtimeWorkers"] = realtimeWorkers;
     rack.releaseResources();
 }
 BENCHMARK (BM_StageOfRows)
