@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ModuleTypeVocabulary.h"
 #include "rack/ProcessorGraph.h"
 
 namespace Tessavon::FxRack
@@ -127,6 +128,22 @@ struct RowNodeOperations
         }
 
         return total;
+    }
+
+    /** True when a module of the chain is a send, known by its type id or by the send's
+        display name; such a row stays on the audio thread. */
+    static bool holdsSend (Row& row)
+    {
+        const auto sendIndex = ModuleTypes::typeIdToIndex (ModuleTypes::sendTypeId);
+        const auto sendName = sendIndex >= 0 ? ModuleTypes::moduleDisplayNames()[sendIndex] : juce::String();
+
+        for (auto* node : row.getModuleNodes())
+            if (auto* module = dynamic_cast<Module*> (node->getProcessor()))
+                if (row.getModuleTypeId (*module) == ModuleTypes::sendTypeId
+                    || (sendName.isNotEmpty() && module->getName() == sendName))
+                    return true;
+
+        return false;
     }
 
 private:

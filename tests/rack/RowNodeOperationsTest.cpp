@@ -27,6 +27,7 @@ public:
         setLatencySamples (latency);
     }
 
+    const juce::String getName() const override { return name; }
     void notifyLatencyListeners() { note (typeId + " latency"); }
     void updateTailLength() { note (typeId + " tail update"); }
     void notifyTailLengthListeners() { note (typeId + " tail"); }
@@ -34,6 +35,7 @@ public:
 
     const juce::String typeId;
     const int tailSamples;
+    juce::String name = "Module";
 };
 
 class PlainProcessor : public ScriptedProcessor
@@ -222,4 +224,32 @@ TEST_F (RowOperationsFixture, TotalLatencySumsTheChainsSettleLengths)
 
     addToChain (row, std::make_unique<FakeModule> ("vx_cppfx_tail", 0, 4410));
     EXPECT_EQ (FakeRow::Operations::getTotalLatency (row), 192 + 4410);
+}
+
+TEST_F (RowOperationsFixture, ARowHoldsASendByTypeIdOrByTheSendsName)
+{
+    struct Case
+    {
+        const char* typeId;
+        const char* name;
+        bool holdsSend;
+    };
+
+    const Case cases[] = {
+        {"vx_cppfx_send", "Module", true},
+        {"vx_cppfx_gain", "Send", true},
+        {"vx_cppfx_gain", "Gain", false},
+        {"vx_cppfx_sendish", "", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeRow fresh;
+        FakeRow::Operations::insertFxNode (fresh, "vx_cppfx_a", 0);
+        auto node = FakeRow::Operations::insertFxNode (fresh, c.typeId, 1);
+        static_cast<FakeModule*> (node->getProcessor())->name = c.name;
+        fresh.chain.add (fresh.addNode (std::make_unique<PlainProcessor> (0)));
+
+        EXPECT_EQ (FakeRow::Operations::holdsSend (fresh), c.holdsSend) << c.typeId << " " << c.name;
+    }
 }
