@@ -151,6 +151,7 @@ public:
         , channelCapacity (capacity)
         , sampleRate (rate)
     {
+        ownMidi.ensureSize (512);
     }
 
     ~ParallelProcessingOp() override
@@ -166,7 +167,7 @@ public:
         if (channels != nullptr && midi != nullptr)
         {
             juce::AudioBuffer<FloatType> block (channels, numChannels.load(), numSamples.load());
-            owner.runProcessor (block, *midi);
+            owner.runProcessor (block, ownMidi);
             finished.signal();
         }
     }
@@ -187,16 +188,20 @@ public:
 
     /** Waits for the block's run to finish. The budget of four block durations only tells
         whether the run overran; the caller never goes on while the run still writes. */
-    void waitForCompletion (int blockSamples) const
+    void waitForCompletion (int blockSamples)
     {
         const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
         const auto budgetMs = juce::jmax (1, (int) ((double) blockSamples / (rate * 0.001) * 4.0));
 
-        if (finished.wait (budgetMs))
-            return;
+        if (!finished.wait (budgetMs))
+        {
+            owner.graph.noteParallelOverrun();
+            finished.wait (-1);
+        }
 
-        owner.graph.noteParallelOverrun();
-        finished.wait (-1);
+        // Back on the audio thread: the MIDI slot gets the run's MIDI.
+        midi->clear();
+        midi->addEvents (ownMidi, 0, -1, 0);
     }
 
 private:
@@ -208,6 +213,11 @@ private:
             midi = midiBuffer;
             numSamples = block.getNumSamples();
             numChannels = juce::jmin (block.getNumChannels(), channelCapacity);
+
+            // The run works on its own copy of the MIDI: the slot may be read or written on
+            // the audio thread by the other operations of the stage while the run goes on.
+            ownMidi.clear();
+            ownMidi.addEvents (*midiBuffer, 0, -1, 0);
         }
 
         finished.reset();
@@ -215,6 +225,7 @@ private:
 
     FloatType* const* channels = nullptr;
     juce::MidiBuffer* midi = nullptr;
+    juce::MidiBuffer ownMidi;
     juce::SpinLock lock;
     ProcessOp& owner;
     const int channelCapacity;

@@ -14,7 +14,19 @@ SequenceBuilder<FloatType>::SequenceBuilder (const juce::ReferenceCountedArray<P
 {
     for (auto i = 0; i < (int) orderedNodes.size(); ++i)
     {
-        addNodeOps (i);
+        // Slots of a stage's operations stay taken until the stage has finished: they may
+        // still be in use on a worker, or by an operation held back to run last.
+        const auto concurrent = mayRunConcurrently (i);
+
+        if (!concurrent && !pinnedChannelSlots.empty())
+        {
+            pinnedChannelSlots.clear();
+            pinnedMidiSlots.clear();
+            releaseUnusedSlots (channelSlots, i);
+            releaseUnusedSlots (midiSlots, i);
+        }
+
+        addNodeOps (i, concurrent);
         releaseUnusedSlots (channelSlots, i);
         releaseUnusedSlots (midiSlots, i);
     }
@@ -82,7 +94,28 @@ SequenceBuilder<FloatType>::sourceNodesOf (NodeID node, const ProcessorGraph::Co
 }
 
 template <typename FloatType>
-void SequenceBuilder<FloatType>::addNodeOps (int position)
+bool SequenceBuilder<FloatType>::joinsParallelStage (int position) const
+{
+    if (position >= (int) orderedNodes.size())
+        return false;
+
+    auto* childGraph = dynamic_cast<ProcessorGraph*> (orderedNodes[(size_t) position]->getProcessor());
+    return childGraph != nullptr && childGraph->joinsParallelStage();
+}
+
+template <typename FloatType>
+bool SequenceBuilder<FloatType>::mayRunConcurrently (int position) const
+{
+    if (joinsParallelStage (position))
+        return true;
+
+    auto* childGraph = dynamic_cast<ProcessorGraph*> (orderedNodes[(size_t) position]->getProcessor());
+    const auto canBeHeldBack = childGraph == nullptr || !childGraph->mustRunOnAudioThread();
+    return canBeHeldBack && joinsParallelStage (position + 1);
+}
+
+template <typename FloatType>
+void SequenceBuilder<FloatType>::addNodeOps (int position, bool pinSlots)
 {
     auto& node = *orderedNodes[(size_t) position];
     auto& processor = *node.getProcessor();
@@ -111,6 +144,13 @@ void SequenceBuilder<FloatType>::addNodeOps (int position)
 
     if (processor.producesMidi())
         midiSlots[(size_t) midiSlot] = {node.nodeID, ProcessorGraph::midiChannelIndex};
+
+    if (pinSlots)
+    {
+        pinnedChannelSlots.insert (0);
+        pinnedChannelSlots.insert (slots.begin(), slots.end());
+        pinnedMidiSlots.insert (midiSlot);
+    }
 
     sequence.addProcessOp (&node, slots, juce::jmax (numIns, numOuts), midiSlot, graph);
 }
@@ -345,9 +385,13 @@ bool SequenceBuilder<FloatType>::isReadLater (const NodeAndChannel& output, int 
 template <typename FloatType>
 void SequenceBuilder<FloatType>::releaseUnusedSlots (SlotTable& table, int position)
 {
-    for (auto& entry : table)
+    const auto& pinned = &table == &channelSlots ? pinnedChannelSlots : pinnedMidiSlots;
+
+    for (size_t i = 0; i < table.size(); ++i)
     {
-        if (entry.nodeID == silentMarker || entry.nodeID == freeMarker)
+        auto& entry = table[i];
+
+        if (entry.nodeID == silentMarker || entry.nodeID == freeMarker || pinned.count ((int) i) > 0)
             continue;
 
         if (!isReadLater (entry, position, -1))

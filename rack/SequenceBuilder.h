@@ -38,7 +38,9 @@ private:
                                   const ProcessorGraph::ConnectionTable& connections);
     static std::set<NodeID> sourceNodesOf (NodeID node, const ProcessorGraph::ConnectionTable& connections);
 
-    void addNodeOps (int position);
+    bool joinsParallelStage (int position) const;
+    bool mayRunConcurrently (int position) const;
+    void addNodeOps (int position, bool pinSlots);
     int assignAudioInput (ProcessorGraph::Node& node, int channel, int position, int numOuts);
     int assignMidiInput (ProcessorGraph::Node& node, int position);
     const std::set<NodeAndChannel>& sourcesOf (const NodeAndChannel& destination) const;
@@ -53,5 +55,6 @@ private:
     std::vector<ProcessorGraph::Node*> orderedNodes;
     SlotTable channelSlots{{silentMarker, 0}};
     SlotTable midiSlots{{silentMarker, 0}};
+    std::set<int> pinnedChannelSlots, pinnedMidiSlots;
 };
 } // namespace Tessavon

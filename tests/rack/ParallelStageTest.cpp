@@ -27,8 +27,8 @@ public:
     bool mustRunOnAudioThread() const override { return send; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { work (buffer); }
-    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override { work (buffer); }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override { work (buffer, midi); }
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override { work (buffer, midi); }
 
     std::atomic<juce::Thread*> lastThread{nullptr};
     std::atomic<int> calls{0}, callOrder{-1};
@@ -37,8 +37,11 @@ public:
 
 private:
     template <typename FloatType>
-    void work (juce::AudioBuffer<FloatType>& buffer)
+    void work (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi)
     {
+        // Passes its MIDI on with one more event, as a row hands MIDI along its chain.
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+
         lastThread = juce::Thread::getCurrentThread();
         ++calls;
 
@@ -62,16 +65,22 @@ struct RowSpec
     bool holdsSend = false;
 };
 
-/** A rack-like graph whose rows all read the input and sum into the output. */
+/** A rack-like graph whose rows all read the input and sum into the output, with MIDI
+    handed along the rows in turn. */
 class StageFixture : public ::testing::Test
 {
 protected:
+    static constexpr ProcessorGraph::NodeID midiIn = 3, midiOut = 4;
+    static constexpr auto midiChannel = ProcessorGraph::midiChannelIndex;
+
     StageFixture()
     {
         rack.enableAllBuses();
         rack.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
         rack.addNode (std::make_unique<IO> (IO::audioInputNode), 1);
         rack.addNode (std::make_unique<IO> (IO::audioOutputNode), 2);
+        rack.addNode (std::make_unique<IO> (IO::midiInputNode), midiIn);
+        rack.addNode (std::make_unique<IO> (IO::midiOutputNode), midiOut);
     }
 
     void addRows (std::initializer_list<RowSpec> specs)
@@ -88,9 +97,25 @@ protected:
                 rack.addConnection ({{1, c}, {id, c}});
                 rack.addConnection ({{id, c}, {2, c}});
             }
+
+            rack.removeConnection ({{lastMidiSource, midiChannel}, {midiOut, midiChannel}});
+            rack.addConnection ({{lastMidiSource, midiChannel}, {id, midiChannel}});
+            rack.addConnection ({{id, midiChannel}, {midiOut, midiChannel}});
+            lastMidiSource = id;
+            rowIds.push_back (id);
         }
 
         rack.topologyChanged();
+    }
+
+    void removeRows()
+    {
+        for (const auto id : rowIds)
+            rack.removeNode (id);
+
+        rows.clear();
+        rowIds.clear();
+        lastMidiSource = midiIn;
     }
 
     juce::AudioBuffer<double> process (int numSamples = 64)
@@ -130,6 +155,8 @@ protected:
 
     ProcessorGraph rack;
     std::vector<StageRow*> rows;
+    std::vector<ProcessorGraph::NodeID> rowIds;
+    ProcessorGraph::NodeID lastMidiSource = midiIn;
     std::atomic<int> orderCounter{0};
     juce::AudioBuffer<double> input;
 };
@@ -139,11 +166,7 @@ TEST_F (StageFixture, AParallelStageRendersLikeTheSameRowsInSeries)
 {
     for (const auto parallel : {false, true})
     {
-        rack.removeNode (10);
-        rows.clear();
-        for (auto id = 3u; id < 10u; ++id)
-            rack.removeNode (id);
-
+        removeRows();
         addRows ({{1.0, false}, {2.0, parallel}, {4.0, parallel}, {8.0, parallel}});
         rack.prepareToPlay (48000.0, 64);
 
@@ -269,8 +292,9 @@ TEST_F (StageFixture, NoWorkersWithoutParallelRowsOrWhenRenderingOffline)
     rack.prepareToPlay (48000.0, 64);
     EXPECT_TRUE (rack.getWorkerThreads().isEmpty());
     rack.releaseResources();
+    removeRows();
 
-    addRows ({{4.0, true}, {8.0, true}});
+    addRows ({{1.0, false}, {2.0, false}, {4.0, true}, {8.0, true}});
     rack.setNonRealtime (true);
     rack.prepareToPlay (48000.0, 64);
     EXPECT_TRUE (rack.getWorkerThreads().isEmpty());

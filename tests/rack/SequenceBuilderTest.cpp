@@ -31,6 +31,7 @@ protected:
     {
         sequence = std::make_unique<Sequence>();
         const Tessavon::SequenceBuilder<float> builder (nodes, connections, *sequence, pimpl);
+        sequence->prepareBuffers (64, 44100.0);
         return sequence->describeOps();
     }
 
@@ -193,4 +194,38 @@ TEST_F (BuilderFixture, NodesRenderAfterTheirSourcesElseInIdOrder)
         order.push_back (node->nodeID);
 
     EXPECT_EQ (order, (std::vector<ProcessorGraph::NodeID>{5, 1, 2, 3}));
+}
+
+namespace
+{
+class StageMember : public ProcessorGraph
+{
+public:
+    explicit StageMember (bool joins)
+        : joins (joins)
+    {
+        setPlayConfigDetails (1, 1, 44100.0, 64);
+    }
+    bool joinsParallelStage() const override { return joins; }
+
+private:
+    const bool joins;
+};
+} // namespace
+
+TEST_F (BuilderFixture, SlotsOfAParallelStageStayTakenUntilTheStageEnds)
+{
+    nodes.add (new ProcessorGraph::Node (1, std::make_unique<StageMember> (false))); // held back
+    nodes.add (new ProcessorGraph::Node (2, std::make_unique<StageMember> (true)));  // on a worker
+    const auto after = add (3, 1, 1, true, false);
+
+    const auto ops = build();
+    const auto& heldBack = processOf (ops, 1);
+    const auto& parallel = processOf (ops, 2);
+
+    EXPECT_TRUE (parallel.parallel);
+    EXPECT_NE (heldBack.channelSlots[0], parallel.channelSlots[0]);
+    EXPECT_NE (heldBack.midiSlot, parallel.midiSlot);
+    EXPECT_EQ (processOf (ops, after).channelSlots[0], heldBack.channelSlots[0]) << "free again after the stage";
+    EXPECT_EQ (processOf (ops, after).midiSlot, heldBack.midiSlot);
 }
