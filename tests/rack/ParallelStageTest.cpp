@@ -333,3 +333,63 @@ TEST_F (StageFixture, WorkersFallBackToNormalPriorityWhenRealtimeIsRefused)
         rack.releaseResources();
     }
 }
+
+namespace
+{
+/** A row built as a real graph: input -> gain -> output. */
+class GraphRow : public ProcessorGraph
+{
+public:
+    GraphRow (double gain, bool joinsStage)
+        : parallel (joinsStage)
+    {
+        enableAllBuses();
+        setRebuildSynchronously (true);
+        const auto input = addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+        const auto output = addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+        const auto node = addNode (std::make_unique<KestraTest::ScriptedProcessor> (
+                                       2, 2,
+                                       [gain] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+                                       {
+                                           buffer.applyGain (gain);
+                                           if (juce::Thread::getCurrentThread() != nullptr)
+                                               processedOnWorker = true;
+                                       }))
+                              ->nodeID;
+
+        for (auto c = 0; c < 2; ++c)
+        {
+            addConnection ({{input, c}, {node, c}});
+            addConnection ({{node, c}, {output, c}});
+        }
+    }
+
+    bool joinsParallelStage() const override { return parallel; }
+
+    static inline std::atomic<bool> processedOnWorker{false};
+
+private:
+    const bool parallel;
+};
+} // namespace
+
+TEST_F (StageFixture, RowsThatAreGraphsThemselvesRunOnWorkers)
+{
+    for (const auto& [gain, parallel] : {std::pair{1.0, false}, {2.0, true}, {4.0, true}})
+    {
+        const auto id = rack.addNode (std::make_unique<GraphRow> (gain, parallel))->nodeID;
+        for (auto c = 0; c < 2; ++c)
+        {
+            rack.addConnection ({{1, c}, {id, c}});
+            rack.addConnection ({{id, c}, {2, c}});
+        }
+    }
+
+    rack.topologyChanged();
+    rack.prepareToPlay (48000.0, 64);
+
+    for (auto block = 0; block < 3; ++block)
+        expectOutputIsInputTimes (process(), 7.0);
+
+    EXPECT_TRUE (GraphRow::processedOnWorker.load());
+}
