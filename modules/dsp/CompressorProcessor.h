@@ -62,9 +62,6 @@ public:
     void setParameter (int index, float value) override;
     void process (double** channels, int numChannels, int numSamples) override;
 
-    /** The lookahead delay in samples that the current setting gives. */
-    int getLookaheadSamples() const noexcept { return lookaheadSamples; }
-
 private:
     void prepareAt (double sampleRate, int maximumBlockSize);
     void updateLookaheadSamples() noexcept;

@@ -62,10 +62,10 @@ public:
     bool hasPostProcess() const override { return true; }
     void postProcess (double** channels, int numChannels, int numSamples, double sampleRate) override;
 
+private:
     /** The lookahead in samples for the current setting and rate. */
     int getLookaheadSamples() const noexcept;
 
-private:
     void retargetRamps() noexcept;
     Unit::Settings makeSettings() const noexcept;
 

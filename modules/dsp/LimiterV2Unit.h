@@ -37,8 +37,6 @@ public:
     /** Delays, limits and clips one stereo sample in place; returns the trace in dB. */
     double processSample (double& left, double& right, const Settings& settings) noexcept;
 
-    int getCurrentDelay() const noexcept { return currentDelay; }
-
 private:
     double readDelayed (const std::vector<double>& ring, int delay) const noexcept;
 
