@@ -241,12 +241,13 @@ class GraphRenderSequence<FloatType>::ProcessOp final : public RenderOp
 {
 public:
     ProcessOp (ProcessorGraph::Node::Ptr n, const juce::Array<int>& slots, int numChannels,
-               ProcessorGraph::Pimpl& ownerGraph, int midiSlot)
+               ProcessorGraph::Pimpl& ownerGraph, int midiSlot, bool parallelAllowed)
         : graph (ownerGraph)
         , node (std::move (n))
         , processor (*node->getProcessor())
         , channelSlotIndices (slots)
         , midiSlotIndex (midiSlot)
+        , mayRunInParallel (parallelAllowed)
     {
         const auto numPointers = juce::jmax (1, numChannels);
         channelSlotIndices.resize (numPointers);
@@ -270,7 +271,7 @@ public:
         {
             holdsSend = childGraph->mustRunOnAudioThread();
 
-            if (childGraph->joinsParallelStage())
+            if (mayRunInParallel && childGraph->joinsParallelStage())
                 parallel = std::make_unique<ParallelProcessingOp> (*this, sampleRate, (int) channels.size());
         }
 
@@ -380,6 +381,7 @@ private:
     std::vector<FloatType*> channels;
     juce::AudioBuffer<float> conversion;
     const int midiSlotIndex;
+    const bool mayRunInParallel;
 };
 
 //==============================================================================
@@ -431,9 +433,10 @@ void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int from, int to)
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addProcessOp (ProcessorGraph::Node::Ptr node, const juce::Array<int>& channelSlots,
-                                                   int numChannels, int midiSlot, ProcessorGraph::Pimpl& graph)
+                                                   int numChannels, int midiSlot, ProcessorGraph::Pimpl& graph,
+                                                   bool mayRunInParallel)
 {
-    renderOps.add (new ProcessOp (std::move (node), channelSlots, numChannels, graph, midiSlot));
+    renderOps.add (new ProcessOp (std::move (node), channelSlots, numChannels, graph, midiSlot, mayRunInParallel));
 }
 
 template <typename FloatType>

@@ -61,8 +61,9 @@ public:
     void addClearMidiBufferOp (int index);
     void addCopyMidiBufferOp (int from, int to);
     void addAddMidiBufferOp (int from, int to);
+    /** A node that joins a parallel stage runs on a worker only when mayRunInParallel is set. */
     void addProcessOp (ProcessorGraph::Node::Ptr node, const juce::Array<int>& channelSlots, int numChannels,
-                       int midiSlot, ProcessorGraph::Pimpl& graph);
+                       int midiSlot, ProcessorGraph::Pimpl& graph, bool mayRunInParallel = true);
 
     /** Sizes the slots and binds every operation to them; once, before the sequence is used. */
     void prepareBuffers (int newBlockSize, double newSampleRate);

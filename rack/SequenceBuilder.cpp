@@ -12,6 +12,8 @@ SequenceBuilder<FloatType>::SequenceBuilder (const juce::ReferenceCountedArray<P
     , graph (ownerGraph)
     , orderedNodes (orderNodes (nodes, table))
 {
+    findNodesThatMayRunInParallel();
+
     for (auto i = 0; i < (int) orderedNodes.size(); ++i)
     {
         // Slots of a stage's operations stay taken until the stage has finished: they may
@@ -115,6 +117,42 @@ bool SequenceBuilder<FloatType>::mayRunConcurrently (int position) const
 }
 
 template <typename FloatType>
+void SequenceBuilder<FloatType>::findNodesThatMayRunInParallel()
+{
+    // Members of a stage run side by side: one that reads the audio of another node of the
+    // same stage (or of the node held back before it) runs in its turn instead.
+    std::map<NodeID, int> positions;
+    for (auto i = 0; i < (int) orderedNodes.size(); ++i)
+        positions[orderedNodes[(size_t) i]->nodeID] = i;
+
+    mayRunInParallel.assign (orderedNodes.size(), false);
+    auto stageStart = 0;
+
+    for (auto i = 0; i < (int) orderedNodes.size(); ++i)
+    {
+        if (!joinsParallelStage (i))
+        {
+            if (!mayRunConcurrently (i))
+                stageStart = i + 1;
+
+            continue;
+        }
+
+        auto readsFromStage = false;
+        const auto id = orderedNodes[(size_t) i]->nodeID;
+
+        for (auto it = connections.lower_bound ({id, 0}); it != connections.end() && it->first.nodeID == id; ++it)
+            if (!it->first.isMIDI())
+                for (const auto& source : it->second)
+                    if (const auto found = positions.find (source.nodeID);
+                        found != positions.end() && found->second >= stageStart && found->second < i)
+                        readsFromStage = true;
+
+        mayRunInParallel[(size_t) i] = !readsFromStage;
+    }
+}
+
+template <typename FloatType>
 void SequenceBuilder<FloatType>::addNodeOps (int position, bool pinSlots)
 {
     auto& node = *orderedNodes[(size_t) position];
@@ -152,7 +190,8 @@ void SequenceBuilder<FloatType>::addNodeOps (int position, bool pinSlots)
         pinnedMidiSlots.insert (midiSlot);
     }
 
-    sequence.addProcessOp (&node, slots, juce::jmax (numIns, numOuts), midiSlot, graph);
+    sequence.addProcessOp (&node, slots, juce::jmax (numIns, numOuts), midiSlot, graph,
+                           mayRunInParallel[(size_t) position]);
 }
 
 template <typename FloatType>

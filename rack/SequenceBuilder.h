@@ -40,6 +40,7 @@ private:
 
     bool joinsParallelStage (int position) const;
     bool mayRunConcurrently (int position) const;
+    void findNodesThatMayRunInParallel();
     void addNodeOps (int position, bool pinSlots);
     int assignAudioInput (ProcessorGraph::Node& node, int channel, int position, int numOuts);
     int assignMidiInput (ProcessorGraph::Node& node, int position);
@@ -56,5 +57,6 @@ private:
     SlotTable channelSlots{{silentMarker, 0}};
     SlotTable midiSlots{{silentMarker, 0}};
     std::set<int> pinnedChannelSlots, pinnedMidiSlots;
+    std::vector<bool> mayRunInParallel;
 };
 } // namespace Tessavon

@@ -229,3 +229,21 @@ TEST_F (BuilderFixture, SlotsOfAParallelStageStayTakenUntilTheStageEnds)
     EXPECT_EQ (processOf (ops, after).channelSlots[0], heldBack.channelSlots[0]) << "free again after the stage";
     EXPECT_EQ (processOf (ops, after).midiSlot, heldBack.midiSlot);
 }
+
+TEST_F (BuilderFixture, AStageMemberReadingAnotherMembersAudioRunsInItsTurn)
+{
+    const auto input = add (1, 0, 1);
+    nodes.add (new ProcessorGraph::Node (2, std::make_unique<StageMember> (false)));
+    nodes.add (new ProcessorGraph::Node (3, std::make_unique<StageMember> (true)));
+    nodes.add (new ProcessorGraph::Node (4, std::make_unique<StageMember> (true)));
+    const auto output = add (5, 1, 0);
+    connect (input, 0, 2, 0);
+    connect (2, 0, 3, 0);     // chained to the held-back member
+    connect (input, 0, 4, 0); // side by side
+    connect (3, 0, output, 0);
+    connect (4, 0, output, 0);
+
+    const auto ops = build();
+    EXPECT_FALSE (processOf (ops, 3).parallel);
+    EXPECT_TRUE (processOf (ops, 4).parallel);
+}
