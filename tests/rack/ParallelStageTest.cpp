@@ -58,7 +58,7 @@ private:
     const bool parallel, send;
 };
 
-struct RowSpec
+struct RowSettings
 {
     double gain;
     bool parallel;
@@ -83,11 +83,11 @@ protected:
         rack.addNode (std::make_unique<IO> (IO::midiOutputNode), midiOut);
     }
 
-    void addRows (std::initializer_list<RowSpec> specs)
+    void addRows (std::initializer_list<RowSettings> rowSettings)
     {
-        for (const auto& spec : specs)
+        for (const auto& settings : rowSettings)
         {
-            auto row = std::make_unique<StageRow> (spec.gain, spec.parallel, spec.holdsSend);
+            auto row = std::make_unique<StageRow> (settings.gain, settings.parallel, settings.holdsSend);
             row->orderCounter = &orderCounter;
             rows.push_back (row.get());
             const auto id = rack.addNode (std::move (row))->nodeID;

@@ -15,7 +15,7 @@ constexpr auto numGraphChannels = 2;
 constexpr auto blockSize = 96;
 
 /** A node that mixes its inputs into each output with its own weights, plus an offset. */
-struct MixSpec
+struct MixNode
 {
     int numIns = 0, numOuts = 0;
     std::vector<std::vector<double>> weights; // [output][input]
@@ -40,7 +40,7 @@ struct MixSpec
 
 struct RandomGraph
 {
-    std::vector<MixSpec> specs;              // in rendering order
+    std::vector<MixNode> mixNodes;           // in rendering order
     std::vector<ProcessorGraph::NodeID> ids; // shuffled, so id order is not rendering order
     std::vector<ProcessorGraph::Connection> connections;
 };
@@ -66,28 +66,28 @@ RandomGraph makeRandomGraph (juce::Random& random)
         if (endpoint < 0)
             return {inputId, random.nextInt (numGraphChannels)};
 
-        return {g.ids[(size_t) endpoint], random.nextInt (g.specs[(size_t) endpoint].numOuts)};
+        return {g.ids[(size_t) endpoint], random.nextInt (g.mixNodes[(size_t) endpoint].numOuts)};
     };
 
     for (auto i = 0; i < numNodes; ++i)
     {
-        MixSpec spec;
-        spec.numIns = random.nextInt (4);
-        spec.numOuts = 1 + random.nextInt (3);
+        MixNode mix;
+        mix.numIns = random.nextInt (4);
+        mix.numOuts = 1 + random.nextInt (3);
 
-        for (auto o = 0; o < spec.numOuts; ++o)
+        for (auto o = 0; o < mix.numOuts; ++o)
         {
-            spec.offsets.push_back (random.nextDouble() - 0.5);
-            spec.weights.emplace_back();
-            for (auto in = 0; in < spec.numIns; ++in)
-                spec.weights.back().push_back (random.nextDouble() - 0.5);
+            mix.offsets.push_back (random.nextDouble() - 0.5);
+            mix.weights.emplace_back();
+            for (auto in = 0; in < mix.numIns; ++in)
+                mix.weights.back().push_back (random.nextDouble() - 0.5);
         }
 
-        for (auto in = 0; in < spec.numIns; ++in)
+        for (auto in = 0; in < mix.numIns; ++in)
             for (auto s = random.nextInt (3); --s >= 0;)
                 g.connections.push_back ({pickSource (i), {g.ids[(size_t) i], in}});
 
-        g.specs.push_back (spec);
+        g.mixNodes.push_back (mix);
     }
 
     for (auto c = 0; c < numGraphChannels; ++c)
@@ -118,13 +118,13 @@ std::vector<std::vector<double>> renderReference (const RandomGraph& g, const st
         return sum;
     };
 
-    for (size_t i = 0; i < g.specs.size(); ++i)
+    for (size_t i = 0; i < g.mixNodes.size(); ++i)
     {
         std::vector<std::vector<double>> inputs;
-        for (auto in = 0; in < g.specs[i].numIns; ++in)
+        for (auto in = 0; in < g.mixNodes[i].numIns; ++in)
             inputs.push_back (sumInto ({g.ids[i], in}));
 
-        const auto outputs = g.specs[i].apply (inputs);
+        const auto outputs = g.mixNodes[i].apply (inputs);
         for (size_t o = 0; o < outputs.size(); ++o)
             signals[{g.ids[i], (int) o}] = outputs[o];
     }
@@ -144,19 +144,19 @@ std::vector<std::vector<double>> renderGraph (const RandomGraph& g, const std::v
     graph.addNode (std::make_unique<IO> (IO::audioInputNode), 1);
     graph.addNode (std::make_unique<IO> (IO::audioOutputNode), 2);
 
-    for (size_t i = 0; i < g.specs.size(); ++i)
+    for (size_t i = 0; i < g.mixNodes.size(); ++i)
     {
-        const auto spec = g.specs[i];
+        const auto mix = g.mixNodes[i];
         graph.addNode (std::make_unique<ScriptedProcessor> (
-                           spec.numIns, spec.numOuts,
-                           [spec] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+                           mix.numIns, mix.numOuts,
+                           [mix] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
                            {
                                std::vector<std::vector<double>> inputs;
-                               for (auto in = 0; in < spec.numIns; ++in)
+                               for (auto in = 0; in < mix.numIns; ++in)
                                    inputs.emplace_back (buffer.getReadPointer (in),
                                                         buffer.getReadPointer (in) + blockSize);
 
-                               const auto outputs = spec.apply (inputs);
+                               const auto outputs = mix.apply (inputs);
                                for (size_t o = 0; o < outputs.size(); ++o)
                                    std::copy (outputs[o].begin(), outputs[o].end(), buffer.getWritePointer ((int) o));
                            }),
