@@ -111,7 +111,9 @@ TEST (ClipperProcessor, ReportsTheDrivenOvershoot)
         EXPECT_NEAR (published, c.expectedReduction, 0.03) << "push " << c.push << " mix " << c.mix;
 
         if (c.mix == 0.0f)
+        {
             EXPECT_EQ (block.data[0], input);
+        }
 
         // Channel 2 carries the trace, whose lowest point is the published value; 3 and 4 the input.
         double lowest = 0.0;

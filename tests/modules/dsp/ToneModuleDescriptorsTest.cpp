@@ -63,8 +63,10 @@ TEST (ToneModuleDescriptors, IdentityChannelsAndDescriptions)
         EXPECT_EQ (std::string (descriptor->description).rfind (c.descriptionStart, 0), 0u) << descriptor->description;
 
         if (c.numFactors > 0)
+        {
             EXPECT_EQ (std::vector<int> (descriptor->oversamplingFactors, descriptor->oversamplingFactors + 4),
                        (std::vector<int>{2, 4, 8, 16}));
+        }
 
         auto module = create (c.typeId);
         EXPECT_EQ (module->getNumParameters(), c.numParameters);
@@ -128,6 +130,8 @@ TEST (ToneModuleDescriptors, ListChoicesAndTheirPanelGroups)
         EXPECT_EQ (info->numChoiceGroups, c.groupChoice < 0 ? 0 : (int) c.choices.size());
 
         if (c.groupChoice >= 0)
+        {
             EXPECT_EQ (groupOf (*info, c.groupChoice), c.group);
+        }
     }
 }
