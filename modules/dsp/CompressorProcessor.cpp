@@ -391,7 +391,10 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         if (delay >= 1 && delay < lineLength)
         {
-            const auto readIndex = (delayWriteIndex - (int) delay + lineLength) % lineLength;
+            auto readIndex = delayWriteIndex - (int) delay;
+
+            if (readIndex < 0)
+                readIndex += lineLength;
 
             for (int j = 0; j < 4; ++j)
                 delayed[j] = line[j][readIndex];
@@ -404,7 +407,8 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         for (int j = 0; j < 4; ++j)
             line[j][delayWriteIndex] = current[j];
 
-        delayWriteIndex = (delayWriteIndex + 1) % lineLength;
+        if (++delayWriteIndex == lineLength)
+            delayWriteIndex = 0;
 
         const auto o = outputGainFactor.getNextValue();
         const auto m = mixAmount.getNextValue();

@@ -16,16 +16,18 @@ void RmsWindow::reset() noexcept
 double RmsWindow::pushSquare (double square) noexcept
 {
     constexpr int ringSize = windowLength + 1;
+    const auto nextIndex = writeIndex + 1 == ringSize ? 0 : writeIndex + 1;
 
     sum += square;
     squares[(size_t) writeIndex] = square;
 
+    // In a ring one longer than the window, the square from a window ago sits one slot ahead.
     if (count < windowLength)
         ++count;
     else
-        sum -= squares[(size_t) ((writeIndex + ringSize - windowLength) % ringSize)];
+        sum -= squares[(size_t) nextIndex];
 
-    writeIndex = (writeIndex + 1) % ringSize;
+    writeIndex = nextIndex;
     return std::sqrt (std::max (0.0, sum / std::max (1, count)));
 }
 } // namespace Tessavon::CppFx
