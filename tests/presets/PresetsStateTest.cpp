@@ -2,6 +2,9 @@
 
 #include "support/MessagePump.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace PresetTest;
 
 TEST_F (PresetsFixture, NewListenerGetsTheStateReplayedInOrderOnEveryRegistration)
@@ -182,4 +185,39 @@ TEST_F (PresetsFixture, ChangesWhileLoadingDoNotMarkThePreset)
     processor.gain->setValueNotifyingHost (0.3f);
     EXPECT_TRUE (presets->isCurrentPresetModified());
     processor.gain->endChangeGesture();
+}
+
+TEST_F (PresetsFixture, GesturesOnAnotherThreadWhileLoadingLeaveAConsistentFlag)
+{
+    makePresets();
+    presets->removeListener (&listener);
+    const auto file = writePreset ("Warm.quenbrypreset", makeState ("warm"));
+    presets->setCurrentPresetFile (file);
+
+    std::atomic<bool> stop{false};
+    std::thread audioThread (
+        [&]
+        {
+            while (!stop.load())
+            {
+                processor.gain->beginChangeGesture();
+                processor.gain->setValueNotifyingHost (0.3f);
+                processor.gain->endChangeGesture();
+            }
+        });
+
+    for (int i = 0; i < 200; ++i)
+        presets->processLoadCurrentStateFromPreset (file, true, nullptr);
+
+    stop = true;
+    audioThread.join();
+    KestraTest::pumpMessagesFor (20);
+
+    presets->processLoadCurrentStateFromPreset (file, true, nullptr);
+    EXPECT_FALSE (presets->isCurrentPresetModified());
+
+    processor.gain->beginChangeGesture();
+    processor.gain->setValueNotifyingHost (0.6f);
+    processor.gain->endChangeGesture();
+    EXPECT_TRUE (presets->isCurrentPresetModified());
 }
