@@ -5,6 +5,7 @@
 #include "modules/dsp/ParameterRow.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tessavon::CppFx::ChannelEq
 {
@@ -176,12 +177,40 @@ double Processor::highShelfSlope (double gainDecibels) noexcept
     return std::max (1.0e-9, slope);
 }
 
-Processor::SectionCoefficients Processor::design (const std::array<double, numParameters>& p, double fs) noexcept
+Processor::Coefficients Processor::designSection (int section, const std::array<double, numParameters>& p,
+                                                  double fs) noexcept
 {
-    return {highpassSection (p[highpass], fs), lowShelfSection (p[lowShelfHz], p[lowShelfGain], fs),
-            bellSection (p[lowMidHz], p[lowMidGain], lowMidQ (p[lowMidGain]), fs),
-            bellSection (p[highMidHz], p[highMidGain], highMidQ (p[highMidGain]), fs),
-            highShelfSection (p[highShelfHz], p[highShelfGain], highShelfSlope (p[highShelfGain]), fs)};
+    switch (section)
+    {
+        case 0:
+            return highpassSection (p[highpass], fs);
+        case 1:
+            return lowShelfSection (p[lowShelfHz], p[lowShelfGain], fs);
+        case 2:
+            return bellSection (p[lowMidHz], p[lowMidGain], lowMidQ (p[lowMidGain]), fs);
+        case 3:
+            return bellSection (p[highMidHz], p[highMidGain], highMidQ (p[highMidGain]), fs);
+        default:
+            return highShelfSection (p[highShelfHz], p[highShelfGain], highShelfSlope (p[highShelfGain]), fs);
+    }
+}
+
+void Processor::refreshCoefficients() noexcept
+{
+    // Section i reads parameters 2i and 2i + 1; only sections whose inputs moved are redesigned.
+    const auto values = currentValues();
+
+    for (size_t i = 0; i < coefficients.size(); ++i)
+    {
+        const auto a = 2 * i, b = 2 * i + 1;
+
+        if (values[a] != designedValues[a] || values[b] != designedValues[b])
+        {
+            coefficients[i] = designSection ((int) i, values, sampleRate);
+            designedValues[a] = values[a];
+            designedValues[b] = values[b];
+        }
+    }
 }
 
 const char* Processor::getTypeId() const
@@ -221,6 +250,7 @@ void Processor::prepareAt (double newSampleRate) noexcept
 {
     sampleRate = sanitiseSampleRate (newSampleRate);
     filterState = {};
+    designedValues.fill (std::numeric_limits<double>::quiet_NaN());
 
     const auto shortRamp = (int) std::floor (0.01 * sampleRate);
     const auto longRamp = (int) std::floor (0.03 * sampleRate);
@@ -298,7 +328,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     if (!ramping)
     {
-        const auto coefficients = design (currentValues(), sampleRate);
+        refreshCoefficients();
         const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
 
         for (size_t ch = 0; ch < 2; ++ch)
@@ -314,7 +344,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         for (auto& smoother : smoothers)
             smoother.getNextValue();
 
-        const auto coefficients = design (currentValues(), sampleRate);
+        refreshCoefficients();
         const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
 
         for (size_t ch = 0; ch < 2; ++ch)

@@ -35,8 +35,9 @@ public:
 
     using SectionCoefficients = std::array<Coefficients, 5>;
 
-    /** The five sections for the given parameter values, in chain order. */
-    static SectionCoefficients design (const std::array<double, numParameters>& values, double sampleRate) noexcept;
+    /** One section (0 high-pass, 1 low shelf, 2 low mid, 3 high mid, 4 high shelf). */
+    static Coefficients designSection (int section, const std::array<double, numParameters>& values,
+                                       double sampleRate) noexcept;
 
     /** Q of the low-mid and high-mid bells at a gain in dB. */
     static double lowMidQ (double gainDecibels) noexcept;
@@ -74,12 +75,15 @@ private:
 
     void prepareAt (double newSampleRate) noexcept;
     std::array<double, numParameters> currentValues() const noexcept;
+    void refreshCoefficients() noexcept;
     static double processChain (ChannelState& state, const SectionCoefficients& c, double x,
                                 double highpassWeight) noexcept;
 
     std::array<double, numParameters> parameterValues{0.0, 24.0, 250.0, 0.0, 250.0, 0.0, 2000.0, 0.0, 4400.0, 0.0};
     std::array<compat::LinearSmoothedValue<double>, numParameters> smoothers;
     std::array<ChannelState, 2> filterState{};
+    SectionCoefficients coefficients;
+    std::array<double, numParameters> designedValues{};
     double sampleRate = 44100.0;
     bool prepared = false;
 };

@@ -5,6 +5,7 @@
 #include "modules/dsp/ParameterRow.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tessavon::CppFx::Clipper
 {
@@ -150,10 +151,17 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto meterDivisor = std::max (1.0, 0.075 * sampleRate);
 
     auto minimum = 0.0;
+    auto pushDb = std::numeric_limits<double>::quiet_NaN();
+    auto pushFactor = 1.0;
 
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto pushFactor = std::pow (10.0, push.getNextValue() * 0.05);
+        if (const auto next = push.getNextValue(); next != pushDb)
+        {
+            pushDb = next;
+            pushFactor = std::pow (10.0, pushDb * 0.05);
+        }
+
         const auto xL = left[n];
         const auto xR = right != nullptr ? right[n] : 0.0;
         const auto vL = xL * pushFactor * driveIntoCeiling;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tessavon::CppFx::Filter
 {
@@ -183,6 +184,12 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto onePole = isPass && slope == 0;
     auto& section = sections[(size_t) currentShape];
 
+    // Q and the one-pole coefficient follow resonance and frequency, which rest most of the time.
+    auto qResonance = std::numeric_limits<double>::quiet_NaN();
+    auto q = 1.0;
+    auto coefficientFrequency = std::numeric_limits<double>::quiet_NaN();
+    auto coefficient = 0.0;
+
     for (int n = 0; n < numSamples; ++n)
     {
         const auto f = frequencyGlide.next();
@@ -194,8 +201,12 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         if (onePole)
         {
-            constexpr double twoPi = 6.283185307179586;
-            const auto coefficient = std::clamp (1.0 - std::exp (-twoPi * f / sampleRate), 0.00001, 0.99999);
+            if (f != coefficientFrequency)
+            {
+                constexpr double twoPi = 6.283185307179586;
+                coefficientFrequency = f;
+                coefficient = std::clamp (1.0 - std::exp (-twoPi * f / sampleRate), 0.00001, 0.99999);
+            }
 
             for (int ch = 0; ch < 2; ++ch)
                 if (auto* data = channels[ch])
@@ -204,7 +215,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             continue;
         }
 
-        section.update (f, ShapeSection::resonanceToQ (currentShape, r), g, sampleRate);
+        if (r != qResonance)
+        {
+            qResonance = r;
+            q = ShapeSection::resonanceToQ (currentShape, r);
+        }
+
+        section.update (f, q, g, sampleRate);
 
         for (int ch = 0; ch < 2; ++ch)
             if (auto* data = channels[ch])
