@@ -115,7 +115,8 @@ TEST (ModuleUiDescription, ElementsFromRealDescriptors)
                "vott/lowInputGain,vott/lowUpward,vott/lowDown,vott/lowOutputGain");
     EXPECT_EQ (tab->style, "buttonListVertical");
 
-    const auto* release = findElement (describe (ModuleTypes::compressorTypeId), "compressor/release");
+    const auto compressor = describe (ModuleTypes::compressorTypeId);
+    const auto* release = findElement (compressor, "compressor/release");
     EXPECT_TRUE (release->hasSkew);
     EXPECT_EQ (release->skewCentre, 500.0);
 }
