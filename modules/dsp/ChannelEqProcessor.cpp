@@ -75,7 +75,7 @@ constexpr std::string_view description = R"json({
 })json";
 
 // id, name, unit, default, minimum, maximum, step, position, widget, style, skew centre, has skew
-constexpr ParameterRow rows[] = {
+constexpr ParameterRow rows[Processor::numParameters] = {
     {"channelEq/highpassPower", "HighpassPower", "", 0.0, 0.0, 1.0, 1.0, 1, "toggle", "", 0.0, false},
     {"channelEq/highpass", "Highpass", "Hz", 20.0, 20.0, 20000.0, 1.0, 0, "slider", "", 500.0, true},
     {"channelEq/lowShelfHz", "Low Shelf Hz", "Hz", 250.0, 20.0, 500.0, 1.0, 3, "slider", "", 0.0, false},
@@ -220,25 +220,15 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    auto spec = rows[index].toSpec();
-
-    if (index == highpassPower)
-    {
-        spec.choices[0] = "Off";
-        spec.choices[1] = "On";
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == highpassPower)
+                                  {
+                                      spec.choices[0] = "Off";
+                                      spec.choices[1] = "On";
+                                  }
+                              });
 }
 
 void Processor::prepare (double newSampleRate, int)

@@ -45,7 +45,7 @@ constexpr std::string_view description = R"json({
 })json";
 
 // id, name, unit, default, minimum, maximum, step, position, widget, style, skew centre, has skew
-constexpr ParameterRow rows[] = {
+constexpr ParameterRow rows[Processor::numParameters] = {
     {"clipper/mix", "Mix", "%", 100.0, 0.0, 100.0, 0.01, 3, "slider", "", 0.0, false},
     {"clipper/Ceiling/ceiling", "Ceiling", "dB", 0.0, -48.0, 0.0, 0.01, 0, "slider", "", -6.0, true},
     {"clipper/Ceiling/shape", "Shape", "%", 50.0, 0.0, 100.0, 1.0, 2, "slider", "", 0.0, false},
@@ -85,17 +85,7 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    fillParameterInfo (rows[index].toSpec(), *out);
-    return true;
+    return fillParameterInfo (rows, index, out);
 }
 
 void Processor::prepare (double newSampleRate, int)

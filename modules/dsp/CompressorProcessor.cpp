@@ -1,6 +1,7 @@
 #include "modules/dsp/CompressorProcessor.h"
 
 #include "modules/dsp/CompressorGainComputer.h"
+#include "modules/dsp/GainReductionOutputRow.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/ParameterRow.h"
@@ -49,14 +50,7 @@ constexpr ParameterRow rows[Processor::numParameters] = {
 
 constexpr int oversamplingFactors[] = {2, 4, 8, 16};
 
-struct GainReductionOutput
-{
-    const char* id;
-    const char* name;
-    int kind, group, channel;
-};
-
-constexpr GainReductionOutput gainReductionOutputs[] = {
+constexpr GainReductionOutputRow gainReductionOutputs[] = {
     {"gainReduction", "Gain Reduction", 0, -1, 2},
     {"gainReduction_left", "Left", 1, 0, -1},
     {"gainReduction_right", "Right", 1, 0, -1},
@@ -87,26 +81,12 @@ const char* Processor::getTypeId() const
 
 int Processor::getGainReductionOutputChannel (int output) const
 {
-    return output >= 0 && output < 3 ? gainReductionOutputs[output].channel : -1;
+    return gainReductionOutputChannel (gainReductionOutputs, output);
 }
 
 bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    zeroRecord (*out);
-
-    if (output < 0 || output >= 3)
-        return false;
-
-    const auto& row = gainReductionOutputs[output];
-    copyRecordText (out->id, row.id);
-    copyRecordText (out->name, row.name);
-    out->kind = row.kind;
-    out->group = row.group;
-    out->channel = row.channel;
-    return true;
+    return fillGainReductionOutputInfo (gainReductionOutputs, output, out);
 }
 
 int Processor::getOversamplingFactor (int index) const
@@ -116,34 +96,24 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    auto spec = rows[index].toSpec();
-
-    if (index == modeIndex)
-    {
-        spec.choices[0] = "Peak";
-        spec.choices[1] = "Rms";
-    }
-    else if (index == sidechainIndex)
-    {
-        spec.choices[0] = "Off";
-        spec.choices[1] = "On";
-    }
-    else if (index == lookaheadIndex)
-    {
-        spec.latencyUnit = 1;
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == modeIndex)
+                                  {
+                                      spec.choices[0] = "Peak";
+                                      spec.choices[1] = "Rms";
+                                  }
+                                  else if (row == sidechainIndex)
+                                  {
+                                      spec.choices[0] = "Off";
+                                      spec.choices[1] = "On";
+                                  }
+                                  else if (row == lookaheadIndex)
+                                  {
+                                      spec.latencyUnit = 1;
+                                  }
+                              });
 }
 
 void Processor::prepare (double newSampleRate, int maximumBlockSize)

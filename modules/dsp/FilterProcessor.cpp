@@ -52,7 +52,7 @@ constexpr std::string_view description = R"json({
 )json";
 
 // id, name, unit, default, minimum, maximum, step, position, widget, style, skew centre, has skew
-constexpr ParameterRow rows[] = {
+constexpr ParameterRow rows[Processor::numParameters] = {
     {"filter/slope", "Slope", "", 1.0, 0.0, 1.0, 1.0, 1, "list", "", 0.0, false},
     {"filter/shape", "Shape", "", 0.0, 0.0, 5.0, 1.0, 3, "list", "", 0.0, false},
     {"filter/frequency", "Frequency", "Hz", 2000.0, 20.0, 20000.0, 1.0, 0, "slider", "", 2000.0, true},
@@ -70,38 +70,30 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == slopeParameter)
+                                  {
+                                      spec.choices[0] = "db6";
+                                      spec.choices[1] = "dB12";
+                                      spec.choiceGroups[0][0] = "NONE";
+                                      spec.choiceGroups[1][0] = "filter/resonance";
+                                  }
+                                  else if (row == shapeParameter)
+                                  {
+                                      const char* labels[] = {"Lowpass", "Highpass", "Peak",
+                                                              "Notch",   "Lowshelf", "Highshelf"};
+                                      const char* groups[] = {"filter/slope", "filter/slope", "filter/gain",
+                                                              "NONE",         "filter/gain",  "filter/gain"};
 
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    auto spec = rows[index].toSpec();
-
-    if (index == slopeParameter)
-    {
-        spec.choices[0] = "db6";
-        spec.choices[1] = "dB12";
-        spec.choiceGroups[0][0] = "NONE";
-        spec.choiceGroups[1][0] = "filter/resonance";
-    }
-    else if (index == shapeParameter)
-    {
-        const char* labels[] = {"Lowpass", "Highpass", "Peak", "Notch", "Lowshelf", "Highshelf"};
-        const char* groups[] = {"filter/slope", "filter/slope", "filter/gain", "NONE", "filter/gain", "filter/gain"};
-
-        for (size_t i = 0; i < 6; ++i)
-        {
-            spec.choices[i] = labels[i];
-            spec.choiceGroups[i][0] = groups[i];
-        }
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+                                      for (size_t i = 0; i < 6; ++i)
+                                      {
+                                          spec.choices[i] = labels[i];
+                                          spec.choiceGroups[i][0] = groups[i];
+                                      }
+                                  }
+                              });
 }
 
 void Processor::prepare (double newSampleRate, int maximumBlockSize)

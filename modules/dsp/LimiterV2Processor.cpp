@@ -64,28 +64,6 @@ const char* Processor::getTypeId() const
     return ModuleTypes::limiterV2TypeId;
 }
 
-int Processor::getGainReductionOutputChannel (int output) const
-{
-    return output == 0 ? 2 : -1;
-}
-
-bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
-{
-    if (out == nullptr)
-        return false;
-
-    zeroRecord (*out);
-
-    if (output != 0)
-        return false;
-
-    copyRecordText (out->id, "gainReduction");
-    copyRecordText (out->name, "Gain Reduction");
-    out->kind = 0;
-    out->group = -1;
-    return true;
-}
-
 int Processor::getOversamplingFactor (int index) const
 {
     return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
@@ -93,35 +71,25 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    auto spec = rows[index].toSpec();
-
-    if (index == reactivityIndex)
-    {
-        spec.choices[0] = "Safe";
-        spec.choices[1] = "Balanced";
-        spec.choices[2] = "Forward";
-    }
-    else if (index == modeIndex)
-    {
-        spec.choices[0] = "A";
-        spec.choices[1] = "B";
-    }
-    else if (index == lookaheadIndex)
-    {
-        spec.latencyUnit = 1;
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == reactivityIndex)
+                                  {
+                                      spec.choices[0] = "Safe";
+                                      spec.choices[1] = "Balanced";
+                                      spec.choices[2] = "Forward";
+                                  }
+                                  else if (row == modeIndex)
+                                  {
+                                      spec.choices[0] = "A";
+                                      spec.choices[1] = "B";
+                                  }
+                                  else if (row == lookaheadIndex)
+                                  {
+                                      spec.latencyUnit = 1;
+                                  }
+                              });
 }
 
 int Processor::getLookaheadSamples() const noexcept

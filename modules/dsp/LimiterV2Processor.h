@@ -36,8 +36,6 @@ public:
     bool reportsGainReduction() const override { return true; }
     int getGainReductionChannel() const override { return 2; }
     int getNumGainReductionOutputs() const override { return 1; }
-    int getGainReductionOutputChannel (int output) const override;
-    bool getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const override;
 
     bool hasSidechainInput() const override { return false; }
     int getSidechainFirstChannel() const override { return -1; }

@@ -44,4 +44,33 @@ struct ParameterRow
         return spec;
     }
 };
+
+/** Fills the record from row `index` of a table, after `complete` (called as complete (index, spec))
+    has added what a row does not hold, such as choices, groups or a latency unit; returns true.
+    For an index outside the table (or a null record) leaves it zeroed and returns false. */
+template <int numRows, typename Complete>
+bool fillParameterInfo (const ParameterRow (&rows)[numRows], int index, ParameterInfo* out,
+                        Complete&& complete) noexcept
+{
+    if (out == nullptr)
+        return false;
+
+    if (index < 0 || index >= numRows)
+    {
+        zeroRecord (*out);
+        return false;
+    }
+
+    auto spec = rows[index].toSpec();
+    complete (index, spec);
+    fillParameterInfo (spec, *out);
+    return true;
+}
+
+/** Fills the record from row `index` of a table as it stands. */
+template <int numRows>
+bool fillParameterInfo (const ParameterRow (&rows)[numRows], int index, ParameterInfo* out) noexcept
+{
+    return fillParameterInfo (rows, index, out, [] (int, ParameterSpec&) {});
+}
 } // namespace Tessavon::CppFx

@@ -224,46 +224,36 @@ int Processor::getOversamplingFactor (int index) const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  switch (row)
+                                  {
+                                      case Engine::dcFilter:
+                                      case Engine::gainCompensation:
+                                      case Engine::preLpPower:
+                                      case Engine::preHpPower:
+                                          setLabels (spec.choices, onOff);
+                                          break;
+                                      case Engine::showTab:
+                                          setLabels (spec.choices, tabs);
+                                          setGroup (spec.choiceGroups[0], driveTab);
+                                          setGroup (spec.choiceGroups[1], preFilterTab);
+                                          setGroup (spec.choiceGroups[2], focusTab);
+                                          setGroup (spec.choiceGroups[3], postEqTab);
+                                          break;
+                                      case Engine::circuit:
+                                          setLabels (spec.choices, circuits);
 
-    if (index < 0 || index >= Engine::numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
+                                          for (int i = 0; i < 8; ++i)
+                                              spec.choiceGroups[i][0] = "NONE";
 
-    auto spec = rows[index].toSpec();
-
-    switch (index)
-    {
-        case Engine::dcFilter:
-        case Engine::gainCompensation:
-        case Engine::preLpPower:
-        case Engine::preHpPower:
-            setLabels (spec.choices, onOff);
-            break;
-        case Engine::showTab:
-            setLabels (spec.choices, tabs);
-            setGroup (spec.choiceGroups[0], driveTab);
-            setGroup (spec.choiceGroups[1], preFilterTab);
-            setGroup (spec.choiceGroups[2], focusTab);
-            setGroup (spec.choiceGroups[3], postEqTab);
-            break;
-        case Engine::circuit:
-            setLabels (spec.choices, circuits);
-
-            for (int i = 0; i < 8; ++i)
-                spec.choiceGroups[i][0] = "NONE";
-
-            spec.choiceGroups[8][0] = "saturatorMk2/saturationDSP/even";
-            break;
-        default:
-            break;
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+                                          spec.choiceGroups[8][0] = "saturatorMk2/saturationDSP/even";
+                                          break;
+                                      default:
+                                          break;
+                                  }
+                              });
 }
 
 void Processor::prepare (double sampleRate, int)

@@ -1,5 +1,6 @@
 #include "modules/dsp/VottProcessor.h"
 
+#include "modules/dsp/GainReductionOutputRow.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/ParameterRow.h"
@@ -67,14 +68,7 @@ constexpr const char* tabGroups[4][4] = {
     {"vott/highInputGain", "vott/highUpward", "vott/highDown", "vott/highOutputGain"},
 };
 
-struct GainReductionOutput
-{
-    const char* id;
-    const char* name;
-    int kind, group, channel;
-};
-
-constexpr GainReductionOutput gainReductionOutputs[] = {
+constexpr GainReductionOutputRow gainReductionOutputs[] = {
     {"gainReduction", "Gain Reduction", 0, -1, 2},
     {"gainReduction_low", "Low", 1, 6, 3},
     {"gainReduction_mid", "Mid", 1, 6, 4},
@@ -152,54 +146,30 @@ const char* Processor::getTypeId() const
 
 int Processor::getGainReductionOutputChannel (int output) const
 {
-    return output >= 0 && output < 4 ? gainReductionOutputs[output].channel : -1;
+    return gainReductionOutputChannel (gainReductionOutputs, output);
 }
 
 bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
 {
-    if (out == nullptr)
-        return false;
-
-    zeroRecord (*out);
-
-    if (output < 0 || output >= 4)
-        return false;
-
-    const auto& row = gainReductionOutputs[output];
-    copyRecordText (out->id, row.id);
-    copyRecordText (out->name, row.name);
-    out->kind = row.kind;
-    out->group = row.group;
-    out->channel = row.channel;
-    return true;
+    return fillGainReductionOutputInfo (gainReductionOutputs, output, out);
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    if (out == nullptr)
-        return false;
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == showTabIndex)
+                                  {
+                                      for (int choice = 0; choice < 4; ++choice)
+                                      {
+                                          spec.choices[choice] = tabChoices[choice];
 
-    if (index < 0 || index >= numParameters)
-    {
-        zeroRecord (*out);
-        return false;
-    }
-
-    auto spec = rows[index].toSpec();
-
-    if (index == showTabIndex)
-    {
-        for (int choice = 0; choice < 4; ++choice)
-        {
-            spec.choices[choice] = tabChoices[choice];
-
-            for (int id = 0; id < 4; ++id)
-                spec.choiceGroups[choice][id] = tabGroups[choice][id];
-        }
-    }
-
-    fillParameterInfo (spec, *out);
-    return true;
+                                          for (int id = 0; id < 4; ++id)
+                                              spec.choiceGroups[choice][id] = tabGroups[choice][id];
+                                      }
+                                  }
+                              });
 }
 
 int Processor::getLatencySamples() const
