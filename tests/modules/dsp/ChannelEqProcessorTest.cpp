@@ -1,4 +1,5 @@
 #include "SineMeasurement.h"
+#include "TestSignals.h"
 
 #include "modules/dsp/ChannelEqProcessor.h"
 
@@ -8,29 +9,9 @@
 #include <limits>
 #include <vector>
 
+using KestraTest::noise;
+using KestraTest::runOnBothChannels;
 using Tessavon::CppFx::ChannelEq::Processor;
-
-namespace
-{
-std::vector<double> noise (int length, int seed)
-{
-    juce::Random random (seed);
-    std::vector<double> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = random.nextDouble() * 2.0 - 1.0;
-
-    return samples;
-}
-
-std::vector<double> run (Processor& eq, std::vector<double> left)
-{
-    auto right = left;
-    double* channels[] = {left.data(), right.data()};
-    eq.process (channels, 2, (int) left.size());
-    return left;
-}
-} // namespace
 
 TEST (ChannelEqProcessor, ValuesAreLimitedAndSnapped)
 {
@@ -137,7 +118,7 @@ TEST (ChannelEqProcessor, FlatSettingsPassTheSignal)
     Processor eq;
     eq.prepare (48000.0, 512);
     const auto input = noise (2048, 1);
-    const auto output = run (eq, input);
+    const auto output = runOnBothChannels (eq, input);
 
     for (size_t i = 0; i < input.size(); ++i)
         ASSERT_NEAR (output[i], input[i], 1.0e-12) << i;
@@ -163,13 +144,13 @@ TEST (ChannelEqProcessor, HighpassSwitchFadesOverTenMilliseconds)
         full.prepare (c.sampleRate, 512);
 
         const auto lead = std::vector<double> (64, 1.0);
-        run (fading, lead);
-        run (full, lead);
+        runOnBothChannels (fading, lead);
+        runOnBothChannels (full, lead);
 
         fading.setParameter (Processor::highpassPower, 1.0f);
         const auto input = std::vector<double> ((size_t) c.rampLength + 20, 1.0);
-        const auto faded = run (fading, input);
-        const auto reference = run (full, input);
+        const auto faded = runOnBothChannels (fading, input);
+        const auto reference = runOnBothChannels (full, input);
 
         for (int n : {0, c.rampLength / 2 - 1, c.rampLength - 2})
             EXPECT_NEAR ((faded[(size_t) n] - 1.0) / (reference[(size_t) n] - 1.0), (n + 1.0) / c.rampLength, 1.0e-9)

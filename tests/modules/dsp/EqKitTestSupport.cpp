@@ -70,15 +70,4 @@ double warpedFrequency (double f, double f0, double sampleRate)
     const auto pi = juce::MathConstants<double>::pi;
     return std::tan (pi * f / sampleRate) / std::tan (pi * f0 / sampleRate);
 }
-
-std::vector<double> noise (int numSamples, int seed)
-{
-    juce::Random random (seed);
-    std::vector<double> samples ((size_t) numSamples);
-
-    for (auto& s : samples)
-        s = random.nextDouble() * 2.0 - 1.0;
-
-    return samples;
-}
 } // namespace KestraTest::EqKit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSignals.h"
+
 #include "modules/dsp/CppModuleProcessor.h"
 
 #include <memory>
@@ -25,6 +27,5 @@ double toDecibels (double gain);
 /** The normalised analog frequency at which a bilinear design prewarped at f0 answers for f. */
 double warpedFrequency (double f, double f0, double sampleRate);
 
-/** White noise in [-1, 1), reproducible. */
-std::vector<double> noise (int numSamples, int seed);
+using KestraTest::noise;
 } // namespace KestraTest::EqKit

@@ -1,4 +1,5 @@
 #include "SineMeasurement.h"
+#include "TestSignals.h"
 
 #include "modules/dsp/FilterProcessor.h"
 
@@ -12,6 +13,9 @@ using namespace Tessavon::CppFx;
 using Filter::Processor;
 using Filter::Shape;
 using Filter::ShapeSection;
+
+using KestraTest::noise;
+using KestraTest::runOnBothChannels;
 
 namespace
 {
@@ -33,25 +37,6 @@ void apply (Processor& filter, const Settings& s)
     filter.setParameter (Processor::gainParameter, (float) s.gainDb);
 }
 
-std::vector<double> noise (int length, int seed)
-{
-    juce::Random random (seed);
-    std::vector<double> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = random.nextDouble() * 2.0 - 1.0;
-
-    return samples;
-}
-
-/** Runs the same signal on both channels and returns channel 0. */
-std::vector<double> run (Processor& filter, std::vector<double> left)
-{
-    auto right = left;
-    double* channels[] = {left.data(), right.data()};
-    filter.process (channels, 2, (int) left.size());
-    return left;
-}
 } // namespace
 
 TEST (FilterProcessor, ResonanceMapsToQPerShape)
@@ -146,17 +131,17 @@ TEST (FilterProcessor, GlidingFrequencyRedesignsOncePerBlockInterval)
     auto silence = std::vector<double> (1, 0.0);
 
     // Values set before prepare are designed at the first sample, without a glide.
-    run (filter, silence);
+    runOnBothChannels (filter, silence);
     EXPECT_EQ (section.getDesignedFrequency(), 500.0);
 
     filter.setParameter (Processor::frequencyParameter, 1000.0f);
 
     // The first sample still yields the old value; the next 512 differ but find the countdown
     // running, so the 513th differing sample redesigns, by then at the end of the 480-sample glide.
-    run (filter, std::vector<double> (513, 0.0));
+    runOnBothChannels (filter, std::vector<double> (513, 0.0));
     EXPECT_EQ (section.getDesignedFrequency(), 500.0);
 
-    run (filter, silence);
+    runOnBothChannels (filter, silence);
     EXPECT_EQ (section.getDesignedFrequency(), 1000.0);
 }
 
@@ -188,10 +173,10 @@ TEST (FilterProcessor, ControlsThatDoNotApplyToAShapeChangeNothing)
 
         const auto head = std::vector<double> (input.begin(), input.begin() + 1024);
         const auto tail = std::vector<double> (input.begin() + 1024, input.end());
-        EXPECT_EQ (run (reference, head), run (changed, head));
+        EXPECT_EQ (runOnBothChannels (reference, head), runOnBothChannels (changed, head));
 
         changed.setParameter (c.parameter, c.changedValue);
-        EXPECT_EQ (run (reference, tail), run (changed, tail))
+        EXPECT_EQ (runOnBothChannels (reference, tail), runOnBothChannels (changed, tail))
             << "shape " << c.base.shape << " parameter " << c.parameter;
     }
 }
@@ -210,16 +195,16 @@ TEST (FilterProcessor, ReturningToAShapeResumesItsHistory)
         f->prepare (48000.0, 512);
     }
 
-    run (switched, first);
-    run (uninterrupted, first);
+    runOnBothChannels (switched, first);
+    runOnBothChannels (uninterrupted, first);
 
     switched.setParameter (Processor::shapeParameter, 3.0f);
-    run (switched, second);
+    runOnBothChannels (switched, second);
     switched.setParameter (Processor::shapeParameter, 2.0f);
 
-    const auto resumed = run (switched, third);
-    EXPECT_EQ (resumed, run (uninterrupted, third));
-    EXPECT_NE (resumed, run (fresh, third));
+    const auto resumed = runOnBothChannels (switched, third);
+    EXPECT_EQ (resumed, runOnBothChannels (uninterrupted, third));
+    EXPECT_NE (resumed, runOnBothChannels (fresh, third));
 }
 
 TEST (FilterProcessor, FrequencyAboveNyquist)
@@ -228,7 +213,7 @@ TEST (FilterProcessor, FrequencyAboveNyquist)
     Processor highpass;
     apply (highpass, {1, 1, 20000.0});
     highpass.prepare (32000.0, 512);
-    for (auto y : run (highpass, noise (256, 5)))
+    for (auto y : runOnBothChannels (highpass, noise (256, 5)))
         EXPECT_NEAR (y, 0.0, 1.0e-9);
 
     // The one-pole uses the unclamped frequency and limits only its coefficient.
@@ -238,7 +223,7 @@ TEST (FilterProcessor, FrequencyAboveNyquist)
     auto impulse = std::vector<double> (4, 0.0);
     impulse[0] = 1.0;
     const auto coefficient = 1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * 20000.0 / 32000.0);
-    EXPECT_DOUBLE_EQ (run (onePole, impulse)[0], coefficient);
+    EXPECT_DOUBLE_EQ (runOnBothChannels (onePole, impulse)[0], coefficient);
 }
 
 TEST (FilterProcessor, UnusableBlocksAndExtraChannelsAreLeftAlone)
@@ -266,6 +251,6 @@ TEST (FilterProcessor, UnusableBlocksAndExtraChannelsAreLeftAlone)
     Processor reference;
     apply (reference, {2, 1, 1000.0, 0.0, 12.0});
     reference.prepare (48000.0, 512);
-    run (reference, input);
-    EXPECT_EQ (run (filter, input), run (reference, input));
+    runOnBothChannels (reference, input);
+    EXPECT_EQ (runOnBothChannels (filter, input), runOnBothChannels (reference, input));
 }

@@ -1,5 +1,7 @@
-#include "modules/dsp/SaturatorMk2Circuits.h"
+#include "TestSignals.h"
+
 #include "modules/dsp/SaturatorMk2Biquad.h"
+#include "modules/dsp/SaturatorMk2Circuits.h"
 #include "modules/dsp/SaturatorMk2FilterCoefficients.h"
 
 #include <juce_core/juce_core.h>
@@ -17,17 +19,6 @@ double curve (int circuit, double x, double even = 1.0)
 {
     double envelope = 0.0;
     return Circuits::apply (circuit, x, envelope, even);
-}
-
-std::vector<double> noise (int length)
-{
-    juce::Random random (7);
-    std::vector<double> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = random.nextDouble() * 2.0 - 1.0;
-
-    return samples;
 }
 
 std::vector<double> run (std::vector<double> samples, std::initializer_list<Biquad::Coefficients> chain)
@@ -129,7 +120,7 @@ TEST (SaturatorMk2Circuits, MorphBlendsNeighboursAndTheirEnvelopes)
 
 TEST (SaturatorMk2FilterDesigns, NeutralSettingsPassExactlyAndTheFocusPairCancels)
 {
-    const auto input = noise (4096);
+    const auto input = KestraTest::noise (4096, 7);
     const auto rate = 48000.0;
 
     EXPECT_EQ (run (input, {FilterCoefficients::lowShelf (250.0, 0.0, 0.707, rate)}), input);

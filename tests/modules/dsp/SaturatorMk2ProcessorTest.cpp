@@ -1,4 +1,5 @@
 #include "SineMeasurement.h"
+#include "TestSignals.h"
 
 #include "modules/dsp/SaturatorMk2Circuits.h"
 #include "modules/dsp/SaturatorMk2Processor.h"
@@ -10,27 +11,11 @@
 
 using namespace Tessavon::CppFx::SaturatorMk2;
 
+using KestraTest::noise;
+using KestraTest::runOnBothChannels;
+
 namespace
 {
-std::vector<double> noise (int length, int seed)
-{
-    juce::Random random (seed);
-    std::vector<double> samples ((size_t) length);
-
-    for (auto& s : samples)
-        s = random.nextDouble() * 2.0 - 1.0;
-
-    return samples;
-}
-
-std::vector<double> run (Processor& saturator, std::vector<double> left)
-{
-    auto right = left;
-    double* channels[] = {left.data(), right.data()};
-    saturator.process (channels, 2, (int) left.size());
-    return left;
-}
-
 /** Leaves only drive, circuit, compensation, output and mix in the path. */
 void makeMemoryless (Processor& saturator)
 {
@@ -57,7 +42,7 @@ TEST (SaturatorMk2Processor, DefaultsBlockDcAndLowpassAtTenKilohertz)
 
     Processor saturator;
     saturator.prepare (48000.0, 512);
-    const auto output = run (saturator, std::vector<double> (48000, 0.5));
+    const auto output = runOnBothChannels (saturator, std::vector<double> (48000, 0.5));
     EXPECT_NEAR (output.back(), 0.0, 1.0e-4);
 }
 
@@ -103,7 +88,7 @@ TEST (SaturatorMk2Processor, DriveBlendsTheCircuitInOverItsFirstThreeDecibels)
         saturator.prepare (48000.0, 512);
 
         const auto v = 2.0 * std::pow (10.0, c.drive / 20.0);
-        EXPECT_NEAR (run (saturator, {2.0})[0], v + (1.0 - v) * c.blend, 1.0e-12) << "drive " << c.drive;
+        EXPECT_NEAR (runOnBothChannels (saturator, {2.0})[0], v + (1.0 - v) * c.blend, 1.0e-12) << "drive " << c.drive;
     }
 }
 
@@ -117,7 +102,7 @@ TEST (SaturatorMk2Processor, NoMixReturnsTheInputExactly)
     saturator.prepare (48000.0, 512);
 
     const auto input = noise (2048, 1);
-    EXPECT_EQ (run (saturator, input), input);
+    EXPECT_EQ (runOnBothChannels (saturator, input), input);
 }
 
 TEST (SaturatorMk2Processor, CircuitChangeSweepsThroughTheCircuitsInTenMilliseconds)
@@ -129,10 +114,10 @@ TEST (SaturatorMk2Processor, CircuitChangeSweepsThroughTheCircuitsInTenMilliseco
 
     const auto x = 0.25;
     const auto v = x * std::pow (10.0, 6.0 / 20.0);
-    EXPECT_NEAR (run (saturator, std::vector<double> (64, x)).back(), std::tanh (v), 1.0e-12);
+    EXPECT_NEAR (runOnBothChannels (saturator, std::vector<double> (64, x)).back(), std::tanh (v), 1.0e-12);
 
     saturator.setParameter (Engine::circuit, (float) Circuits::omega);
-    const auto output = run (saturator, std::vector<double> (600, x));
+    const auto output = runOnBothChannels (saturator, std::vector<double> (600, x));
 
     // 480 steps of 1/60: every 60th sample sits on the next circuit.
     for (int circuit = 1; circuit < Circuits::numCircuits; ++circuit)
@@ -166,7 +151,7 @@ TEST (SaturatorMk2Processor, EvenAndShowTabOnlyMatterWhereTheyShould)
         changed.setParameter (Engine::even, 0.0f);
         changed.setParameter (Engine::showTab, 3.0f);
 
-        const auto same = run (reference, input) == run (changed, input);
+        const auto same = runOnBothChannels (reference, input) == runOnBothChannels (changed, input);
         EXPECT_EQ (same, circuit != Circuits::omega) << "circuit " << circuit;
     }
 }
@@ -186,6 +171,6 @@ TEST (SaturatorMk2Processor, OneChannelWritesOnlyChannelZero)
     double* channels[] = {left.data(), right.data()};
     mono.process (channels, 1, 256);
 
-    EXPECT_EQ (left, run (stereo, input));
+    EXPECT_EQ (left, runOnBothChannels (stereo, input));
     EXPECT_EQ (right, input);
 }

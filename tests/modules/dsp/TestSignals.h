@@ -1,0 +1,14 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+
+#include <vector>
+
+namespace KestraTest
+{
+/** White noise in [-1, 1), the same for the same seed. */
+std::vector<double> noise (int numSamples, int seed);
+
+/** Runs a signal through the module on channels 0 and 1 in one block and returns channel 0. */
+std::vector<double> runOnBothChannels (Tessavon::CppModuleProcessor& module, std::vector<double> left);
+} // namespace KestraTest
