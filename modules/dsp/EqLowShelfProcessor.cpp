@@ -64,7 +64,7 @@ constexpr std::string_view description = R"({
 }
 )";
 
-constexpr ParameterSpec parameterTable[] = {
+constexpr EqKit::ShelfProcessor::ParameterTable parameterTable = {
     {.id = "eqLowShelf/frequency",
      .name = "Frequency",
      .unit = "Hz",
@@ -149,38 +149,13 @@ constexpr EqKit::ShelfEqualiser::Settings settings{EqKit::ShelfEqualiser::Kind::
 } // namespace
 
 Processor::Processor()
-    : shelf (settings)
+    : ShelfProcessor (settings, parameterTable)
 {
 }
 
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::eqLowShelfTypeId;
-}
-
-bool Processor::getParameterInfo (int index, ParameterInfo* out) const
-{
-    return fillParameterInfo (parameterTable, index, out);
-}
-
-void Processor::prepare (double sampleRate, int)
-{
-    shelf.prepare (sampleRate);
-}
-
-void Processor::release()
-{
-    shelf.release();
-}
-
-void Processor::setParameter (int index, float value)
-{
-    shelf.setParameter (index, value);
-}
-
-void Processor::process (double** channels, int numChannels, int numSamples)
-{
-    shelf.process (channels, numChannels, numSamples);
 }
 
 CppModuleProcessor* create()

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/EqKitShelfEqualiser.h"
+#include "modules/dsp/ParameterSpec.h"
+
+namespace Tessavon::CppFx::EqKit
+{
+/** The module around a ShelfEqualiser on channels 0 and 1, shared by the low- and high-shelf
+    modules, which add their type id and name. */
+class ShelfProcessor : public CppModuleProcessor
+{
+public:
+    using ParameterIndex = ShelfEqualiser::ParameterIndex;
+    using ParameterTable = ParameterSpec[ShelfEqualiser::numParameters];
+
+    const char* getCategory() const override { return "EQ Kit"; }
+    int getNumInputChannels() const override { return 2; }
+    int getNumOutputChannels() const override { return 2; }
+
+    bool hasSidechainInput() const override { return false; }
+    int getSidechainFirstChannel() const override { return -1; }
+    int getSidechainSecondChannel() const override { return -1; }
+
+    bool supportsOversampling() const override { return true; }
+    int getNumOversamplingFactors() const override { return 1; }
+    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
+
+    int getNumParameters() const override { return ShelfEqualiser::numParameters; }
+    bool getParameterInfo (int index, ParameterInfo* out) const override;
+
+    void prepare (double sampleRate, int maximumBlockSize) override;
+    void release() override;
+    void setParameter (int index, float value) override;
+    void process (double** channels, int numChannels, int numSamples) override;
+
+protected:
+    /** The table is not copied; it must outlive the module. */
+    ShelfProcessor (const ShelfEqualiser::Settings& settings, const ParameterTable& table);
+
+private:
+    ShelfEqualiser shelf;
+    const ParameterTable& parameters;
+};
+} // namespace Tessavon::CppFx::EqKit
