@@ -269,7 +269,9 @@ void CppFxModuleProcessor::processDirect (juce::AudioBuffer<double>& buffer)
 
 void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffer)
 {
-    if (descriptor->hasPostProcess != 0 && hasLiveModule())
+    // A bypassed node's displays and send get the dry block as it is, and its gain reduction
+    // stays at the 0 dB set for bypass instead of the module's last reading.
+    if (descriptor->hasPostProcess != 0 && hasLiveModule() && !feedingDryBlock)
     {
         applyPendingParameterChanges();
 
@@ -312,7 +314,9 @@ void CppFxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
         }
     }
 
+    feedingDryBlock = true;
     FxModuleProcessor::flushWithSilence (buffer);
+    feedingDryBlock = false;
 }
 
 //==============================================================================

@@ -131,6 +131,7 @@ private:
     juce::AudioBuffer<double> gainReductionSample{1, 1};
     juce::MidiBuffer emptyMidi;
     int requiredChannels = 1;
+    bool feedingDryBlock = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CppFxModuleProcessor)
 };

@@ -542,3 +542,67 @@ TEST (ModuleNode, SteadyProcessingDoesNotAllocate)
         EXPECT_EQ (counter.getCount(), 0);
     }
 }
+
+TEST (ModuleNode, OversamplerTakesOverTheWetPathLatencyAndTail)
+{
+    TestModuleNode node (ModuleTypes::gainTypeId);
+    auto* oversampler = new KestraTest::FakeOversampler();
+    node.setOversampler (std::unique_ptr<KestraTest::FakeOversampler> (oversampler));
+    auto* enable = new juce::AudioParameterBool ({"enable_oversampling", 1}, "Enable Oversampling", true);
+    node.addParameter (enable);
+    node.setOversamplingEnableParameter (enable);
+
+    node.prepareToPlay (sampleRate, 64);
+    EXPECT_EQ (oversampler->prepares, 1);
+    EXPECT_EQ (node.getLatencySamples(), 32);
+    EXPECT_DOUBLE_EQ (node.computeTailLengthSeconds(), 0.5);
+
+    auto buffer = makeSineBlock (2, 64, 0, 441.0, sampleRate, 0.5);
+    juce::MidiBuffer midi;
+    node.processBlock (buffer, midi);
+    EXPECT_EQ (oversampler->blocks, 1);
+
+    oversampler->latency = 64;
+    EXPECT_TRUE (node.refreshBackendLatency());
+    EXPECT_FALSE (node.refreshBackendLatency());
+    node.applyLatencyChange();
+    EXPECT_EQ (node.getLatencySamples(), 64);
+
+    // Oversampling switched off: the tail comes from the node's own module.
+    static_cast<juce::AudioProcessorParameter*> (enable)->setValue (0.0f);
+    EXPECT_EQ (node.computeTailLengthSeconds(), 0.0);
+}
+
+TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
+{
+    TestModuleNode node (ModuleTypes::limiterV2TypeId);
+    auto* meter = new FakeMeter();
+    node.setGainReductionMeter (std::unique_ptr<FakeMeter> (meter));
+    EXPECT_EQ (meter->numChannels, 1);
+    node.getModule()->setParameter (1, 12.0f); // input gain
+    node.prepareToPlay (sampleRate, 256);
+
+    juce::MidiBuffer midi;
+    double smallest = 1.0;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        auto buffer = makeSineBlock (2, 256, i * 256, 441.0, sampleRate, 0.9);
+        node.processBlock (buffer, midi);
+        ASSERT_EQ (meter->lastBlock.size(), 1u);
+        smallest = juce::jmin (smallest, meter->lastBlock[0]);
+    }
+
+    EXPECT_LT (smallest, 0.5);
+    EXPECT_GE (smallest, 0.0);
+
+    node.setEnabled (false);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        auto buffer = makeSineBlock (2, 256, i * 256, 441.0, sampleRate, 0.9);
+        node.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (meter->lastBlock, std::vector<double>{1.0});
+}

@@ -111,3 +111,28 @@ public:
 juce::AudioBuffer<double> makeSineBlock (int numChannels, int numSamples, int start, double frequency,
                                          double sampleRate, double amplitude);
 } // namespace KestraTest
+
+namespace KestraTest
+{
+/** Stands in for the oversampling switcher: counts calls, scales by 0.25, reports fixed figures. */
+class FakeOversampler : public Tessavon::FxRack::NodeOversampler
+{
+public:
+    void prepare (double, int) override { ++prepares; }
+    void process (juce::AudioBuffer<double>& block, juce::MidiBuffer&) override
+    {
+        ++blocks;
+        block.applyGain (0.25);
+    }
+    int refreshLatency() override { return latency; }
+    int getLatencySamples() const override { return latency; }
+    double getTailSeconds() const override { return tailSeconds; }
+    Tessavon::CppModuleProcessor* getCurrentModule() override { return nullptr; }
+    void parameterChanged (int, float) override {}
+
+    int latency = 32;
+    double tailSeconds = 0.5;
+    int prepares = 0;
+    int blocks = 0;
+};
+} // namespace KestraTest
