@@ -158,13 +158,13 @@ void Processor::designCurrentSet() noexcept
     {
         if (k <= s)
         {
-            current.lowPass[k] = EqKit::BiquadCoefficients::makeLowPass (wHigh, sectionQs[s][k]);
-            current.highPass[k] = EqKit::BiquadCoefficients::makeHighPass (wLow, sectionQs[s][k]);
+            current.lowPass[k] = BiquadCoefficients::makeLowPass (wHigh, sectionQs[s][k]);
+            current.highPass[k] = BiquadCoefficients::makeHighPass (wLow, sectionQs[s][k]);
             product *= current.lowPass[k].magnitudeAt (w0) * current.highPass[k].magnitudeAt (w0);
         }
         else
         {
-            current.lowPass[k] = current.highPass[k] = EqKit::BiquadCoefficients::identity();
+            current.lowPass[k] = current.highPass[k] = BiquadCoefficients::identity();
         }
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/CppModuleProcessor.h"
-#include "modules/dsp/EqKitBiquadCoefficients.h"
 #include "modules/dsp/EqKitCrossfade.h"
-#include "modules/dsp/EqKitTransposedBiquad.h"
+#include "modules/dsp/TransposedBiquad.h"
 
 #include <algorithm>
 
@@ -52,8 +52,8 @@ public:
 private:
     struct FilterSet
     {
-        EqKit::BiquadCoefficients lowPass[maxSections], highPass[maxSections];
-        EqKit::TransposedBiquad lowPassStates[2][maxSections], highPassStates[2][maxSections];
+        BiquadCoefficients lowPass[maxSections], highPass[maxSections];
+        TransposedBiquad lowPassStates[2][maxSections], highPassStates[2][maxSections];
         double normalisation = 1.0, normalisationTarget = 1.0;
 
         void resetStates() noexcept;

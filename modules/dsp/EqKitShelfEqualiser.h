@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modules/dsp/EqKitBiquadCoefficients.h"
-#include "modules/dsp/EqKitDirectFormBiquad.h"
+#include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/DirectFormBiquad.h"
 
 #include "compat/LinearSmoothedValue.h"
 

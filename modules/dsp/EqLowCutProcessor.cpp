@@ -122,7 +122,7 @@ void Processor::Filter::processPair (double* left, double* right, int numSamples
 {
     if (filterSlope > 0)
     {
-        EqKit::DirectFormBiquad::processPair (coefficients, biquads, left, right, numSamples);
+        DirectFormBiquad::processPair (coefficients, biquads, left, right, numSamples);
         return;
     }
 
@@ -149,7 +149,7 @@ void Processor::designBiquad() noexcept
 {
     const auto rate = sanitiseSampleRate (sampleRate);
     const auto f = frequency < 1.0 ? 1.0 : std::min (frequency, rate / 2.0);
-    current.coefficients = EqKit::BiquadCoefficients::makeHighPass (twoPi * f / rate, std::max (q, 1.0e-9));
+    current.coefficients = BiquadCoefficients::makeHighPass (twoPi * f / rate, std::max (q, 1.0e-9));
 
     // At the Nyquist frequency the high-pass has a double pole on z = -1 that would grow any
     // history left by another design without bound; from rest it stays silent.

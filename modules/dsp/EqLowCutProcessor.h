@@ -1,9 +1,9 @@
 #pragma once
 
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/CppModuleProcessor.h"
-#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/DirectFormBiquad.h"
 #include "modules/dsp/EqKitCrossfade.h"
-#include "modules/dsp/EqKitDirectFormBiquad.h"
 
 namespace Tessavon::CppFx::EqLowCut
 {
@@ -48,8 +48,8 @@ public:
 private:
     struct Filter
     {
-        EqKit::BiquadCoefficients coefficients;
-        EqKit::DirectFormBiquad biquads[2];
+        BiquadCoefficients coefficients;
+        DirectFormBiquad biquads[2];
         double onePoleStates[2]{};
 
         void resetState() noexcept;

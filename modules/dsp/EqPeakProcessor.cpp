@@ -121,12 +121,12 @@ void Processor::refreshCurrentFilter() noexcept
     // which the formula would only reach through an undamped double pole.
     if (passThrough || f >= rate / 2.0)
     {
-        current.coefficients = EqKit::BiquadCoefficients::identity();
+        current.coefficients = BiquadCoefficients::identity();
     }
     else
     {
         const auto w = 2.0 * juce::MathConstants<double>::pi * f / rate;
-        current.coefficients = EqKit::BiquadCoefficients::makePeak (w, designQ, std::pow (10.0, gain / 40.0));
+        current.coefficients = BiquadCoefficients::makePeak (w, designQ, std::pow (10.0, gain / 40.0));
     }
 
     cache = {f, gain, designQ, rate, passThrough, true};
@@ -222,7 +222,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     if (!passThrough)
     {
-        EqKit::DirectFormBiquad::processPair (current.coefficients, current.channels, left, right, numSamples - i);
+        DirectFormBiquad::processPair (current.coefficients, current.channels, left, right, numSamples - i);
         return;
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/CppModuleProcessor.h"
-#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/DirectFormBiquad.h"
 #include "modules/dsp/EqKitCrossfade.h"
-#include "modules/dsp/EqKitDirectFormBiquad.h"
 
 namespace Tessavon::CppFx::EqPeak
 {
@@ -47,8 +47,8 @@ public:
 private:
     struct Filter
     {
-        EqKit::BiquadCoefficients coefficients;
-        EqKit::DirectFormBiquad channels[2];
+        BiquadCoefficients coefficients;
+        DirectFormBiquad channels[2];
 
         void resetHistory() noexcept;
         double processSample (int channel, double x, bool passThrough) noexcept;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/BiquadCoefficients.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Tessavon::CppFx::EqKit
+namespace Tessavon::CppFx
 {
 /** One channel's Direct Form I history; the coefficients are held by the caller. */
 class DirectFormBiquad
@@ -121,4 +121,4 @@ private:
 
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 };
-} // namespace Tessavon::CppFx::EqKit
+} // namespace Tessavon::CppFx

@@ -1,9 +1,9 @@
-#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/BiquadCoefficients.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Tessavon::CppFx::EqKit
+namespace Tessavon::CppFx
 {
 BiquadCoefficients BiquadCoefficients::makePeak (double w, double q, double amplitude) noexcept
 {
@@ -89,4 +89,4 @@ double BiquadCoefficients::magnitudeAt (double w) const noexcept
 
     return std::sqrt ((numRe * numRe + numIm * numIm) / denSquared);
 }
-} // namespace Tessavon::CppFx::EqKit
+} // namespace Tessavon::CppFx

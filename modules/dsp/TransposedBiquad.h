@@ -1,8 +1,8 @@
 #pragma once
 
-#include "modules/dsp/EqKitBiquadCoefficients.h"
+#include "modules/dsp/BiquadCoefficients.h"
 
-namespace Tessavon::CppFx::EqKit
+namespace Tessavon::CppFx
 {
 /** One channel's transposed direct form II state; the coefficients are held by the caller. */
 class TransposedBiquad
@@ -21,4 +21,4 @@ public:
 private:
     double s1 = 0.0, s2 = 0.0;
 };
-} // namespace Tessavon::CppFx::EqKit
+} // namespace Tessavon::CppFx

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace Tessavon::CppFx::EqKit
+namespace Tessavon::CppFx
 {
-/** Normalised biquad coefficients (a0 divided out), with the cookbook designs the EQ kit uses.
+/** Normalised biquad coefficients (a0 divided out) and the cookbook designs.
     Every design takes the angular frequency w = 2 pi f / rate. */
 struct BiquadCoefficients
 {
@@ -28,4 +28,4 @@ struct BiquadCoefficients
         return b0 == other.b0 && b1 == other.b1 && b2 == other.b2 && a1 == other.a1 && a2 == other.a2;
     }
 };
-} // namespace Tessavon::CppFx::EqKit
+} // namespace Tessavon::CppFx
