@@ -137,12 +137,13 @@ double Engine::processSample (Channel& channel, double x, const Controls& c) con
     const auto a = x + (h - x) * c.dc;
     const auto b = a + (channel.preLowpass.process (a, coefficients.preLowpass) - a) * c.lp;
     const auto d = b + ((b - channel.preHighpass.process (b, coefficients.preHighpass)) - b) * c.hp;
-    const auto v = channel.focusBoost.process (d * c.driveFactor, coefficients.focusBoost);
+    const auto v = channel.focusBoost.processSample (coefficients.focusBoost, d * c.driveFactor);
     const auto s = Circuits::morph (c.circuit, v, channel.envelope, c.even);
     const auto y = v + (s - v) * c.blend;
-    const auto p = channel.highShelf.process (
-        channel.lowShelf.process (channel.focusCut.process (y, coefficients.focusCut), coefficients.lowShelfSection),
-        coefficients.highShelfSection);
+    const auto p = channel.highShelf.processSample (
+        coefficients.highShelfSection,
+        channel.lowShelf.processSample (coefficients.lowShelfSection,
+                                        channel.focusCut.processSample (coefficients.focusCut, y)));
     const auto h2 = channel.outputDc.process (p);
     const auto q = p + (h2 - p) * c.dc;
     return x + (q * c.gain - x) * c.mix;

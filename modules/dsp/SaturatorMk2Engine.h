@@ -1,10 +1,10 @@
 #pragma once
 
 #include "compat/LinearSmoothedValue.h"
-#include "modules/dsp/SaturatorMk2Biquad.h"
 #include "modules/dsp/SaturatorMk2DcBlocker.h"
 #include "modules/dsp/SaturatorMk2FilterCoefficients.h"
 #include "modules/dsp/SaturatorMk2OnePole.h"
+#include "modules/dsp/TransposedBiquad.h"
 
 #include <array>
 #include <cstddef>
@@ -61,7 +61,7 @@ private:
         void reset() noexcept;
 
         OnePole preLowpass, preHighpass;
-        Biquad focusBoost, focusCut, lowShelf, highShelf;
+        TransposedBiquad focusBoost, focusCut, lowShelf, highShelf;
         DcBlocker inputDc, outputDc;
         double envelope = 0.0;
     };

@@ -17,7 +17,7 @@ double angularFrequency (double frequency, double sampleRate) noexcept
     return twoPi * std::min (frequency, std::max (0.5 * sampleRate, 1.0)) / sampleRate;
 }
 
-Biquad::Coefficients normalise (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
+BiquadCoefficients normalise (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
 {
     if (std::abs (a0) <= 1.0e-12)
         return {};
@@ -80,8 +80,7 @@ OnePole::Coefficients FilterCoefficients::onePole (double frequency, double samp
     return {a, 1.0 - a};
 }
 
-Biquad::Coefficients FilterCoefficients::lowShelf (double frequency, double gainDb, double q,
-                                                   double sampleRate) noexcept
+BiquadCoefficients FilterCoefficients::lowShelf (double frequency, double gainDb, double q, double sampleRate) noexcept
 {
     const auto [A, co, bs] = shelfTerms (frequency, gainDb, q, sampleRate);
     return normalise (A * ((A + 1.0) - (A - 1.0) * co + bs), 2.0 * A * ((A - 1.0) - (A + 1.0) * co),
@@ -89,8 +88,7 @@ Biquad::Coefficients FilterCoefficients::lowShelf (double frequency, double gain
                       -2.0 * ((A - 1.0) + (A + 1.0) * co), (A + 1.0) + (A - 1.0) * co - bs);
 }
 
-Biquad::Coefficients FilterCoefficients::highShelf (double frequency, double gainDb, double q,
-                                                    double sampleRate) noexcept
+BiquadCoefficients FilterCoefficients::highShelf (double frequency, double gainDb, double q, double sampleRate) noexcept
 {
     const auto [A, co, bs] = shelfTerms (frequency, gainDb, q, sampleRate);
     return normalise (A * ((A + 1.0) + (A - 1.0) * co + bs), -2.0 * A * ((A - 1.0) + (A + 1.0) * co),
@@ -98,8 +96,8 @@ Biquad::Coefficients FilterCoefficients::highShelf (double frequency, double gai
                       2.0 * ((A - 1.0) - (A + 1.0) * co), (A + 1.0) - (A - 1.0) * co - bs);
 }
 
-Biquad::Coefficients FilterCoefficients::focus (double frequency, double amount, double width, double sampleRate,
-                                                bool boost) noexcept
+BiquadCoefficients FilterCoefficients::focus (double frequency, double amount, double width, double sampleRate,
+                                              bool boost) noexcept
 {
     const auto w = angularFrequency (frequency, sampleRate);
     const auto s = std::sin (w);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/dsp/SaturatorMk2Biquad.h"
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/SaturatorMk2OnePole.h"
 
 #include <array>
@@ -36,17 +36,17 @@ public:
     void invalidate() noexcept { valid = false; }
 
     static OnePole::Coefficients onePole (double frequency, double sampleRate) noexcept;
-    static Biquad::Coefficients lowShelf (double frequency, double gainDb, double q, double sampleRate) noexcept;
-    static Biquad::Coefficients highShelf (double frequency, double gainDb, double q, double sampleRate) noexcept;
-    static Biquad::Coefficients focus (double frequency, double amount, double width, double sampleRate,
-                                       bool boost) noexcept;
+    static BiquadCoefficients lowShelf (double frequency, double gainDb, double q, double sampleRate) noexcept;
+    static BiquadCoefficients highShelf (double frequency, double gainDb, double q, double sampleRate) noexcept;
+    static BiquadCoefficients focus (double frequency, double amount, double width, double sampleRate,
+                                     bool boost) noexcept;
 
     OnePole::Coefficients preLowpass;
     OnePole::Coefficients preHighpass;
-    Biquad::Coefficients focusBoost;
-    Biquad::Coefficients focusCut;
-    Biquad::Coefficients lowShelfSection;
-    Biquad::Coefficients highShelfSection;
+    BiquadCoefficients focusBoost;
+    BiquadCoefficients focusCut;
+    BiquadCoefficients lowShelfSection;
+    BiquadCoefficients highShelfSection;
 
 private:
     Inputs cached;

@@ -1,8 +1,9 @@
 #include "TestSignals.h"
 
-#include "modules/dsp/SaturatorMk2Biquad.h"
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/SaturatorMk2Circuits.h"
 #include "modules/dsp/SaturatorMk2FilterCoefficients.h"
+#include "modules/dsp/TransposedBiquad.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace Tessavon::CppFx::SaturatorMk2;
+using Tessavon::CppFx::BiquadCoefficients;
+using Tessavon::CppFx::TransposedBiquad;
 
 namespace
 {
@@ -21,16 +24,16 @@ double curve (int circuit, double x, double even = 1.0)
     return Circuits::apply (circuit, x, envelope, even);
 }
 
-std::vector<double> run (std::vector<double> samples, std::initializer_list<Biquad::Coefficients> chain)
+std::vector<double> run (std::vector<double> samples, std::initializer_list<BiquadCoefficients> chain)
 {
-    std::vector<Biquad> sections (chain.size());
+    std::vector<TransposedBiquad> sections (chain.size());
 
     for (auto& s : samples)
     {
         size_t i = 0;
 
         for (const auto& c : chain)
-            s = sections[i++].process (s, c);
+            s = sections[i++].processSample (c, s);
     }
 
     return samples;
@@ -147,7 +150,7 @@ TEST (SaturatorMk2FilterDesigns, NeutralSettingsPassExactlyAndTheFocusPairCancel
 
 TEST (SaturatorMk2FilterDesigns, FrequenciesAreHeldAtHalfTheRate)
 {
-    const auto same = [] (const Biquad::Coefficients& a, const Biquad::Coefficients& b)
+    const auto same = [] (const BiquadCoefficients& a, const BiquadCoefficients& b)
     { return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2; };
 
     EXPECT_TRUE (same (FilterCoefficients::lowShelf (30000.0, 6.0, 1.0, 48000.0),
