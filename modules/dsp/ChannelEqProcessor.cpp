@@ -93,7 +93,6 @@ constexpr ParameterRow rows[Processor::numParameters] = {
 constexpr double highpassQ = 0.76;
 constexpr double minimumHighpassHz = 24.0;
 constexpr double maximumHighpassHz = 400.0;
-constexpr double flushThreshold = 1.0e-20;
 
 struct Angle
 {
@@ -149,15 +148,6 @@ Processor::Coefficients highShelfSection (double frequency, double gain, double 
                       2.0 * ((A - 1.0) - (A + 1.0) * c), (A + 1.0) - (A - 1.0) * c - k);
 }
 
-double runSection (Processor::Coefficients const& k, double x, double& x1, double& x2, double& y1, double& y2) noexcept
-{
-    const auto y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = std::abs (y) < flushThreshold ? 0.0 : y;
-    return y;
-}
 } // namespace
 
 double Processor::lowMidQ (double gainDecibels) noexcept
@@ -287,15 +277,11 @@ std::array<double, Processor::numParameters> Processor::currentValues() const no
 double Processor::processChain (ChannelState& state, const SectionCoefficients& c, double x,
                                 double highpassWeight) noexcept
 {
-    auto& hp = state[0];
-    const auto filtered = runSection (c[0], x, hp.x1, hp.x2, hp.y1, hp.y2);
+    const auto filtered = state[0].processSampleFlushingHistory (c[0], x);
     auto y = x + (filtered - x) * highpassWeight;
 
     for (size_t i = 1; i < state.size(); ++i)
-    {
-        auto& s = state[i];
-        y = runSection (c[i], y, s.x1, s.x2, s.y1, s.y2);
-    }
+        y = state[i].processSampleFlushingHistory (c[i], y);
 
     return y;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "compat/LinearSmoothedValue.h"
+#include "modules/dsp/BiquadCoefficients.h"
 #include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/DirectFormBiquad.h"
 
 #include <array>
 
@@ -27,11 +29,7 @@ public:
         numParameters
     };
 
-    /** Normalised biquad coefficients (a0 = 1). */
-    struct Coefficients
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
+    using Coefficients = BiquadCoefficients;
 
     using SectionCoefficients = std::array<Coefficients, 5>;
 
@@ -66,12 +64,7 @@ public:
     double getParameterValue (int index) const noexcept { return parameterValues[(size_t) index]; }
 
 private:
-    struct SectionState
-    {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-
-    using ChannelState = std::array<SectionState, 5>;
+    using ChannelState = std::array<DirectFormBiquad, 5>;
 
     void prepareAt (double newSampleRate) noexcept;
     std::array<double, numParameters> currentValues() const noexcept;
