@@ -25,10 +25,9 @@ double ShapeSection::resonanceToQ (Shape shape, double r) noexcept
 
 void ShapeSection::reset (int redesignInterval) noexcept
 {
-    history[0] = {};
-    history[1] = {};
-    b0 = 1.0;
-    b1 = b2 = a1 = a2 = 0.0;
+    history[0].reset();
+    history[1].reset();
+    coefficients = BiquadCoefficients::identity();
     designedFrequency = 0.0;
     designedQ = 1.0;
     designedGain = 1.0;
@@ -123,10 +122,6 @@ void ShapeSection::design (double frequency, double Q, double linearGain, double
         }
     }
 
-    b0 = nb0 / na0;
-    b1 = nb1 / na0;
-    b2 = nb2 / na0;
-    a1 = na1 / na0;
-    a2 = na2 / na0;
+    coefficients = {nb0 / na0, nb1 / na0, nb2 / na0, na1 / na0, na2 / na0};
 }
 } // namespace Tessavon::CppFx::Filter

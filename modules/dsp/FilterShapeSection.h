@@ -1,5 +1,8 @@
 #pragma once
 
+#include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/DirectFormBiquad.h"
+
 namespace Tessavon::CppFx::Filter
 {
 enum class Shape
@@ -32,16 +35,7 @@ public:
     void update (double frequency, double q, double linearGain, double sampleRate) noexcept;
 
     /** Runs one sample of a channel (0 or 1) through the biquad. */
-    double process (int channel, double x) noexcept
-    {
-        auto& h = history[channel];
-        const auto y = b0 * x + b1 * h.x1 + b2 * h.x2 - a1 * h.y1 - a2 * h.y2;
-        h.x2 = h.x1;
-        h.x1 = x;
-        h.y2 = h.y1;
-        h.y1 = y;
-        return y;
-    }
+    double process (int channel, double x) noexcept { return history[channel].processSample (coefficients, x); }
 
     /** True when the shape's response depends on the gain. */
     bool usesGain() const noexcept;
@@ -51,14 +45,9 @@ public:
 private:
     void design (double frequency, double q, double linearGain, double sampleRate) noexcept;
 
-    struct History
-    {
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-
     Shape shape;
-    History history[2];
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    DirectFormBiquad history[2];
+    BiquadCoefficients coefficients;
     double designedFrequency = 0.0, designedQ = 1.0, designedGain = 1.0;
     int countdown = -1;
     int interval = 1;
