@@ -253,15 +253,15 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    auto v = conditionedValue (rows, index, value);
+
+    if (!v)
         return;
 
-    auto v = rows[index].condition ((double) value);
-
     if (index == highpass)
-        v = std::clamp (v, minimumHighpassHz, maximumHighpassHz);
+        v = std::clamp (*v, minimumHighpassHz, maximumHighpassHz);
 
-    parameterValues[(size_t) index] = v;
+    parameterValues[(size_t) index] = *v;
 }
 
 std::array<double, Processor::numParameters> Processor::currentValues() const noexcept

@@ -105,10 +105,8 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
-        return;
-
-    values[(size_t) index] = rows[index].condition ((double) value);
+    if (const auto v = conditionedValue (rows, index, value))
+        values[(size_t) index] = *v;
 }
 
 void Processor::publish() noexcept

@@ -178,10 +178,12 @@ void Processor::updateLookaheadSamples() noexcept
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto conditioned = conditionedValue (rows, index, value);
+
+    if (!conditioned)
         return;
 
-    const auto snapped = rows[index].condition ((double) value);
+    const auto snapped = *conditioned;
 
     switch (index)
     {

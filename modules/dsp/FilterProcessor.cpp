@@ -124,10 +124,12 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto conditioned = conditionedValue (rows, index, value);
+
+    if (!conditioned)
         return;
 
-    const auto v = rows[index].condition ((double) value);
+    const auto v = *conditioned;
 
     switch (index)
     {

@@ -125,13 +125,14 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto snapped = conditionedValue (rows, index, value);
+
+    if (!snapped)
         return;
 
-    const auto snapped = rows[index].condition ((double) value);
     double* const targets[numParameters] = {&lookaheadMs, &inputGainDb, &releaseMs,  &ceilingDb,
                                             &punch,       &holdMs,      &reactivity, &mode};
-    *targets[index] = snapped;
+    *targets[index] = *snapped;
 }
 
 void Processor::retargetRamps() noexcept

@@ -3,6 +3,8 @@
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ParameterSpec.h"
 
+#include <optional>
+
 namespace Tessavon::CppFx
 {
 /** One row of a module's parameter table with its range in double precision, so that values are
@@ -44,6 +46,17 @@ struct ParameterRow
         return spec;
     }
 };
+
+/** The value a module stores for a parameter change: clamped and snapped by the table's row; nothing
+    for an index outside the table or a value that is not finite. */
+template <int numRows>
+std::optional<double> conditionedValue (const ParameterRow (&rows)[numRows], int index, float value) noexcept
+{
+    if (index < 0 || index >= numRows || !isUsableParameterValue (value))
+        return std::nullopt;
+
+    return rows[index].condition ((double) value);
+}
 
 /** Fills the record from row `index` of a table, after `complete` (called as complete (index, spec))
     has added what a row does not hold, such as choices, groups or a latency unit; returns true.

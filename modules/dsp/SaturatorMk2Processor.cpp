@@ -268,10 +268,8 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= Engine::numParameters || !isUsableParameterValue (value))
-        return;
-
-    engine.setValue (index, rows[index].condition ((double) value));
+    if (const auto v = conditionedValue (rows, index, value))
+        engine.setValue (index, *v);
 }
 
 void Processor::process (double** channels, int numChannels, int numSamples)

@@ -207,10 +207,12 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || index == showTabIndex || !isUsableParameterValue (value))
+    const auto v = conditionedValue (rows, index, value);
+
+    if (!v || index == showTabIndex)
         return;
 
-    values[(size_t) index] = rows[index].condition ((double) value);
+    values[(size_t) index] = *v;
 
     if (const auto s = smoothedIndexOf (index); prepared && s >= 0)
         smoothed[(size_t) s].setTargetValue (values[(size_t) index]);
