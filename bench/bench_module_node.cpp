@@ -62,18 +62,18 @@ public:
     BenchNode()
         : CppFxModuleProcessor (Tessavon::ModuleTypes::gainTypeId, nullptr, nullptr, {})
     {
-        enabled = new juce::AudioParameterBool ({"device/enabled", 1}, "Enabled", true);
-        addParameter (enabled);
-        setEnabledParameter (enabled);
+        enabled = getEnabledParameter();
     }
 
-    juce::AudioParameterBool* enabled;
+    juce::RangedAudioParameter* enabled;
 };
 
 void GainNode (benchmark::State& state, bool bypassed)
 {
     BenchNode node;
-    node.getModule()->setParameter (0, -6.0f);
+    auto* gain = node.getParameterById ("gain/gain");
+    gain->setValueNotifyingHost (dynamic_cast<juce::RangedAudioParameter*> (gain)->convertTo0to1 (-6.0f));
+    node.pushAllParametersToModule();
     node.prepareToPlay (sampleRate, blockSize);
     static_cast<juce::AudioProcessorParameter*> (node.enabled)->setValue (bypassed ? 0.0f : 1.0f);
 

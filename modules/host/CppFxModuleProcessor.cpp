@@ -1,7 +1,10 @@
 #include "modules/host/CppFxModuleProcessor.h"
 
+#include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/host/ModuleHostParameters.h"
+#include "modules/host/ModuleNodeState.h"
 
 #include <cmath>
 
@@ -9,6 +12,8 @@ namespace Tessavon::FxRack
 {
 namespace
 {
+const juce::Identifier currentSidechainInputIdProperty{"currentSidechainInputId"};
+const juce::Identifier sendDataProperty{"data"};
 } // namespace
 
 juce::AudioProcessor::BusesProperties CppFxModuleProcessor::makeBuses (const juce::String& typeId)
@@ -84,6 +89,10 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
     if (descriptor->reportsGainReduction != 0)
         requiredChannels = juce::jmax (requiredChannels, (int) descriptor->gainReductionChannel + 1);
 
+    createGainReductionParameter();
+    createParameters();
+    linkParameters();
+
     applyLatencyChange();
     refreshTailLength();
 }
@@ -102,6 +111,44 @@ CppFxModuleProcessor::~CppFxModuleProcessor()
 
     module.reset();
     moduleAlive.reset();
+}
+
+void CppFxModuleProcessor::createGainReductionParameter()
+{
+    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
+    bool hasMainOutput = false;
+
+    for (int j = 0; j < count; ++j)
+        hasMainOutput = hasMainOutput || descriptor->gainReductionOutputs[j].kind == 0;
+
+    if (descriptor->hasGainReductionOutputs == 0 || !hasMainOutput)
+        return;
+
+    gainReductionParameter = new QZ::GainReductionParameter();
+    addParameter (gainReductionParameter);
+}
+
+void CppFxModuleProcessor::createParameters()
+{
+    ModuleHostParameters parameters (*this, parametersById, *this);
+
+    if (hasLiveModule())
+        ModuleHostParameters::forEachDescriptor (typeId, [&] (int, const CppFx::ParameterInfo& info)
+                                                 { parameters.addDescriptor (info); });
+
+    parameters.finish();
+    setEnabledParameter (parameters.getEnabledParameter());
+    enabledParameterIndex = parameters.getEnabledParameterIndex();
+    setLatencyParameter (parameters.getLatencyParameter(), parameters.getLatencyParameterUnit());
+}
+
+void CppFxModuleProcessor::linkParameters()
+{
+    if (hasLiveModule())
+        ModuleHostParameters::forEachDescriptor (typeId, [&] (int index, const CppFx::ParameterInfo& info)
+                                                 { parameterLinks.addLink (index, info, getParameters()); });
+
+    parameterLinks.finish (getParameters().size());
 }
 
 bool CppFxModuleProcessor::isRegistered() const noexcept
@@ -320,11 +367,57 @@ void CppFxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
 }
 
 //==============================================================================
+void CppFxModuleProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    refreshTailLength();
+
+    if (isNodeParameter (parameterIndex))
+        return;
+
+    if (oversampler != nullptr)
+        oversampler->parameterChanged (parameterIndex, newValue);
+
+    const auto* link = parameterLinks.recordChange (parameterIndex, newValue);
+
+    if (link == nullptr)
+        return;
+
+    if (link->affectsLatency)
+        startLinearPhaseHold();
+
+    // An idle node does not run its module, so its changes are handed over here.
+    if ((isIdle() && applyPendingParameterChanges()) || link->parameter == latencyParameter)
+        applyLatencyChange();
+}
+
+bool CppFxModuleProcessor::isNodeParameter (int parameterIndex) const
+{
+    const auto* parameter = dynamic_cast<const juce::RangedAudioParameter*> (getParameters()[parameterIndex]);
+
+    if (parameter == nullptr)
+        return false;
+
+    const auto id = parameter->getParameterID();
+    return id == "device/enabled" || id == "gainReduction" || id == "oversampling" || id == "enable_oversampling";
+}
+
 bool CppFxModuleProcessor::applyPendingParameterChanges()
 {
-    // Host parameters reach the module through parameter links, which this node does not hold
-    // yet: nothing is ever pending.
-    return false;
+    return parameterLinks.applyPending (
+        [this] (int moduleIndex, float value)
+        {
+            if (hasLiveModule())
+                CppFx::setModuleParameter (typeId.toRawUTF8(), module.get(), moduleIndex, value);
+        });
+}
+
+void CppFxModuleProcessor::pushAllParametersToModule()
+{
+    if (!hasLiveModule())
+        return;
+
+    parameterLinks.pushAll ([this] (int moduleIndex, float value)
+                            { CppFx::setModuleParameter (typeId.toRawUTF8(), module.get(), moduleIndex, value); });
 }
 
 void CppFxModuleProcessor::readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block)
@@ -365,11 +458,19 @@ void CppFxModuleProcessor::setGainReductionValue (double decibels, int output)
             if (descriptor->gainReductionOutputs[j].kind == 0)
                 mainOutput = j;
 
-    if (output == mainOutput && gainReductionMeter != nullptr)
+    if (output != mainOutput)
+        return;
+
+    if (gainReductionMeter != nullptr)
     {
         gainReductionSample.setSample (0, 0, gain);
         gainReductionMeter->tryPushBlock (gainReductionSample);
     }
+
+    // The host is told only when the reading moved.
+    if (gainReductionParameter != nullptr)
+        if (const auto target = 1.0f - gain; gainReductionParameter->getValue() != target)
+            gainReductionParameter->setValueNotifyingHost (target);
 }
 
 //==============================================================================
@@ -575,6 +676,8 @@ void CppFxModuleProcessor::prepareBackend (double sampleRate, int maximumBlockSi
     {
         if (isRegistered())
             module->prepare (sampleRate, maximumBlockSize);
+
+        pushAllParametersToModule();
     }
     else
     {
@@ -601,5 +704,103 @@ void CppFxModuleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void CppFxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     FxModuleProcessor::processBlock (buffer, midi);
+}
+
+//==============================================================================
+std::optional<int> CppFxModuleProcessor::getOversamplingFilterType() const
+{
+    if (oversampler == nullptr)
+        return std::nullopt;
+
+    return oversampler->getFilterType() == 0 ? 0 : 1;
+}
+
+void CppFxModuleProcessor::setOversamplingFilterType (int filterType)
+{
+    if (oversampler != nullptr)
+        oversampler->setFilterType (filterType);
+}
+
+juce::ValueTree CppFxModuleProcessor::writeState()
+{
+    auto state = FxModuleProcessor::writeState();
+
+    if (hasLiveModule())
+        ModuleNodeState::writeCustomStates (state, *module, [this] { return isRegistered(); });
+
+    return state;
+}
+
+void CppFxModuleProcessor::readState (const juce::ValueTree& state)
+{
+    FxModuleProcessor::readState (state);
+    pushAllParametersToModule();
+
+    if (hasLiveModule())
+        ModuleNodeState::readCustomStates (state, *module, [this] { return isRegistered(); });
+
+    refreshBackendLatency();
+    applyLatencyChange();
+}
+
+void CppFxModuleProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    auto state = writeState();
+
+    if (sidechainInput != nullptr)
+    {
+        juce::ValueTree selection (ModuleNodeState::sidechainInputType);
+        selection.setProperty (currentSidechainInputIdProperty, sidechainInput->getCurrentSourceId().toString(),
+                               nullptr);
+        state.appendChild (selection, nullptr);
+    }
+
+    if (send != nullptr)
+    {
+        juce::MemoryBlock sendState;
+        send->getState (sendState);
+        juce::ValueTree sendTree (ModuleNodeState::sendType);
+        sendTree.setProperty (sendDataProperty, sendState, nullptr);
+        state.appendChild (sendTree, nullptr);
+    }
+
+    destination.reset();
+    juce::MemoryOutputStream stream (destination, false);
+    state.writeToStream (stream);
+}
+
+void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Host blocks are outside input: a damaged or crafted one is refused before it is parsed.
+    const auto state = BinaryValueTreeGuard::read (data, (size_t) juce::jmax (0, sizeInBytes));
+    readState (state);
+
+    if (state.isValid())
+    {
+        restoringFlag = true;
+
+        if (const auto selection = state.getChildWithName (ModuleNodeState::sidechainInputType); selection.isValid())
+        {
+            pendingState = selection.createCopy();
+
+            if (sidechainInput != nullptr)
+                sidechainInput->restoreSelection (pendingState);
+        }
+
+        if (const auto sendTree = state.getChildWithName (ModuleNodeState::sendType);
+            sendTree.isValid() && send != nullptr)
+            if (const auto* block = sendTree.getProperty (sendDataProperty).getBinaryData())
+                send->setState (block->getData(), (int) block->getSize());
+
+        restoringFlag = false;
+    }
+
+    {
+        // The mixer belongs to the processing thread, which holds this lock while it renders.
+        const juce::ScopedLock lock (getCallbackLock());
+        bypassMixer.reset();
+    }
+
+    refreshTailLength();
 }
 } // namespace Tessavon::FxRack

@@ -3,7 +3,9 @@
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/ModuleRecords.h"
 #include "modules/host/FxModuleProcessor.h"
+#include "modules/host/ModuleParameterLinks.h"
 #include "modules/host/NodeOversampler.h"
+#include "parameters/GainReductionParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +22,8 @@ class CppFxModuleProcessor : public juce::AudioProcessor, public FxModuleProcess
 {
 public:
     /** Builds the buses ("Input", "Output" and, for a side-chain module, "Sidechain"), the module,
-        its descriptor and UI description, then publishes latency and tail. */
+        its descriptor and UI description, the gain-reduction parameter, the host parameters and
+        their links to the module, then publishes latency and tail. */
     CppFxModuleProcessor (const juce::String& typeId, Processor* rack, ModuleRowContext* row,
                           ModuleHostCallbacks callbacks);
     ~CppFxModuleProcessor() override;
@@ -48,6 +51,19 @@ public:
     juce::RangedAudioParameter* getLatencyParameter() override { return latencyParameter; }
     const juce::RangedAudioParameter* getLatencyParameter() const override { return latencyParameter; }
     int getLatencyParameterUnit() const override { return latencyParameterUnit; }
+    juce::ValueTree writeState() override;
+    void readState (const juce::ValueTree& state) override;
+
+    /** Records a host-parameter change for the module: at once while the node is idle, else at the
+        start of the next block. Any thread. */
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+
+    /** The node's own parameters, which never reach the module: "device/enabled",
+        "gainReduction", "oversampling" and "enable_oversampling". */
+    bool isNodeParameter (int parameterIndex) const;
+
+    /** Sets every linked module parameter from its host parameter and drops pending changes. */
+    void pushAllParametersToModule();
 
     /** Re-reads the module's (or the oversampler's) latency; true when it changed. */
     bool refreshBackendLatency();
@@ -78,13 +94,16 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
     const juce::String& getModuleName() const noexcept { return moduleName; }
     const CppFx::ModuleDescriptor& getDescriptor() const noexcept { return *descriptor; }
     CppModuleProcessor* getModule() const noexcept { return module.get(); }
+    QZ::GainReductionParameter* getGainReductionParameter() const noexcept { return gainReductionParameter; }
+    int getEnabledParameterIndex() const noexcept { return enabledParameterIndex; }
+    const ModuleParameterLinks& getParameterLinks() const noexcept { return parameterLinks; }
 
     /** max(1, inputs, outputs), raised to the gain-reduction channel + 1. */
     int getRequiredChannels() const noexcept { return requiredChannels; }
@@ -94,6 +113,9 @@ protected:
     void setOversampler (std::unique_ptr<NodeOversampler> newOversampler);
     void setOversamplingEnableParameter (juce::RangedAudioParameter* parameter) noexcept;
     void setGainReductionMeter (std::unique_ptr<NodeMeter> meter);
+
+    std::optional<int> getOversamplingFilterType() const override;
+    void setOversamplingFilterType (int filterType) override;
 
     /** Hands the module the parameter changes recorded since the last block; true when any. */
     bool applyPendingParameterChanges();
@@ -106,6 +128,9 @@ protected:
 
 private:
     static BusesProperties makeBuses (const juce::String& typeId);
+    void createGainReductionParameter();
+    void createParameters();
+    void linkParameters();
     void processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
     void processDirect (juce::AudioBuffer<double>& buffer);
     bool isRegistered() const noexcept;
@@ -117,15 +142,18 @@ private:
     };
 
     juce::String moduleName;
+    ModuleParameterLinks parameterLinks;
     std::atomic<int> linearPhaseHoldSamples{0};
     std::unique_ptr<CppFx::ModuleDescriptor> descriptor;
     std::unique_ptr<AliveToken> moduleAlive;
     juce::AudioBuffer<double> conversionBuffer;
     juce::RangedAudioParameter* latencyParameter = nullptr;
     int latencyParameterUnit = 0;
+    int enabledParameterIndex = -1;
     std::unique_ptr<CppModuleProcessor> module;
     std::unique_ptr<NodeOversampler> oversampler;
     juce::RangedAudioParameter* oversamplingEnableParameter = nullptr;
+    QZ::GainReductionParameter* gainReductionParameter = nullptr;
     std::unique_ptr<NodeMeter> gainReductionMeter;
     juce::AudioBuffer<double> widenedBuffer;
     juce::AudioBuffer<double> gainReductionSample{1, 1};

@@ -1,6 +1,7 @@
 #include "modules/host/FxModuleProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
+#include "modules/host/ModuleNodeState.h"
 
 #include <cmath>
 
@@ -119,6 +120,42 @@ void FxModuleProcessor::setUuid (const juce::Uuid& newUuid)
     const auto previous = uuid;
     uuid = newUuid;
     listeners.call ([&] (Listener& l) { l.onUuidChanged (*this, previous, newUuid); });
+}
+
+juce::AudioProcessorParameter* FxModuleProcessor::getParameterById (const juce::String& parameterId) const
+{
+    const auto found = parametersById.find (parameterId);
+    return found != parametersById.end() ? found->second : nullptr;
+}
+
+juce::ValueTree FxModuleProcessor::writeState()
+{
+    return ModuleNodeState::write (uuid, getOversamplingFilterType(), getAudioProcessor().getParameters(),
+                                   [this] (const juce::String& id) { return isPresetParameter (id); });
+}
+
+void FxModuleProcessor::readState (const juce::ValueTree& state)
+{
+    restoringFlag = true;
+
+    if (state.isValid() && state.hasType (ModuleNodeState::rootType))
+    {
+        if (const auto restored = ModuleNodeState::readUuid (state); !restored.isNull())
+            setUuid (restored);
+
+        if (getOversamplingFilterType().has_value())
+            if (const auto filterType = ModuleNodeState::readFilterType (state))
+                setOversamplingFilterType (*filterType);
+
+        ModuleNodeState::applyParameters (state, getAudioProcessor().getParameters(),
+                                          [this] (const juce::String& id) { return isPresetParameter (id); });
+
+        listeners.call ([&] (Listener& l) { l.onStateRestored (state); });
+    }
+
+    restoringFlag = false;
+    applyLatencyChange();
+    refreshTailLength();
 }
 
 //==============================================================================

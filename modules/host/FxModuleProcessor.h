@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Tessavon::Pellomir
 {
@@ -124,6 +125,12 @@ public:
     /** Stores the identity and tells the listeners when it changed. */
     virtual void setUuid (const juce::Uuid& newUuid);
 
+    /** The node's state tree: identity, oversampling filter type and preset parameter values. */
+    virtual juce::ValueTree writeState();
+
+    /** Applies a state tree of the node's type; any other tree only refreshes latency and tail. */
+    virtual void readState (const juce::ValueTree& state);
+
     //==============================================================================
     /** The whole block path: the on/off request and the bypass mixer around the wet path. */
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
@@ -163,6 +170,11 @@ public:
     const BypassMixer& getBypassMixer() const noexcept { return bypassMixer; }
     NodeSend* getSend() const noexcept { return send; }
     NodeMeter* getLevelMeter() const noexcept { return levelMeter.get(); }
+    bool isRestoring() const noexcept { return restoringFlag; }
+    const juce::ValueTree& getPendingState() const noexcept { return pendingState; }
+
+    /** One of the node's host parameters by id, or null. */
+    juce::AudioProcessorParameter* getParameterById (const juce::String& parameterId) const;
 
 protected:
     /** The module's latency, with the oversampler when there is one. */
@@ -185,6 +197,10 @@ protected:
 
     void setUiDescription (ModuleUiDescription description) { uiDescription = std::move (description); }
 
+    /** The oversampling filter type to save, when the node oversamples. */
+    virtual std::optional<int> getOversamplingFilterType() const { return std::nullopt; }
+    virtual void setOversamplingFilterType (int filterType) {}
+
     const juce::String typeId;
     const bool isSampleDelay;
     Processor* const rack;
@@ -198,6 +214,7 @@ protected:
     std::unique_ptr<NodeMeter> levelMeter;
     NodeSend* send = nullptr;
     std::unique_ptr<NodeSend> ownedSend;
+    juce::ValueTree pendingState;
     BypassStates bypassStates;
     const ModuleHostCallbacks callbacks;
     juce::AudioBuffer<double> scratchBuffer;

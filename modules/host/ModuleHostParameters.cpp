@@ -90,7 +90,7 @@ void ModuleHostParameters::finish()
 
 //==============================================================================
 void ModuleHostParameters::forEachDescriptor (const juce::String& typeId,
-                                              const std::function<void (const CppFx::ParameterInfo&)>& visit)
+                                              const std::function<void (int, const CppFx::ParameterInfo&)>& visit)
 {
     const auto* entry = CppFx::findModuleEntry (typeId.toRawUTF8());
 
@@ -110,7 +110,7 @@ void ModuleHostParameters::forEachDescriptor (const juce::String& typeId,
         std::unique_ptr<CppModuleProcessor> reader{entry->create()};
 
         if (reader != nullptr && reader->getParameterInfo (i, record.get()))
-            visit (*record);
+            visit (i, *record);
     }
 }
 

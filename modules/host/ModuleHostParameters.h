@@ -44,10 +44,10 @@ public:
     int getLatencyParameterUnit() const noexcept { return latencyParameterUnit; }
 
     //==============================================================================
-    /** Calls `visit` with each parameter descriptor of a module type, each read from a throw-away
+    /** Calls `visit` with the index and each parameter descriptor of a module type, each read from a throw-away
         module of the type into one reused record; descriptors the module refuses are left out. */
     static void forEachDescriptor (const juce::String& typeId,
-                                   const std::function<void (const CppFx::ParameterInfo&)>& visit);
+                                   const std::function<void (int index, const CppFx::ParameterInfo&)>& visit);
 
     /** The latency unit of a descriptor: its own unit when given, else by name or id ending. */
     static int latencyUnitOf (const CppFx::ParameterInfo& descriptor);

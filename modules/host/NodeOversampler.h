@@ -31,5 +31,9 @@ public:
 
     /** A module parameter changed: set it on the current processor's module at once. */
     virtual void parameterChanged (int parameterIndex, float newValue) = 0;
+
+    /** The half-band filter type: 0 FIR equiripple, 1 polyphase IIR. */
+    virtual int getFilterType() const { return 1; }
+    virtual void setFilterType (int newFilterType) {}
 };
 } // namespace Tessavon::FxRack

@@ -18,5 +18,9 @@ public:
 
     /** Set while the sending node has settled into bypass; readers fade the send out. */
     virtual void setInactive (bool isInactive) noexcept = 0;
+
+    /** The send's own saved state, kept inside the node's state. */
+    virtual void getState (juce::MemoryBlock& destination) const {}
+    virtual void setState (const void* data, int size) {}
 };
 } // namespace Tessavon::FxRack

@@ -83,7 +83,7 @@ public:
 TEST (ModuleNode, RunsItsModuleOnDoubleAndFloatBlocks)
 {
     TestModuleNode node (ModuleTypes::gainTypeId);
-    node.getModule()->setParameter (0, -6.0f);
+    node.setModuleParameter (0, -6.0f);
     node.prepareToPlay (sampleRate, 512);
 
     const auto input = makeSineBlock (2, 512, 0, 1000.0, sampleRate, 0.5);
@@ -124,7 +124,7 @@ TEST (ModuleNode, SwitchingOnAndOffIsClickFree)
         TestModuleNode node (c.typeId);
 
         if (c.parameter >= 0)
-            node.getModule()->setParameter (c.parameter, c.value);
+            node.setModuleParameter (c.parameter, c.value);
 
         node.prepareToPlay (sampleRate, 256);
 
@@ -150,7 +150,7 @@ TEST (ModuleNode, DrySignalArrivesAtTheReportedLatency)
         TestModuleNode node (ModuleTypes::sampleDelayTypeId);
         auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", 1000.0f, 2);
         delay->setValueNotifyingHost (delay->convertTo0to1 (100.0f));
-        node.getModule()->setParameter (0, 100.0f);
+        node.setModuleParameter (0, 100.0f);
         node.prepareToPlay (sampleRate, 128);
         ASSERT_EQ (node.getLatencySamples(), 100);
 
@@ -323,7 +323,7 @@ TEST (ModuleNode, BlocksBeyondThePreparedSizeAreProcessedWithoutOverrun)
     {
         SCOPED_TRACE (c.typeId);
         TestModuleNode node (c.typeId);
-        node.getModule()->setParameter (0, -6.0f);
+        node.setModuleParameter (0, -6.0f);
         node.prepareToPlay (sampleRate, 64);
 
         const auto input = makeSineBlock (c.channels, c.samples, 0, 441.0, sampleRate, 0.5);

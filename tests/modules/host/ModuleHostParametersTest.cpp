@@ -233,8 +233,8 @@ TEST (ModuleHostParameters, AdoptsAnOnOffSwitchTheProcessorAlreadyHas)
 TEST (ModuleHostParameters, ReadsEveryDescriptorOfARegisteredModuleAndNoneOfAnUnknownOne)
 {
     int gainDescriptors = 0, unknownDescriptors = 0;
-    ModuleHostParameters::forEachDescriptor ("vx_cppfx_gain", [&] (const auto&) { ++gainDescriptors; });
-    ModuleHostParameters::forEachDescriptor ("vx_cppfx_nothing", [&] (const auto&) { ++unknownDescriptors; });
+    ModuleHostParameters::forEachDescriptor ("vx_cppfx_gain", [&] (int, const auto&) { ++gainDescriptors; });
+    ModuleHostParameters::forEachDescriptor ("vx_cppfx_nothing", [&] (int, const auto&) { ++unknownDescriptors; });
 
     EXPECT_GT (gainDescriptors, 0);
     EXPECT_EQ (unknownDescriptors, 0);

@@ -21,7 +21,7 @@ TEST (ModuleNodeInGraph, RendersInDoublePrecisionAndSwitchesOff)
     graph.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
 
     auto node = std::make_unique<TestModuleNode> (Tessavon::ModuleTypes::gainTypeId);
-    node->getModule()->setParameter (0, -6.0f);
+    node->setModuleParameter (0, -6.0f);
     auto* gain = node.get();
 
     const auto input = graph.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;

@@ -8,18 +8,34 @@ TestModuleNode::TestModuleNode (const char* typeId, ModuleHostCallbacks callback
                                 Tessavon::FxRack::ModuleRowContext* row)
     : CppFxModuleProcessor (typeId, nullptr, row, std::move (callbacks))
 {
-    enabled = new juce::AudioParameterBool ({"device/enabled", 1}, "Enabled", true);
-    addParameter (enabled);
-    setEnabledParameter (enabled);
+    enabled = dynamic_cast<juce::AudioParameterBool*> (getEnabledParameter());
 }
 
 juce::AudioParameterFloat* TestModuleNode::addLatencyParameter (const juce::String& id, const juce::String& name,
                                                                 float maximum, int unit)
 {
-    auto* parameter = new juce::AudioParameterFloat ({id, 1}, name, 0.0f, maximum, 0.0f);
-    addParameter (parameter);
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (getParameterById (id));
+
+    if (parameter == nullptr)
+    {
+        parameter = new juce::AudioParameterFloat ({id, 1}, name, 0.0f, maximum, 0.0f);
+        addParameter (parameter);
+    }
+
     setLatencyParameter (parameter, unit);
     return parameter;
+}
+
+void TestModuleNode::setModuleParameter (int moduleIndex, float plainValue)
+{
+    const auto& links = getParameterLinks();
+
+    for (int k = 0; k < links.size(); ++k)
+        if (links[k].moduleIndex == moduleIndex)
+            links[k].parameter->setValueNotifyingHost (links[k].parameter->convertTo0to1 (plainValue));
+
+    // As a state restore does, so that a module prepared afterwards starts at the value.
+    pushAllParametersToModule();
 }
 
 void TestModuleNode::setEnabled (bool shouldBeEnabled)

@@ -10,17 +10,22 @@
 namespace KestraTest
 {
 /** A module node built the way a row builds one, with the parts that construction by type id
-    adds later supplied by the test: an "device/enabled" parameter and, when asked, a latency
-    parameter, meters, a send, a side-chain input or an oversampler. */
+    adds later supplied by the test: when asked, a latency parameter, meters, a send, a side-chain
+    input or an oversampler. */
 class TestModuleNode : public Tessavon::FxRack::CppFxModuleProcessor
 {
 public:
     explicit TestModuleNode (const char* typeId, ModuleHostCallbacks callbacks = {},
                              Tessavon::FxRack::ModuleRowContext* row = nullptr);
 
-    /** Adds a float parameter (plain range 0..maximum) and makes it the latency parameter. */
+    /** Makes the parameter of that id the latency parameter; adds it as a float parameter (plain
+        range 0..maximum) when the node has none. */
     juce::AudioParameterFloat* addLatencyParameter (const juce::String& id, const juce::String& name, float maximum,
                                                     int unit);
+
+    /** Sets the host parameter linked to a module parameter slot, in the module's units, and
+        hands every parameter to the module at once. */
+    void setModuleParameter (int moduleIndex, float plainValue);
 
     /** Sets the "device/enabled" parameter as a host would. */
     void setEnabled (bool shouldBeEnabled);

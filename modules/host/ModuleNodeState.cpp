@@ -1,0 +1,233 @@
+#include "modules/host/ModuleNodeState.h"
+
+namespace Tessavon::FxRack
+{
+const juce::Identifier ModuleNodeState::rootType{"ZibboParamTree"};
+const juce::Identifier ModuleNodeState::propertiesType{"ZibboProperties"};
+const juce::Identifier ModuleNodeState::parametersType{"PARAMS"};
+const juce::Identifier ModuleNodeState::parameterType{"PARAM"};
+const juce::Identifier ModuleNodeState::customStateType{"CppModuleSessionCustomState"};
+const juce::Identifier ModuleNodeState::sidechainInputType{"sidechainInput"};
+const juce::Identifier ModuleNodeState::sendType{"extdsp_Send"};
+
+namespace
+{
+const juce::Identifier uuidProperty{"uuid"};
+const juce::Identifier filterTypeProperty{"oversamplingFilterType"};
+const juce::Identifier legacyOversamplingType{"oversampling"};
+const juce::Identifier legacyFilterTypeProperty{"currentFilterType"};
+const juce::Identifier indexProperty{"index"};
+const juce::Identifier paramIdProperty{"paramId"};
+const juce::Identifier nameProperty{"name"};
+const juce::Identifier valueProperty{"value"};
+const juce::Identifier stateIdProperty{"stateId"};
+const juce::Identifier dataProperty{"data"};
+
+constexpr int maximumNameLength = 255;
+
+juce::RangedAudioParameter* rangedAt (const juce::Array<juce::AudioProcessorParameter*>& parameters, int index)
+{
+    return dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
+}
+
+juce::RangedAudioParameter* findTarget (const juce::Array<juce::AudioProcessorParameter*>& parameters, int index,
+                                        const juce::String& id, const juce::String& name)
+{
+    if ((unsigned int) index < (unsigned int) parameters.size())
+        if (auto* parameter = rangedAt (parameters, index); parameter != nullptr && parameter->getParameterID() == id)
+            return parameter;
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (auto* parameter = rangedAt (parameters, i); parameter != nullptr && parameter->getParameterID() == id)
+            return parameter;
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (auto* parameter = rangedAt (parameters, i);
+            parameter != nullptr && parameter->getName (maximumNameLength) == name)
+            return parameter;
+
+    return nullptr;
+}
+} // namespace
+
+juce::ValueTree ModuleNodeState::write (const juce::Uuid& uuid, std::optional<int> filterType,
+                                        const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                        const PresetTest& isPresetParameter)
+{
+    juce::ValueTree root (rootType);
+    juce::ValueTree properties (propertiesType);
+    root.setProperty (uuidProperty, uuid.toString(), nullptr);
+
+    if (filterType.has_value())
+        properties.setProperty (filterTypeProperty, *filterType == 0 ? "fir" : "iir", nullptr);
+
+    root.addChild (properties, 0, nullptr);
+
+    juce::ValueTree records (parametersType);
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = rangedAt (parameters, i);
+
+        if (parameter == nullptr || !isPresetParameter (parameter->getParameterID()))
+            continue;
+
+        juce::ValueTree record (parameterType);
+        record.setProperty (indexProperty, i, nullptr);
+        record.setProperty (paramIdProperty, parameter->getParameterID(), nullptr);
+        record.setProperty (nameProperty, parameter->getName (maximumNameLength), nullptr);
+        record.setProperty (valueProperty, (double) parameter->getValue(), nullptr);
+        records.appendChild (record, nullptr);
+    }
+
+    root.addChild (records, 1, nullptr);
+    return root;
+}
+
+juce::Uuid ModuleNodeState::readUuid (const juce::ValueTree& root)
+{
+    const auto text = root.getProperty (uuidProperty).toString();
+    return text.isNotEmpty() ? juce::Uuid (text) : juce::Uuid::null();
+}
+
+bool ModuleNodeState::parseFilterType (const juce::ValueTree& holder, const juce::Identifier& name, int& result)
+{
+    const auto* value = holder.getPropertyPointer (name);
+
+    if (value == nullptr)
+        return false;
+
+    if (value->isString())
+    {
+        const auto text = value->toString().trim().toLowerCase();
+
+        if (text == "fir" || text == "filterhalfbandfirequiripple")
+            result = 0;
+        else if (text == "iir" || text == "filterhalfbandpolyphaseiir")
+            result = 1;
+        else
+            return false;
+
+        return true;
+    }
+
+    if (value->isInt() || value->isInt64())
+    {
+        const auto number = (juce::int64) *value;
+
+        if (number != 0 && number != 1)
+            return false;
+
+        result = (int) number;
+        return true;
+    }
+
+    return false;
+}
+
+std::optional<int> ModuleNodeState::readFilterType (const juce::ValueTree& root)
+{
+    int result = 0;
+    const auto properties = root.getChildWithName (propertiesType);
+
+    if (properties.isValid() && properties.hasProperty (filterTypeProperty))
+    {
+        // A value that is there but unreadable does not fall back to the legacy place.
+        if (parseFilterType (properties, filterTypeProperty, result))
+            return result;
+
+        return std::nullopt;
+    }
+
+    const auto legacy = root.getChildWithName (legacyOversamplingType);
+
+    if (legacy.isValid() && parseFilterType (legacy, legacyFilterTypeProperty, result))
+        return result;
+
+    return std::nullopt;
+}
+
+void ModuleNodeState::applyParameters (const juce::ValueTree& root,
+                                       const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                       const PresetTest& isPresetParameter)
+{
+    const auto records = root.getChildWithName (parametersType);
+
+    for (const auto& record : records)
+    {
+        const auto id = record.getProperty (paramIdProperty).toString();
+
+        if (!isPresetParameter (id))
+            continue;
+
+        auto* target = findTarget (parameters, (int) record.getProperty (indexProperty, -1), id,
+                                   record.getProperty (nameProperty).toString());
+
+        if (target == nullptr)
+            continue;
+
+        target->beginChangeGesture();
+        target->setValueNotifyingHost ((float) (double) record.getProperty (valueProperty));
+        target->endChangeGesture();
+    }
+}
+
+void ModuleNodeState::writeCustomStates (juce::ValueTree& root, const CppModuleProcessor& module,
+                                         const std::function<bool()>& stillRegistered)
+{
+    if (!stillRegistered())
+        return;
+
+    const auto count = module.getNumCustomStates();
+
+    for (int i = 0; i < count; ++i)
+    {
+        char idBuffer[256] = {};
+
+        if (!stillRegistered() || !module.getCustomStateId (i, idBuffer, (int) sizeof (idBuffer)))
+            continue;
+
+        idBuffer[sizeof (idBuffer) - 1] = 0;
+        juce::String id;
+
+        for (const char* c = idBuffer; *c != 0; ++c)
+            id += juce::String::charToString ((juce::juce_wchar) (unsigned char) *c);
+
+        if (id.isEmpty())
+            continue;
+
+        const auto size = stillRegistered() ? module.getCustomStateSize (idBuffer) : 0;
+
+        if (size < 1)
+            continue;
+
+        juce::MemoryBlock data ((size_t) size, true);
+
+        if (!stillRegistered() || !module.getCustomState (idBuffer, data.getData(), size))
+            continue;
+
+        juce::ValueTree state (customStateType);
+        state.setProperty (stateIdProperty, id, nullptr);
+        state.setProperty (dataProperty, data, nullptr);
+        root.appendChild (state, nullptr);
+    }
+}
+
+void ModuleNodeState::readCustomStates (const juce::ValueTree& root, CppModuleProcessor& module,
+                                        const std::function<bool()>& stillRegistered)
+{
+    for (const auto& state : root)
+    {
+        if (!state.hasType (customStateType))
+            continue;
+
+        const auto id = state.getProperty (stateIdProperty).toString();
+        const auto* data = state.getProperty (dataProperty).getBinaryData();
+
+        if (id.isEmpty() || data == nullptr || data->getSize() < 1 || !stillRegistered())
+            continue;
+
+        module.setCustomState (id.toRawUTF8(), data->getData(), (int) data->getSize());
+    }
+}
+} // namespace Tessavon::FxRack
