@@ -579,7 +579,7 @@ TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
     auto* meter = new FakeMeter();
     node.setGainReductionMeter (std::unique_ptr<FakeMeter> (meter));
     EXPECT_EQ (meter->numChannels, 1);
-    node.getModule()->setParameter (1, 12.0f); // input gain
+    node.setModuleParameter (1, 12.0f); // input gain
     node.prepareToPlay (sampleRate, 256);
 
     juce::MidiBuffer midi;
