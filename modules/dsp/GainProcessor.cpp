@@ -2,7 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -20,18 +20,10 @@ constexpr std::string_view description = R"({
   ]
 })";
 
-constexpr ParameterSpec gainParameter{.id = "gain/gain",
-                                      .name = "Gain",
-                                      .unit = "dB",
-                                      .minimum = -70.0f,
-                                      .maximum = 24.0f,
-                                      .defaultValue = 0.0f,
-                                      .step = 0.01f,
-                                      .uiPosition = 1,
-                                      .widgetType = "slider",
-                                      .widgetStyle = "knobCenterFill",
-                                      .skewCentre = 0.0f,
-                                      .hasSkewCentre = true};
+constexpr ParameterRow rows[] = {
+    {"gain/gain", "Gain", "dB", 0.0, Processor::minimumDecibels, Processor::maximumDecibels, Processor::stepDecibels, 1,
+     "slider", "knobCenterFill", 0.0, true},
+};
 } // namespace
 
 double Processor::decibelsToFactor (double decibels) noexcept
@@ -46,7 +38,7 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (&gainParameter, 1, index, out);
+    return fillParameterInfo (rows, index, out);
 }
 
 void Processor::prepare (double newSampleRate, int)
@@ -69,10 +61,8 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index != 0 || !isUsableParameterValue (value))
-        return;
-
-    gainDecibels = snapToStep ((double) value, minimumDecibels, maximumDecibels, stepDecibels);
+    if (const auto v = conditionedValue (rows, index, value))
+        gainDecibels = *v;
 }
 
 void Processor::process (double** channels, int numChannels, int numSamples)

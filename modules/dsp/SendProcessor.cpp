@@ -2,7 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,36 +23,13 @@ constexpr std::string_view description = R"({
   ]
 })";
 
-constexpr ParameterSpec parameters[] = {
-    {.id = "output",
-     .name = "Output",
-     .unit = "",
-     .minimum = 0.0f,
-     .maximum = 1.0f,
-     .defaultValue = 0.0f,
-     .step = 1.0f,
-     .uiPosition = 1,
-     .widgetType = "list",
-     .widgetStyle = "",
-     .choices = {"Passthrough", "SendOnly"}},
-    {.id = "gain/gain",
-     .name = "Gain",
-     .unit = "dB",
-     .minimum = -70.0f,
-     .maximum = 24.0f,
-     .defaultValue = 0.0f,
-     .step = 0.01f,
-     .uiPosition = 0,
-     .widgetType = "slider",
-     .widgetStyle = "knobCenterFill",
-     .skewCentre = 0.0f,
-     .hasSkewCentre = true},
+// clang-format off
+constexpr ParameterRow rows[] = {
+    { "output", "Output", "", 0.0, 0.0, 1.0, 1.0, 1, "list", "", 0.0, false },
+    { "gain/gain", "Gain", "dB", 0.0, -70.0, 24.0, 0.01, 0, "slider", "knobCenterFill", 0.0, true },
 };
+// clang-format on
 
-// Each row's range and step in double precision, for snapping.
-constexpr double rowMinimum[] = {0.0, -70.0};
-constexpr double rowMaximum[] = {1.0, 24.0};
-constexpr double rowStep[] = {1.0, 0.01};
 constexpr double changeThreshold = 1.0e-12;
 
 double passthroughFor (double mode) noexcept
@@ -68,7 +45,15 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameters, index, out);
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == outputIndex)
+                                  {
+                                      spec.choices[0] = "Passthrough";
+                                      spec.choices[1] = "SendOnly";
+                                  }
+                              });
 }
 
 void Processor::prepare (double newSampleRate, int)
@@ -93,10 +78,12 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if ((index != outputIndex && index != gainIndex) || !isUsableParameterValue (value))
+    const auto conditioned = conditionedValue (rows, index, value);
+
+    if (!conditioned)
         return;
 
-    const auto snapped = snapToStep ((double) value, rowMinimum[index], rowMaximum[index], rowStep[index]);
+    const auto snapped = *conditioned;
 
     if (index == outputIndex)
     {
