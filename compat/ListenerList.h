@@ -3,6 +3,8 @@
 // Stands in for JUCE 8's juce::ListenerList (juce_ListenerList.h), which calls its listeners
 // in the order they were added; JUCE 7.0.5's calls them last first.
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -10,8 +12,10 @@ namespace compat
 {
 /** A list of listeners called in the order they were added. A listener removed during a call
     is not called afterwards, one added during a call is not called in that call, and the list
-    may be deleted by one of its callbacks. For use on one thread. */
-template <typename ListenerClass>
+    may be deleted by one of its callbacks. With the default lock it is for use on one thread;
+    with a real (recursive) lock such as juce::CriticalSection it may be used from several
+    threads, and then it must not be deleted by its own callbacks. */
+template <typename ListenerClass, typename LockType = juce::DummyCriticalSection>
 class ListenerList
 {
 public:
@@ -28,12 +32,14 @@ public:
     /** Adds a listener once; null and listeners already there are ignored. */
     void add (ListenerClass* listener)
     {
+        const ScopedLock sl (lock);
         if (listener != nullptr && !contains (listener))
             listeners.push_back (listener);
     }
 
     void remove (ListenerClass* listener)
     {
+        const ScopedLock sl (lock);
         const auto found = std::find (listeners.begin(), listeners.end(), listener);
 
         if (found == listeners.end())
@@ -54,13 +60,21 @@ public:
 
     bool contains (ListenerClass* listener) const noexcept
     {
+        const ScopedLock sl (lock);
         return std::find (listeners.begin(), listeners.end(), listener) != listeners.end();
     }
 
-    int size() const noexcept { return (int) listeners.size(); }
-    bool isEmpty() const noexcept { return listeners.empty(); }
+    int size() const noexcept
+    {
+        const ScopedLock sl (lock);
+        return (int) listeners.size();
+    }
+
+    bool isEmpty() const noexcept { return size() == 0; }
+
     void clear()
     {
+        const ScopedLock sl (lock);
         while (!listeners.empty())
             remove (listeners.back());
     }
@@ -69,6 +83,7 @@ public:
     template <typename Callback>
     void call (Callback&& callback)
     {
+        const ScopedLock sl (lock);
         Iteration iteration{0, listeners.size(), true};
         iterations.push_back (&iteration);
 
@@ -83,6 +98,8 @@ public:
     }
 
 private:
+    using ScopedLock = typename LockType::ScopedLockType;
+
     struct Iteration
     {
         size_t next, end;
@@ -91,5 +108,6 @@ private:
 
     std::vector<ListenerClass*> listeners;
     std::vector<Iteration*> iterations;
+    mutable LockType lock;
 };
 } // namespace compat

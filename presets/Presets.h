@@ -1,7 +1,7 @@
 #pragma once
 
+#include "compat/ListenerList.h"
 #include "presets/Config.h"
-#include "presets/ForwardListenerList.h"
 #include "presets/PresetDialogs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -168,7 +168,7 @@ private:
     juce::CriticalSection presetListLock;
     juce::Array<juce::File> presetFiles;
 
-    ForwardListenerList<Listener> listeners;
+    compat::ListenerList<Listener, juce::CriticalSection> listeners;
     std::unique_ptr<PresetDialogs> dialogs;
 
     // Copied by work posted from other threads; made here, on the message thread.

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -75,4 +77,32 @@ TEST (ListenerListTest, MayBeDeletedByACallback)
     list->call ([] (Listener& l) { l.called(); });
     EXPECT_THAT (calls, ::testing::ElementsAre (1));
     EXPECT_EQ (list, nullptr);
+}
+
+TEST (ListenerListTest, LockedListTakesChangesFromOtherThreadsDuringCalls)
+{
+    std::vector<int> calls;
+    Listener a{1, calls}, b{2, calls};
+    compat::ListenerList<Listener, juce::CriticalSection> list;
+    list.add (&a);
+
+    std::atomic<bool> stop{false};
+    std::thread other (
+        [&]
+        {
+            while (!stop)
+            {
+                list.add (&b);
+                list.remove (&b);
+            }
+        });
+
+    int seen = 0;
+    for (int i = 0; i < 2000; ++i)
+        list.call ([&seen] (Listener& l) { seen += l.id == 1 ? 1 : 0; });
+
+    stop = true;
+    other.join();
+    EXPECT_EQ (seen, 2000);
+    EXPECT_EQ (list.size(), 1);
 }
