@@ -799,6 +799,7 @@ void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInByte
         // The mixer belongs to the processing thread, which holds this lock while it renders.
         const juce::ScopedLock lock (getCallbackLock());
         bypassMixer.reset();
+        mixerSettledInBypass = bypassMixer.isFullyBypassed();
     }
 
     refreshTailLength();

@@ -168,8 +168,9 @@ void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::M
         bypassMixer.setTailSamples (tail);
 
     bypassMixer.process (buffer, midi, {}, processStateCallback);
+    mixerSettledInBypass = bypassMixer.isFullyBypassed();
 
-    if (bypassMixer.isFullyBypassed())
+    if (mixerSettledInBypass)
         flushWithSilence (buffer);
 }
 
@@ -273,7 +274,7 @@ void FxModuleProcessor::removeListener (Listener* listener)
 bool FxModuleProcessor::isIdle() const
 {
     return (row != nullptr && row->isIdleInHierarchy()) || (callbacks.isIdle != nullptr && callbacks.isIdle())
-           || bypassMixer.isFullyBypassed();
+           || mixerSettledInBypass;
 }
 
 bool FxModuleProcessor::isDisabled() const

@@ -216,6 +216,9 @@ protected:
     std::unique_ptr<NodeSend> ownedSend;
     juce::ValueTree pendingState;
     BypassStates bypassStates;
+
+    /** The mixer's settled bypass as of the last block, for readers on other threads. */
+    std::atomic<bool> mixerSettledInBypass{false};
     const ModuleHostCallbacks callbacks;
     juce::AudioBuffer<double> scratchBuffer;
     juce::Random random;
