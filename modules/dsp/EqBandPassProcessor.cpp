@@ -1,10 +1,9 @@
 #include "modules/dsp/EqBandPassProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/dsp/EqKitParameterRange.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,44 +43,13 @@ constexpr std::string_view description = R"({
 }
 )";
 
-constexpr EqKit::ParameterRange ranges[] = {
-    {20.0, 20000.0, 1.0},
-    {0.1, 4.0, 0.001},
-    {0.0, 3.0, 1.0},
+// clang-format off
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "eqBandPass/frequency", "Frequency", "Hz", 200.0, 20.0, 20000.0, 1.0, 0, "slider", "", 700.0, true },
+    { "eqBandPass/q", "Q", "Q", 0.707, 0.1, 4.0, 0.001, 1, "slider", "knobCenterFill", 0.707, true },
+    { "eqBandPass/slope", "Slope", "", 1.0, 0.0, 3.0, 1.0, 2, "list", "", 0.0, false },
 };
-
-constexpr ParameterSpec parameterTable[] = {
-    {.id = "eqBandPass/frequency",
-     .name = "Frequency",
-     .unit = "Hz",
-     .minimum = 20.0f,
-     .maximum = 20000.0f,
-     .defaultValue = 200.0f,
-     .step = 1.0f,
-     .uiPosition = 0,
-     .skewCentre = 700.0f,
-     .hasSkewCentre = true},
-    {.id = "eqBandPass/q",
-     .name = "Q",
-     .unit = "Q",
-     .minimum = 0.1f,
-     .maximum = 4.0f,
-     .defaultValue = 0.707f,
-     .step = 0.001f,
-     .uiPosition = 1,
-     .widgetStyle = "knobCenterFill",
-     .skewCentre = 0.707f,
-     .hasSkewCentre = true},
-    {.id = "eqBandPass/slope",
-     .name = "Slope",
-     .minimum = 0.0f,
-     .maximum = 3.0f,
-     .defaultValue = 1.0f,
-     .step = 1.0f,
-     .uiPosition = 2,
-     .widgetType = "list",
-     .choices = {"db12", "db24", "db36", "dB48"}},
-};
+// clang-format on
 
 // Butterworth section Qs per slope, highest first.
 constexpr double sectionQs[4][Processor::maxSections] = {
@@ -106,7 +74,17 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameterTable, index, out);
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == slopeIndex)
+                                  {
+                                      const char* labels[] = {"db12", "db24", "db36", "dB48"};
+
+                                      for (int i = 0; i < 4; ++i)
+                                          spec.choices[i] = labels[i];
+                                  }
+                              });
 }
 
 void Processor::FilterSet::resetStates() noexcept
@@ -209,10 +187,12 @@ void Processor::startCrossfade() noexcept
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto v = conditionedValue (rows, index, value);
+
+    if (!v)
         return;
 
-    const auto conditioned = ranges[index].condition (value);
+    const auto conditioned = *v;
     const auto changed =
         index == slopeIndex ? (int) conditioned != slope : conditioned != (index == frequencyIndex ? frequency : q);
 

@@ -1,10 +1,9 @@
 #include "modules/dsp/EqLowCutProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/dsp/EqKitParameterRange.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -45,45 +44,13 @@ constexpr std::string_view description = R"({
 }
 )";
 
-constexpr EqKit::ParameterRange ranges[] = {
-    {20.0, 20000.0, 1.0},
-    {0.1, 2.0, 0.001},
-    {0.0, 1.0, 1.0},
+// clang-format off
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "eqLowCut/frequency", "Frequency", "Hz", 200.0, 20.0, 20000.0, 1.0, 0, "slider", "", 700.0, true },
+    { "eqLowCut/q", "Q", "Q", 0.707, 0.1, 2.0, 0.001, 1, "slider", "knobCenterFill", 0.707, true },
+    { "eqLowCut/slope", "Slope", "", 1.0, 0.0, 1.0, 1.0, 2, "list", "", 0.0, false },
 };
-
-constexpr ParameterSpec parameterTable[] = {
-    {.id = "eqLowCut/frequency",
-     .name = "Frequency",
-     .unit = "Hz",
-     .minimum = 20.0f,
-     .maximum = 20000.0f,
-     .defaultValue = 200.0f,
-     .step = 1.0f,
-     .uiPosition = 0,
-     .skewCentre = 700.0f,
-     .hasSkewCentre = true},
-    {.id = "eqLowCut/q",
-     .name = "Q",
-     .unit = "Q",
-     .minimum = 0.1f,
-     .maximum = 2.0f,
-     .defaultValue = 0.707f,
-     .step = 0.001f,
-     .uiPosition = 1,
-     .widgetStyle = "knobCenterFill",
-     .skewCentre = 0.707f,
-     .hasSkewCentre = true},
-    {.id = "eqLowCut/slope",
-     .name = "Slope",
-     .minimum = 0.0f,
-     .maximum = 1.0f,
-     .defaultValue = 1.0f,
-     .step = 1.0f,
-     .uiPosition = 2,
-     .widgetType = "list",
-     .choices = {"db6", "dB12"},
-     .choiceGroups = {{"NONE"}, {"q"}}},
-};
+// clang-format on
 
 constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 } // namespace
@@ -95,7 +62,17 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameterTable, index, out);
+    return fillParameterInfo (rows, index, out,
+                              [] (int row, ParameterSpec& spec)
+                              {
+                                  if (row == slopeIndex)
+                                  {
+                                      spec.choices[0] = "db6";
+                                      spec.choices[1] = "dB12";
+                                      spec.choiceGroups[0][0] = "NONE";
+                                      spec.choiceGroups[1][0] = "q";
+                                  }
+                              });
 }
 
 void Processor::Filter::resetState() noexcept
@@ -200,10 +177,12 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto v = conditionedValue (rows, index, value);
+
+    if (!v)
         return;
 
-    const auto conditioned = ranges[index].condition (value);
+    const auto conditioned = *v;
 
     if (index == slopeIndex)
     {

@@ -1,10 +1,9 @@
 #include "modules/dsp/EqPeakProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/dsp/EqKitParameterRange.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/dsp/ParameterSpec.h"
+#include "modules/dsp/ParameterRow.h"
 
 #include <juce_core/juce_core.h>
 
@@ -45,44 +44,13 @@ constexpr std::string_view description = R"({
 }
 )";
 
-constexpr EqKit::ParameterRange ranges[] = {
-    {20.0, 20000.0, 1.0},
-    {-24.0, 24.0, 0.01},
-    {0.1, 20.0, 0.001},
+// clang-format off
+constexpr ParameterRow rows[Processor::numParameters] = {
+    { "eqPeak/frequency", "Frequency", "Hz", 700.0, 20.0, 20000.0, 1.0, 0, "slider", "", 700.0, true },
+    { "eqPeak/gain", "Gain", "dB", 0.0, -24.0, 24.0, 0.01, 2, "slider", "knobCenterFill", 0.0, false },
+    { "eqPeak/q", "Q", "Q", 0.707, 0.1, 20.0, 0.001, 1, "slider", "knobCenterFill", 0.707, true },
 };
-
-constexpr ParameterSpec parameterTable[] = {
-    {.id = "eqPeak/frequency",
-     .name = "Frequency",
-     .unit = "Hz",
-     .minimum = 20.0f,
-     .maximum = 20000.0f,
-     .defaultValue = 700.0f,
-     .step = 1.0f,
-     .uiPosition = 0,
-     .skewCentre = 700.0f,
-     .hasSkewCentre = true},
-    {.id = "eqPeak/gain",
-     .name = "Gain",
-     .unit = "dB",
-     .minimum = -24.0f,
-     .maximum = 24.0f,
-     .defaultValue = 0.0f,
-     .step = 0.01f,
-     .uiPosition = 2,
-     .widgetStyle = "knobCenterFill"},
-    {.id = "eqPeak/q",
-     .name = "Q",
-     .unit = "Q",
-     .minimum = 0.1f,
-     .maximum = 20.0f,
-     .defaultValue = 0.707f,
-     .step = 0.001f,
-     .uiPosition = 1,
-     .widgetStyle = "knobCenterFill",
-     .skewCentre = 0.707f,
-     .hasSkewCentre = true},
-};
+// clang-format on
 } // namespace
 
 const char* Processor::getTypeId() const
@@ -92,7 +60,7 @@ const char* Processor::getTypeId() const
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
 {
-    return fillParameterInfo (parameterTable, index, out);
+    return fillParameterInfo (rows, index, out);
 }
 
 void Processor::Filter::resetHistory() noexcept
@@ -169,10 +137,12 @@ void Processor::release()
 
 void Processor::setParameter (int index, float value)
 {
-    if (index < 0 || index >= numParameters || !isUsableParameterValue (value))
+    const auto v = conditionedValue (rows, index, value);
+
+    if (!v)
         return;
 
-    const auto conditioned = ranges[index].condition (value);
+    const auto conditioned = *v;
     auto& target = index == frequencyIndex ? frequency : (index == gainIndex ? gain : q);
 
     if (conditioned != target && prepared)
