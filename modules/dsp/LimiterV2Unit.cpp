@@ -1,5 +1,7 @@
 #include "modules/dsp/LimiterV2Unit.h"
 
+#include "modules/dsp/ModuleMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,16 +16,6 @@ struct ReactivityShape
 
 constexpr ReactivityShape reactivityShapes[] = {{3.0, 0.9, 0.5}, {1.0, 0.5, 1.0}, {0.4, 0.25, 3.0}};
 constexpr int safeReactivity = 0, forwardReactivity = 2;
-
-int nextPowerOfTwo (int value) noexcept
-{
-    int size = 1;
-
-    while (size < value)
-        size <<= 1;
-
-    return size;
-}
 } // namespace
 
 Unit::Settings Unit::Settings::make (double sampleRate, int lookaheadSamples, double releaseMs, double ceiling,

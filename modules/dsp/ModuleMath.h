@@ -67,6 +67,17 @@ inline double snapToStep (double value, double minimum, double maximum, double s
     return std::clamp (minimum + k * step, minimum, maximum);
 }
 
+/** The smallest power of two not below the value (1 for values below 2). */
+inline int nextPowerOfTwo (int value) noexcept
+{
+    int size = 1;
+
+    while (size < value)
+        size <<= 1;
+
+    return size;
+}
+
 /** 10^(dB / 20). */
 inline double decibelsToGain (double decibels) noexcept
 {

@@ -1,5 +1,7 @@
 #include "modules/dsp/VottDynamicsUnit.h"
 
+#include "modules/dsp/ModuleMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,16 +17,6 @@ constexpr double tiny = 1.0e-20;
 int maximumDelayForRate (double sampleRate) noexcept
 {
     return std::max (1, (int) std::ceil (0.01 * sampleRate) + 2);
-}
-
-int nextPowerOfTwo (int value) noexcept
-{
-    int size = 1;
-
-    while (size < value)
-        size <<= 1;
-
-    return size;
 }
 } // namespace
 
