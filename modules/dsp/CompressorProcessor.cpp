@@ -121,6 +121,20 @@ void Processor::prepare (double newSampleRate, int maximumBlockSize)
     prepareAt (newSampleRate, maximumBlockSize);
 }
 
+template <typename Apply>
+void Processor::forEachSmoothedTarget (Apply&& apply) noexcept
+{
+    apply (inputGainFactor, decibelsToGain (inputGain));
+    apply (outputGainFactor, decibelsToGain (outputGain));
+    apply (thresholdDb, threshold);
+    apply (kneeDb, knee);
+    apply (ratioValue, ratio);
+    apply (mixAmount, mix / 100.0);
+    apply (sidechainAmount, sidechainEnabled ? 1.0 : 0.0);
+    apply (linkAmount, stereoLink / 100.0);
+    apply (lookaheadDelay, (double) lookaheadSamples);
+}
+
 void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = sanitiseSampleRate (newSampleRate);
@@ -145,19 +159,12 @@ void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
 
     const auto rampLength = parameterRampLength (sampleRate);
 
-    for (auto* smoothed : {&inputGainFactor, &outputGainFactor, &thresholdDb, &kneeDb, &ratioValue, &mixAmount,
-                           &sidechainAmount, &linkAmount, &lookaheadDelay})
-        smoothed->reset (rampLength);
-
-    inputGainFactor.setCurrentAndTargetValue (decibelsToGain (inputGain));
-    outputGainFactor.setCurrentAndTargetValue (decibelsToGain (outputGain));
-    thresholdDb.setCurrentAndTargetValue (threshold);
-    kneeDb.setCurrentAndTargetValue (knee);
-    ratioValue.setCurrentAndTargetValue (ratio);
-    mixAmount.setCurrentAndTargetValue (mix / 100.0);
-    sidechainAmount.setCurrentAndTargetValue (sidechainEnabled ? 1.0 : 0.0);
-    linkAmount.setCurrentAndTargetValue (stereoLink / 100.0);
-    lookaheadDelay.setCurrentAndTargetValue ((double) lookaheadSamples);
+    forEachSmoothedTarget (
+        [rampLength] (compat::LinearSmoothedValue<double>& smoothed, double target)
+        {
+            smoothed.reset (rampLength);
+            smoothed.setCurrentAndTargetValue (target);
+        });
 
     prepared = true;
 }
@@ -234,15 +241,8 @@ void Processor::setParameter (int index, float value)
 
 void Processor::updateTargets() noexcept
 {
-    inputGainFactor.setTargetValue (decibelsToGain (inputGain));
-    outputGainFactor.setTargetValue (decibelsToGain (outputGain));
-    thresholdDb.setTargetValue (threshold);
-    kneeDb.setTargetValue (knee);
-    ratioValue.setTargetValue (ratio);
-    mixAmount.setTargetValue (mix / 100.0);
-    sidechainAmount.setTargetValue (sidechainEnabled ? 1.0 : 0.0);
-    linkAmount.setTargetValue (stereoLink / 100.0);
-    lookaheadDelay.setTargetValue ((double) lookaheadSamples);
+    forEachSmoothedTarget ([] (compat::LinearSmoothedValue<double>& smoothed, double target)
+                           { smoothed.setTargetValue (target); });
 }
 
 void Processor::publishValues (double trace, double left, double right) noexcept

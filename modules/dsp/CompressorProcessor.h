@@ -66,6 +66,10 @@ private:
     void prepareAt (double sampleRate, int maximumBlockSize);
     void updateLookaheadSamples() noexcept;
     void updateTargets() noexcept;
+
+    /** Calls apply (smoothedValue, target) for each smoothed value and the target its parameters give. */
+    template <typename Apply>
+    void forEachSmoothedTarget (Apply&& apply) noexcept;
     void publishValues (double trace, double left, double right) noexcept;
 
     // Parameter values in their own units.
