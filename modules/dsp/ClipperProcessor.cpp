@@ -52,7 +52,6 @@ constexpr ParameterRow rows[Processor::numParameters] = {
     {"clipper/Push/push", "Push", "dB", 0.0, 0.0, 48.0, 0.01, 1, "slider", "", 12.0, true},
 };
 
-constexpr int oversamplingFactors[] = {2, 4, 8, 16};
 } // namespace
 
 double Processor::clip (double v, double k) noexcept
@@ -76,11 +75,6 @@ Processor::Processor()
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::clipperTypeId;
-}
-
-int Processor::getOversamplingFactor (int index) const
-{
-    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const

@@ -2,6 +2,7 @@
 
 #include "compat/LinearSmoothedValue.h"
 #include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/ModuleMath.h"
 
 #include <array>
 
@@ -44,8 +45,8 @@ public:
     int getSidechainFirstChannel() const override { return -1; }
     int getSidechainSecondChannel() const override { return -1; }
     bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 4; }
-    int getOversamplingFactor (int index) const override;
+    int getNumOversamplingFactors() const override { return numOversamplingChoices; }
+    int getOversamplingFactor (int index) const override { return oversamplingChoice (index); }
     int getNumParameters() const override { return numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;
 

@@ -48,8 +48,6 @@ constexpr ParameterRow rows[Processor::numParameters] = {
 };
 // clang-format on
 
-constexpr int oversamplingFactors[] = {2, 4, 8, 16};
-
 constexpr GainReductionOutputRow gainReductionOutputs[] = {
     {"gainReduction", "Gain Reduction", 0, -1, 2},
     {"gainReduction_left", "Left", 1, 0, -1},
@@ -87,11 +85,6 @@ int Processor::getGainReductionOutputChannel (int output) const
 bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
 {
     return fillGainReductionOutputInfo (gainReductionOutputs, output, out);
-}
-
-int Processor::getOversamplingFactor (int index) const
-{
-    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const

@@ -3,6 +3,7 @@
 #include "compat/LinearSmoothedValue.h"
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/DynamicsRamp.h"
+#include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/RmsWindow.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -51,8 +52,8 @@ public:
     int getSidechainSecondChannel() const override { return 3; }
 
     bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 4; }
-    int getOversamplingFactor (int index) const override;
+    int getNumOversamplingFactors() const override { return numOversamplingChoices; }
+    int getOversamplingFactor (int index) const override { return oversamplingChoice (index); }
 
     int getNumParameters() const override { return numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;

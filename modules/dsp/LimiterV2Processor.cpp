@@ -38,8 +38,6 @@ constexpr ParameterRow rows[Processor::numParameters] = {
 };
 // clang-format on
 
-constexpr int oversamplingFactors[] = {2, 4, 8, 16};
-
 int lookaheadSamplesFor (double lookaheadMs, double rate, int maximum) noexcept
 {
     // Rounded as the host rounds the latency it reports for this parameter, so the two agree.
@@ -62,11 +60,6 @@ Processor::Processor()
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::limiterV2TypeId;
-}
-
-int Processor::getOversamplingFactor (int index) const
-{
-    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const

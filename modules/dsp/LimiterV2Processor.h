@@ -3,6 +3,7 @@
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/LimiterV2GainRamp.h"
 #include "modules/dsp/LimiterV2Unit.h"
+#include "modules/dsp/ModuleMath.h"
 
 namespace Tessavon::CppFx::LimiterV2
 {
@@ -42,8 +43,8 @@ public:
     int getSidechainSecondChannel() const override { return -1; }
 
     bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 4; }
-    int getOversamplingFactor (int index) const override;
+    int getNumOversamplingFactors() const override { return numOversamplingChoices; }
+    int getOversamplingFactor (int index) const override { return oversamplingChoice (index); }
 
     int getNumParameters() const override { return numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;

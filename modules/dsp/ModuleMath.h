@@ -67,6 +67,16 @@ inline double snapToStep (double value, double minimum, double maximum, double s
     return std::clamp (minimum + k * step, minimum, maximum);
 }
 
+/** The oversampling factors offered by the modules that offer a choice of them. */
+inline constexpr int oversamplingChoices[] = {2, 4, 8, 16};
+inline constexpr int numOversamplingChoices = 4;
+
+/** Choice `index` of oversamplingChoices, or 1 outside the list. */
+inline int oversamplingChoice (int index) noexcept
+{
+    return index >= 0 && index < numOversamplingChoices ? oversamplingChoices[index] : 1;
+}
+
 /** The smallest power of two not below the value (1 for values below 2). */
 inline int nextPowerOfTwo (int value) noexcept
 {

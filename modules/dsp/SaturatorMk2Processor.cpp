@@ -180,8 +180,6 @@ constexpr const char* postEqTab[] = {
     "saturatorMk2/lowHighShelf/peqLowQ",         "saturatorMk2/lowHighShelf/peqHighFrequency",
     "saturatorMk2/lowHighShelf/peqHighGain",     "saturatorMk2/lowHighShelf/peqHighQ"};
 
-constexpr int oversamplingFactors[] = {2, 4, 8, 16};
-
 template <size_t n>
 void setLabels (const char* (&destination)[maxChoices], const char* const (&labels)[n])
 {
@@ -215,11 +213,6 @@ Processor::Processor()
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::saturatorMk2TypeId;
-}
-
-int Processor::getOversamplingFactor (int index) const
-{
-    return index >= 0 && index < 4 ? oversamplingFactors[index] : 1;
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const

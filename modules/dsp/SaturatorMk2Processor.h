@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/SaturatorMk2Engine.h"
 
 namespace Tessavon::CppFx::SaturatorMk2
@@ -21,8 +22,8 @@ public:
     int getSidechainFirstChannel() const override { return -1; }
     int getSidechainSecondChannel() const override { return -1; }
     bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 4; }
-    int getOversamplingFactor (int index) const override;
+    int getNumOversamplingFactors() const override { return numOversamplingChoices; }
+    int getOversamplingFactor (int index) const override { return oversamplingChoice (index); }
     int getNumParameters() const override { return Engine::numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;
 
