@@ -90,8 +90,15 @@ double FxModuleProcessor::computeTailLengthSeconds() const
 
 void FxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
 {
-    scratchBuffer.makeCopyOf (buffer, true);
-    finishModuleBlock (scratchBuffer);
+    // The copy lives in storage sized at prepare time; a larger block is clamped to it.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), scratchBuffer.getNumChannels());
+    const auto numSamples = juce::jmin (buffer.getNumSamples(), scratchBuffer.getNumSamples());
+    juce::AudioBuffer<double> copy (scratchBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        copy.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    finishModuleBlock (copy);
 }
 
 int FxModuleProcessor::getLatencyParameterUnit() const
@@ -295,6 +302,9 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
 
     bypassMixer.prepare ({sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize),
                           (juce::uint32) juce::jmax (inputChannels, outputChannels)});
+
+    scratchBuffer.setSize (juce::jmax (1, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
+                           juce::jmax (0, maximumBlockSize), false, false, true);
 
     if (sidechainInput != nullptr)
         sidechainInput->prepare (sampleRate, maximumBlockSize);

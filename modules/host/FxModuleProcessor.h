@@ -108,8 +108,8 @@ public:
         juce::AudioProcessor::getTailLengthSeconds, which answers the last reported value.) */
     virtual double computeTailLengthSeconds() const;
 
-    /** Runs a silent block of the buffer's size through the node's displays; the buffer is
-        not changed. */
+    /** The idle work of a node settled into bypass: feeds a copy of the dry block to the
+        node's displays and send; the buffer is not changed. */
     virtual void flushWithSilence (juce::AudioBuffer<double>& buffer);
 
     virtual juce::RangedAudioParameter* getLatencyParameter() { return nullptr; }

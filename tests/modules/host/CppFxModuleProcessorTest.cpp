@@ -404,6 +404,35 @@ TEST (ModuleNode, BypassedNodeFeedsItsDisplaysAndSendWithTheDrySignal)
     EXPECT_FALSE (send->inactive);
 }
 
+TEST (ModuleNode, BypassedNodeCopiesItsDryBlockIntoStorageSizedAtPrepare)
+{
+    TestModuleNode node (ModuleTypes::gainTypeId);
+    auto* meter = new FakeMeter();
+    node.setLevelMeter (std::unique_ptr<FakeMeter> (meter));
+    node.prepareToPlay (sampleRate, 64);
+
+    const auto* storage = node.getDryCopyStorage();
+    ASSERT_NE (storage, nullptr);
+
+    node.setEnabled (false);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < fadeSamples / 64 + 2; ++i)
+    {
+        auto buffer = makeSineBlock (2, 64, i * 64, 441.0, sampleRate, 0.5);
+        node.processBlock (buffer, midi);
+    }
+
+    ASSERT_TRUE (node.getBypassMixer().isFullyBypassed());
+    EXPECT_EQ (meter->lastData, storage);
+
+    // A block longer than prepared is clamped to the storage instead of growing it.
+    auto longBlock = makeSineBlock (2, 256, 0, 441.0, sampleRate, 0.5);
+    node.processBlock (longBlock, midi);
+    EXPECT_EQ (meter->lastData, storage);
+    EXPECT_EQ (meter->lastBlock.size(), 64u);
+}
+
 TEST (ModuleNode, LinearPhaseHoldCountsDownAlsoWhileBypassed)
 {
     TestModuleNode node (ModuleTypes::gainTypeId);

@@ -47,6 +47,8 @@ void FakeMeter::tryPushBlock (const juce::AudioBuffer<double>& block)
 {
     ++pushes;
 
+    lastData = block.getNumChannels() > 0 ? block.getReadPointer (0) : nullptr;
+
     if (block.getNumChannels() > 0)
         lastBlock.assign (block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
 }

@@ -38,6 +38,12 @@ public:
     using CppFxModuleProcessor::setSidechainInput;
     using CppFxModuleProcessor::setStepSequencerMeter;
 
+    /** The storage that a bypassed node copies its dry block into; null before preparation. */
+    const double* getDryCopyStorage() const
+    {
+        return scratchBuffer.getNumChannels() > 0 ? scratchBuffer.getReadPointer (0) : nullptr;
+    }
+
     juce::AudioParameterBool* enabled = nullptr;
 };
 
@@ -52,6 +58,7 @@ public:
     int numChannels = 2;
     int pushes = 0;
     std::vector<double> lastBlock;
+    const double* lastData = nullptr;
 };
 
 /** Records what it was given and its inactive flag. */
