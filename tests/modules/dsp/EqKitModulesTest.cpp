@@ -12,28 +12,15 @@
 
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
+using KestraTest::EqKit::apply;
 using KestraTest::EqKit::createModule;
+using KestraTest::EqKit::createPrepared;
 using KestraTest::EqKit::noise;
 using KestraTest::EqKit::processStereo;
+using KestraTest::EqKit::Settings;
 
 namespace
 {
-using Settings = std::vector<std::pair<int, float>>;
-
-void apply (CppModuleProcessor& module, const Settings& settings)
-{
-    for (const auto& [index, value] : settings)
-        module.setParameter (index, value);
-}
-
-std::unique_ptr<CppModuleProcessor> createPrepared (const char* typeId, const Settings& settings, double rate)
-{
-    auto module = createModule (typeId);
-    apply (*module, settings);
-    module->prepare (rate, 512);
-    return module;
-}
-
 /** Output of a module fed `zeros` silent samples and then the signal, with the changes (if any)
     made between the two. */
 std::vector<double> runAcrossChange (CppModuleProcessor& module, int zeros, const std::vector<double>& signal,

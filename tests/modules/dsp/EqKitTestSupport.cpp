@@ -15,6 +15,20 @@ std::unique_ptr<Tessavon::CppModuleProcessor> createModule (const char* typeId)
     return std::unique_ptr<Tessavon::CppModuleProcessor> (entry != nullptr ? entry->create() : nullptr);
 }
 
+void apply (Tessavon::CppModuleProcessor& module, const Settings& settings)
+{
+    for (const auto& [index, value] : settings)
+        module.setParameter (index, value);
+}
+
+std::unique_ptr<Tessavon::CppModuleProcessor> createPrepared (const char* typeId, const Settings& settings, double rate)
+{
+    auto module = createModule (typeId);
+    apply (*module, settings);
+    module->prepare (rate, 512);
+    return module;
+}
+
 void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,
                     int blockSize)
 {

@@ -5,12 +5,23 @@
 #include "modules/dsp/CppModuleProcessor.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace KestraTest::EqKit
 {
 /** A module of the type created through the registry, or null when the type is not registered. */
 std::unique_ptr<Tessavon::CppModuleProcessor> createModule (const char* typeId);
+
+/** Parameter changes as (index, value) pairs. */
+using Settings = std::vector<std::pair<int, float>>;
+
+/** Sets each parameter in turn. */
+void apply (Tessavon::CppModuleProcessor& module, const Settings& settings);
+
+/** A module of the type with the settings applied, prepared at the rate for 512-sample blocks. */
+std::unique_ptr<Tessavon::CppModuleProcessor> createPrepared (const char* typeId, const Settings& settings,
+                                                              double rate);
 
 /** Runs the two channels through the module in place, in blocks of the given size. */
 void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,

@@ -17,12 +17,8 @@ constexpr float db6 = 0.0f, dB12 = 1.0f;
 
 std::unique_ptr<CppModuleProcessor> createLowCut (float frequency, float q, float slope, double rate)
 {
-    auto module = createModule (ModuleTypes::eqLowCutTypeId);
-    module->setParameter (Index::frequencyIndex, frequency);
-    module->setParameter (Index::qIndex, q);
-    module->setParameter (Index::slopeIndex, slope);
-    module->prepare (rate, 512);
-    return module;
+    return createPrepared (ModuleTypes::eqLowCutTypeId,
+                           {{Index::frequencyIndex, frequency}, {Index::qIndex, q}, {Index::slopeIndex, slope}}, rate);
 }
 
 /** The analog second-order high-pass s^2 / (s^2 + s / Q + 1). */

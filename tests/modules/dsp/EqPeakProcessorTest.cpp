@@ -15,12 +15,8 @@ namespace
 {
 std::unique_ptr<CppModuleProcessor> createPeak (float frequency, float gain, float q, double rate)
 {
-    auto module = createModule (ModuleTypes::eqPeakTypeId);
-    module->setParameter (Index::frequencyIndex, frequency);
-    module->setParameter (Index::gainIndex, gain);
-    module->setParameter (Index::qIndex, q);
-    module->prepare (rate, 512);
-    return module;
+    return createPrepared (ModuleTypes::eqPeakTypeId,
+                           {{Index::frequencyIndex, frequency}, {Index::gainIndex, gain}, {Index::qIndex, q}}, rate);
 }
 
 /** The analog bell H(s) = (s^2 + s A/Q + 1) / (s^2 + s / (A Q) + 1), A = 10^(gain / 40). */

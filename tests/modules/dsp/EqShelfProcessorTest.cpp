@@ -17,19 +17,6 @@ namespace
 constexpr auto lowShelf = ModuleTypes::eqLowShelfTypeId;
 constexpr auto highShelf = ModuleTypes::eqHighShelfTypeId;
 
-using Settings = std::vector<std::pair<int, float>>;
-
-std::unique_ptr<CppModuleProcessor> createShelf (const char* typeId, const Settings& settings, double rate)
-{
-    auto module = createModule (typeId);
-
-    for (const auto& [index, value] : settings)
-        module->setParameter (index, value);
-
-    module->prepare (rate, 512);
-    return module;
-}
-
 /** The analog shelves with shelf slope S: 1/Q = sqrt((A + 1/A)(1/S - 1) + 2), A = 10^(gain / 40).
     Low: A (s^2 + s sqrt(A)/Q + A) / (A s^2 + s sqrt(A)/Q + 1); high: A (A s^2 + s sqrt(A)/Q + 1) / (s^2 + s sqrt(A)/Q +
    A). */
@@ -123,7 +110,7 @@ TEST (EqShelfProcessors, MagnitudeFollowsTheSelectedShelf)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.typeId) + " gain " + juce::String (c.gain) + " probe " + juce::String (c.probe));
-        auto module = createShelf (c.typeId, c.settings, c.rate);
+        auto module = createPrepared (c.typeId, c.settings, c.rate);
         const auto expected = shelfMagnitude (c.typeId == lowShelf,
                                               warpedFrequency (c.probe, c.designFrequency, c.rate), c.gain, c.slope);
         EXPECT_NEAR (toDecibels (measureGain (*module, c.probe, c.rate)), toDecibels (expected), 1.0e-4);
@@ -137,7 +124,7 @@ TEST (EqShelfProcessors, ZeroGainIsUnity)
         for (const auto type : {0.0f, 1.0f, 2.0f})
         {
             SCOPED_TRACE (juce::String (typeId) + " type " + juce::String (type));
-            auto module = createShelf (
+            auto module = createPrepared (
                 typeId,
                 {{Shelf::shelfTypeIndex, type}, {Shelf::qAIndex, 2.0f}, {Shelf::qBIndex, 0.3f}, {Shelf::qCIndex, 1.1f}},
                 48000.0);
@@ -187,11 +174,11 @@ TEST (EqShelfProcessors, ChangesGlideOverTheirRampLength)
         SCOPED_TRACE (juce::String (c.typeId) + " glide " + juce::String (c.glideLength));
         auto finalSettings = c.before;
         finalSettings.insert (finalSettings.end(), c.after.begin(), c.after.end());
-        const auto settled = impulseResponse (*createShelf (c.typeId, finalSettings, c.rate), 0);
+        const auto settled = impulseResponse (*createPrepared (c.typeId, finalSettings, c.rate), 0);
 
         for (const auto delay : {c.glideLength - 2, c.glideLength - 1})
         {
-            auto module = createShelf (c.typeId, c.before, c.rate);
+            auto module = createPrepared (c.typeId, c.before, c.rate);
             runSilence (*module, 100);
 
             for (const auto& [index, value] : c.after)
@@ -214,13 +201,13 @@ TEST (EqShelfProcessors, ValuesSetBeforePrepareApplyAtOnce)
         SCOPED_TRACE (typeId);
         const Settings settings{{Shelf::frequencyIndex, 900.0f}, {Shelf::gainAIndex, 10.0f}};
 
-        auto glided = createShelf (typeId, {}, 48000.0);
+        auto glided = createPrepared (typeId, {}, 48000.0);
 
         for (const auto& [index, value] : settings)
             glided->setParameter (index, value);
 
         runSilence (*glided, 2000);
 
-        EXPECT_EQ (impulseResponse (*createShelf (typeId, settings, 48000.0), 0), impulseResponse (*glided, 0));
+        EXPECT_EQ (impulseResponse (*createPrepared (typeId, settings, 48000.0), 0), impulseResponse (*glided, 0));
     }
 }
