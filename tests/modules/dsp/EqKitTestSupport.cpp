@@ -29,18 +29,6 @@ std::unique_ptr<Tessavon::CppModuleProcessor> createPrepared (const char* typeId
     return module;
 }
 
-void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,
-                    int blockSize)
-{
-    const auto numSamples = (int) std::min (left.size(), right.size());
-
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        double* channels[] = {left.data() + start, right.data() + start};
-        module.process (channels, 2, std::min (blockSize, numSamples - start));
-    }
-}
-
 double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate, double settleSeconds)
 {
     const auto settle = (int) (sampleRate * settleSeconds);

@@ -23,10 +23,6 @@ void apply (Tessavon::CppModuleProcessor& module, const Settings& settings);
 std::unique_ptr<Tessavon::CppModuleProcessor> createPrepared (const char* typeId, const Settings& settings,
                                                               double rate);
 
-/** Runs the two channels through the module in place, in blocks of the given size. */
-void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,
-                    int blockSize = 512);
-
 /** Steady-state gain of a prepared module for a unit sine on both channels, fitted by least squares
     on the left channel after the given settling time. */
 double measureGain (Tessavon::CppModuleProcessor& module, double frequency, double sampleRate,
@@ -39,4 +35,5 @@ double toDecibels (double gain);
 double warpedFrequency (double f, double f0, double sampleRate);
 
 using KestraTest::noise;
+using KestraTest::processStereo;
 } // namespace KestraTest::EqKit

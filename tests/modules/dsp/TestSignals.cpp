@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+
 namespace KestraTest
 {
 std::vector<double> noise (int numSamples, int seed)
@@ -15,11 +17,22 @@ std::vector<double> noise (int numSamples, int seed)
     return samples;
 }
 
+void processStereo (Tessavon::CppModuleProcessor& module, std::vector<double>& left, std::vector<double>& right,
+                    int blockSize)
+{
+    const auto numSamples = (int) std::min (left.size(), right.size());
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        double* channels[] = {left.data() + start, right.data() + start};
+        module.process (channels, 2, std::min (blockSize, numSamples - start));
+    }
+}
+
 std::vector<double> runOnBothChannels (Tessavon::CppModuleProcessor& module, std::vector<double> left)
 {
     auto right = left;
-    double* channels[] = {left.data(), right.data()};
-    module.process (channels, 2, (int) left.size());
+    processStereo (module, left, right, std::max (1, (int) left.size()));
     return left;
 }
 } // namespace KestraTest
