@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "presets/NativePresetDialogs.h"
+#include "presets/XmlPresetGuard.h"
 
 #include <filesystem>
 
@@ -20,7 +21,7 @@ constexpr auto macMetadataFolderName = "__MACOSX";
 constexpr int writeBufferSize = 16384;
 constexpr juce::int64 maxPresetFileSize = (juce::int64) Tessavon::BinaryValueTreeGuard::maxBytes;
 
-/** Reads a preset file: XML when it parses as XML, otherwise a checked binary value tree. */
+/** Reads a preset file: XML when it is a plain XML document, otherwise a checked binary value tree. */
 juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
 {
     wasXml = false;
@@ -33,7 +34,9 @@ juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
     if (!file.loadFileAsData (data) || data.isEmpty())
         return {};
 
-    if (auto xml = juce::parseXML (data.toString()))
+    const auto text = data.toString();
+
+    if (auto xml = XmlPresetGuard::isSafe (text) ? juce::parseXML (text) : nullptr)
     {
         wasXml = true;
         return juce::ValueTree::fromXml (*xml);

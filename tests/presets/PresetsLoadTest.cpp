@@ -104,9 +104,12 @@ TEST_F (PresetsFixture, DamagedOrCraftedFileFailsWithoutChangingAnything)
     empty.create();
     const auto directory = folder.getChildFile ("Folder.quenbrypreset");
     directory.createDirectory();
+    const auto nested = folder.getChildFile ("Nested.quenbrypreset");
+    nested.replaceWithText (juce::String::repeatedString ("<a>", 1000000)
+                            + juce::String::repeatedString ("</a>", 1000000));
 
     for (const auto& file :
-         {truncated, crafted, empty, directory, folder.getChildFile ("Missing.quenbrypreset"), juce::File()})
+         {truncated, crafted, empty, directory, nested, folder.getChildFile ("Missing.quenbrypreset"), juce::File()})
     {
         listener.events.clear();
         CallbackRecord result;
