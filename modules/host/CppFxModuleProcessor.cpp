@@ -526,7 +526,7 @@ bool CppFxModuleProcessor::isPresetParameter (const juce::String& parameterId) c
 
 int CppFxModuleProcessor::getTailSamples() const
 {
-    const auto latency = getLatencySamples();
+    const auto latency = getReportedLatency();
 
     if (!hasLiveModule())
         return latency;

@@ -53,7 +53,7 @@ void FxModuleProcessor::parameterValueChanged (int, float)
 
 int FxModuleProcessor::getTailSamples() const
 {
-    return getAudioProcessor().getLatencySamples();
+    return reportedLatency;
 }
 
 void FxModuleProcessor::processModuleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -169,7 +169,7 @@ void FxModuleProcessor::readState (const juce::ValueTree& state)
 void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     bypassMixer.setBypassed (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
-    bypassMixer.setLatencySamples (juce::jmax (0, getAudioProcessor().getLatencySamples()));
+    bypassMixer.setLatencySamples (juce::jmax (0, reportedLatency.load()));
 
     if (const auto tail = juce::jmax (0, getTailSamples()); tail != bypassMixer.getTailSamples())
         bypassMixer.setTailSamples (tail);
@@ -231,7 +231,7 @@ void FxModuleProcessor::applyLatencyChange()
     updateLatency();
 
     auto& processor = getAudioProcessor();
-    const auto latency = processor.getLatencySamples();
+    const int latency = reportedLatency;
 
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
@@ -269,7 +269,7 @@ void FxModuleProcessor::addListener (Listener* listener)
     if (!listeners.add (listener))
         return;
 
-    listener->onLatencyChanged (*this, getAudioProcessor().getLatencySamples());
+    listener->onLatencyChanged (*this, reportedLatency);
     listener->onTailLengthChanged (*this, tailSeconds);
 }
 
@@ -312,7 +312,7 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
     preparingFlag = true;
     prepareBackend (sampleRate, maximumBlockSize);
 
-    const auto latency = processor.getLatencySamples();
+    const int latency = reportedLatency;
 
     if (bypassMixer.hasDelayLine())
         bypassMixer.ensureMaximumDelay (

@@ -85,14 +85,16 @@ void FxModuleProcessorWrapper::processBlock (juce::AudioBuffer<double>& buffer, 
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    if (numChannels < 1)
+    if (numChannels < 1 || node == nullptr)
         return;
+
+    // Held like a graph's render operation holds it: latency changes made on other threads resize
+    // the node's dry path under this lock.
+    const juce::ScopedLock lock (node->getAudioProcessor().getCallbackLock());
 
     if (numSamples > scratch.getNumSamples())
     {
-        if (node != nullptr)
-            node->processBlock (buffer, midi);
-
+        node->processBlock (buffer, midi);
         return;
     }
 
@@ -106,7 +108,6 @@ void FxModuleProcessorWrapper::processBlock (juce::AudioBuffer<double>& buffer, 
                           useScratch ? scratch.getWritePointer (0) : buffer.getWritePointer (1)};
     juce::AudioBuffer<double> view (channels, 2, numSamples);
 
-    if (node != nullptr)
-        node->processBlock (view, midi);
+    node->processBlock (view, midi);
 }
 } // namespace Tessavon::FxRack

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -135,5 +137,34 @@ TEST (FxModuleProcessorWrapper, FollowsItsParentsSwitchAndRealtimeModeWhileThePa
     node->getAudioProcessor().setNonRealtime (false);
     wrapper->prepare (sampleRate, blockSize);
     EXPECT_FALSE (node->getAudioProcessor().isNonRealtime());
+}
+TEST (FxModuleProcessorWrapper, DelayChangesFromAnotherThreadWaitForTheBlockInProgress)
+{
+    FxModuleProcessorWrapper wrapper (ModuleTypes::sampleDelayTypeId, nullptr, nullptr, [] { return false; });
+    auto* node = wrapper.getNode();
+    auto* delay = dynamic_cast<juce::RangedAudioParameter*> (node->getParameterById ("delaySamples"));
+    ASSERT_NE (delay, nullptr);
+    wrapper.prepare (sampleRate, blockSize);
+
+    std::atomic<bool> stop{false};
+    std::thread audio (
+        [&]
+        {
+            juce::MidiBuffer midi;
+
+            while (!stop)
+            {
+                auto buffer = constantBlock (2, blockSize);
+                wrapper.processBlock (buffer, midi);
+            }
+        });
+
+    // Latencies above the prepared second grow the dry delay line while blocks run.
+    for (int i = 0; i < 200; ++i)
+        delay->setValueNotifyingHost (delay->convertTo0to1 ((float) ((i * 7919) % 96000)));
+
+    stop = true;
+    audio.join();
+    EXPECT_EQ (node->getReportedLatency(), (199 * 7919) % 96000);
 }
 } // namespace
