@@ -1,5 +1,7 @@
 #include "modules/host/ModuleNodeState.h"
 
+#include <cmath>
+
 namespace Tessavon::FxRack
 {
 const juce::Identifier ModuleNodeState::rootType{"ZibboParamTree"};
@@ -163,11 +165,19 @@ void ModuleNodeState::applyParameters (const juce::ValueTree& root,
         auto* target = findTarget (parameters, (int) record.getProperty (indexProperty, -1), id,
                                    record.getProperty (nameProperty).toString());
 
-        if (target == nullptr)
+        // A record without a usable value keeps the parameter as it is.
+        const auto* value = record.getPropertyPointer (valueProperty);
+
+        if (target == nullptr || value == nullptr || value->isVoid())
+            continue;
+
+        const auto normalised = (double) *value;
+
+        if (!std::isfinite (normalised))
             continue;
 
         target->beginChangeGesture();
-        target->setValueNotifyingHost ((float) (double) record.getProperty (valueProperty));
+        target->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, normalised));
         target->endChangeGesture();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -124,6 +125,32 @@ TEST (ModuleNodeState, MatchesRecordsByIndexThenIdThenName)
             EXPECT_EQ (plainOf (target, "compressor/threshold"), before);
 
         EXPECT_TRUE (target.getEnabledParameter()->getValue() > 0.5f);
+    }
+}
+
+TEST (ModuleNodeState, RecordsWithoutAUsableValueKeepTheParameter)
+{
+    TestModuleNode node (ModuleTypes::compressorTypeId);
+    const auto index = node.getParameters().indexOf (node.getParameterById ("compressor/threshold"));
+    setPlain (node, "compressor/threshold", -20.0f);
+
+    for (const auto& value : {juce::var(), juce::var (std::numeric_limits<double>::quiet_NaN()),
+                              juce::var (std::numeric_limits<double>::infinity())})
+    {
+        SCOPED_TRACE (value.toString());
+        juce::ValueTree tree ("ZibboParamTree");
+        juce::ValueTree params ("PARAMS");
+        juce::ValueTree record ("PARAM");
+        record.setProperty ("index", index, nullptr).setProperty ("paramId", "compressor/threshold", nullptr);
+
+        if (!value.isVoid())
+            record.setProperty ("value", value, nullptr);
+
+        params.appendChild (record, nullptr);
+        tree.appendChild (params, nullptr);
+        node.readState (tree);
+
+        EXPECT_NEAR (plainOf (node, "compressor/threshold"), -20.0f, 0.01f);
     }
 }
 
