@@ -1,6 +1,7 @@
 #include "modules/host/ModuleUiDescription.h"
 
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/host/ModuleHostParameters.h"
 #include "modules/host/RecordText.h"
 
 #include <cmath>
@@ -190,26 +191,20 @@ ModuleUiDescription ModuleUiDescription::fromDescriptor (const CppFx::ModuleDesc
         return description;
 
     // Descriptors are read from fresh instances, so a module whose answers depend on its state
-    // still describes its initial state; the record is large, so one is reused.
-    auto info = std::make_unique<CppFx::ParameterInfo>();
-    const auto numParameters = createThrowAwayModule (entry)->getNumParameters();
-
-    for (int i = 0; i < numParameters; ++i)
-    {
-        CppFx::zeroRecord (*info);
-
-        if (createThrowAwayModule (entry)->getParameterInfo (i, info.get()))
-            description.elements.add (makeElement (i, *info));
-    }
+    // still describes its initial state.
+    ModuleHostParameters::forEachDescriptor (description.typeId, [&] (int index, const CppFx::ParameterInfo& info)
+                                             { description.elements.add (makeElement (index, info)); });
 
     auto tooltip = std::make_unique<CppFx::TooltipInfo>();
-    const auto numTooltips = createThrowAwayModule (entry)->getNumTooltips();
+    const auto counter = createThrowAwayModule (entry);
+    const auto numTooltips = counter != nullptr ? counter->getNumTooltips() : 0;
 
     for (int i = 0; i < numTooltips; ++i)
     {
         CppFx::zeroRecord (*tooltip);
+        const auto reader = createThrowAwayModule (entry);
 
-        if (!createThrowAwayModule (entry)->getTooltipInfo (i, tooltip.get()))
+        if (reader == nullptr || !reader->getTooltipInfo (i, tooltip.get()))
             continue;
 
         const auto id = readRecordText (tooltip->paramId);
