@@ -11,6 +11,7 @@ NameParameter::NameParameter (MacroParameter& owningMacro, const juce::Parameter
     : juce::RangedAudioParameter (parameterId, parameterName)
     , macro (owningMacro)
 {
+    publishRange (1.0f);
 }
 
 NameParameter::~NameParameter()
@@ -82,7 +83,17 @@ float NameParameter::getValueForText (const juce::String& text) const
 
 const juce::NormalisableRange<float>& NameParameter::getNormalisableRange() const
 {
-    return range;
+    return *range.load();
+}
+
+void NameParameter::publishRange (float end)
+{
+    auto& slot = rangesByEnd[end];
+
+    if (slot == nullptr)
+        slot = std::make_unique<const juce::NormalisableRange<float>> (0.0f, end, 1.0f);
+
+    range.store (slot.get());
 }
 
 void NameParameter::callMacroTypeListeners (const std::function<void (MacroParameter::TypeListener&)>& callback)
@@ -96,7 +107,7 @@ void NameParameter::setNames (const juce::StringArray& newNames)
         return;
 
     names = newNames;
-    range = juce::NormalisableRange<float> (0.0f, juce::jmax (0.1f, (float) (names.size() - 1)), 1.0f);
+    publishRange (juce::jmax (0.1f, (float) (names.size() - 1)));
 
     if (auto* assignment = mappedAssignment.get())
         if (auto* controller = assignment->getMacro())

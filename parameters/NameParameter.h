@@ -5,6 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 
 namespace Tessavon
 {
@@ -47,13 +49,17 @@ public:
     const juce::String& getDisplayedName() const noexcept { return displayedName; }
 
 private:
+    void publishRange (float end);
     void handleAsyncUpdate() override;
     void callMacroTypeListeners (const std::function<void (MacroParameter::TypeListener&)>& callback);
 
     std::atomic<float> value{0.0f};
     bool isMapped = false;
     juce::WeakReference<MacroAssignableParameter> mappedAssignment;
-    juce::NormalisableRange<float> range{0.0f, 1.0f, 1.0f};
+    // A push of a controlling knob macro reads the range on its own thread, so a published range
+    // is never changed or freed: there is one per distinct end, kept for the parameter's life.
+    std::map<float, std::unique_ptr<const juce::NormalisableRange<float>>> rangesByEnd;
+    std::atomic<const juce::NormalisableRange<float>*> range{nullptr};
     MacroParameter& macro;
     juce::StringArray names;
     juce::String displayedName;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace Tessavon;
@@ -128,4 +129,35 @@ TEST_F (NameParameterTest, ChangesFromAnotherThreadAreAnnouncedOnceOnTheMessageT
     KestraTest::pumpMessagesFor (20);
     EXPECT_EQ (listener.displayNameChanges, 1);
     macro->removeTypeListener (&listener);
+}
+
+// A knob macro maps through its target's range on the pushing thread while the message thread
+// gives the driven macro new names; run it under the thread sanitizer as well.
+TEST_F (NameParameterTest, NamesMayChangeWhileAKnobMacroDrivesThem)
+{
+    auto driven = makeMacro (1);
+    auto controller = makeMacro (0);
+    auto& names = *driven->getNameParameter();
+    names.setMacroAssignment (controller->addAssignedParameter (&names, nullptr));
+
+    std::atomic<bool> stop{false};
+    std::thread pusher (
+        [&]
+        {
+            for (auto value = 0.0f; !stop.load(); value = value >= 1.0f ? 0.0f : value + 0.01f)
+                controller->setValueNotifyingHost (value);
+        });
+
+    for (int round = 0; round < 500; ++round)
+        driven->setName (juce::StringArray::fromTokens (juce::String::repeatedString ("n ", 1 + round % 9), false));
+
+    stop.store (true);
+    pusher.join();
+
+    driven->setName ({"a", "b", "c"});
+    names.getMacroAssignment()->setRange (0.0f, 2.0f);
+    controller->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (names.getNormalisableRange().end, 2.0f);
+    EXPECT_EQ (driven->getName (100), "c");
+    KestraTest::pumpMessagesFor (10);
 }
