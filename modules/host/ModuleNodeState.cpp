@@ -1,5 +1,7 @@
 #include "modules/host/ModuleNodeState.h"
 
+#include "modules/host/RecordText.h"
+
 #include <cmath>
 
 namespace Tessavon::FxRack
@@ -192,16 +194,12 @@ void ModuleNodeState::writeCustomStates (juce::ValueTree& root, const CppModuleP
 
     for (int i = 0; i < count; ++i)
     {
-        char idBuffer[256] = {};
+        CppFx::RecordText idBuffer = {};
 
         if (!stillRegistered() || !module.getCustomStateId (i, idBuffer, (int) sizeof (idBuffer)))
             continue;
 
-        idBuffer[sizeof (idBuffer) - 1] = 0;
-        juce::String id;
-
-        for (const char* c = idBuffer; *c != 0; ++c)
-            id += juce::String::charToString ((juce::juce_wchar) (unsigned char) *c);
+        const auto id = readRecordText (idBuffer);
 
         if (id.isEmpty())
             continue;
