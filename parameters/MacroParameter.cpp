@@ -60,6 +60,10 @@ MacroParameter::MacroParameter (juce::AudioProcessor& front, MacroRackContext& o
 
     publishPushState();
     addListener (this);
+
+    // The master's shared pointer is made lazily and without a lock; make it here, so that
+    // weak references taken later on other threads (setName) only copy it.
+    const juce::WeakReference<MacroParameter> firstReference (this);
 }
 
 MacroParameter::~MacroParameter()

@@ -371,6 +371,22 @@ TEST_F (MacroParameterTest, SetNameOffTheMessageThreadIsPostedThere)
     KestraTest::pumpMessagesFor (20);
 }
 
+// Posting names makes a weak reference on the posting thread while the message thread makes
+// others; run it under the thread sanitizer as well.
+TEST_F (MacroParameterTest, NamesMayBePostedWhileTheMacroIsAssignedOnTheMessageThread)
+{
+    auto controller = makeMacro (0);
+    auto driven = makeMacro (1);
+
+    std::thread poster ([&] { controller->setName ({"Drive", "Heat"}); });
+    controller->addAssignedParameter (driven.get(), nullptr);
+    poster.join();
+
+    EXPECT_EQ (driven->getAssignedMacro(), controller.get());
+    EXPECT_TRUE (
+        KestraTest::pumpMessagesUntil ([&] { return controller->getNameParameter()->getNames().size() == 2; }));
+}
+
 TEST_F (MacroParameterTest, MacrosMayBeDestroyedInAnyOrderWhileDrivingEachOther)
 {
     for (const auto controllerGoesFirst : {true, false})
