@@ -285,7 +285,14 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
         }
         else
         {
-            linearPhaseHoldSamples = juce::jmax (0, linearPhaseHoldSamples - juce::jmax (1, buffer.getNumSamples()));
+            // A hold restarted by another thread meanwhile must not be overwritten by this count-down.
+            const auto step = juce::jmax (1, buffer.getNumSamples());
+            auto remaining = linearPhaseHoldSamples.load();
+
+            while (remaining > 0
+                   && !linearPhaseHoldSamples.compare_exchange_weak (remaining, juce::jmax (0, remaining - step)))
+            {
+            }
         }
     }
 }
