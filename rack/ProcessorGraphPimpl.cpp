@@ -194,12 +194,14 @@ void ProcessorGraph::Pimpl::handleAsyncUpdate()
 
     bool changed = false;
     std::optional<PrepareSettings> settings;
+    juce::uint64 version = 0;
 
     {
         const std::lock_guard<std::mutex> lock (nodeStates.mutex);
         changed = nodeStates.current != nodeStates.next;
         nodeStates.current = nodeStates.next;
         settings = nodeStates.current;
+        version = requestVersion.load();
     }
 
     if (changed)
@@ -233,7 +235,7 @@ void ProcessorGraph::Pimpl::handleAsyncUpdate()
         if (auto* io = dynamic_cast<AudioGraphIOProcessor*> (node->getProcessor()))
             io->attachTo (owner);
 
-    auto sequence = std::make_unique<RenderSequence> (*settings, nodes, connections, *this);
+    auto sequence = std::make_unique<RenderSequence> (*settings, version, nodes, connections, *this);
     maxParallelOps = sequence->floatSequence.maxParallelOps;
     renderSequenceExchange.set (std::move (sequence));
 }
@@ -245,8 +247,12 @@ void ProcessorGraph::Pimpl::prepareToPlay (double sampleRate, int blockSize)
 
     {
         const std::lock_guard<std::mutex> lock (nodeStates.mutex);
-        nodeStates.next =
-            PrepareSettings{owner->getProcessingPrecision(), sampleRate, blockSize, owner->isNonRealtime()};
+        const PrepareSettings requested{owner->getProcessingPrecision(), sampleRate, blockSize, owner->isNonRealtime()};
+
+        if (nodeStates.next != requested)
+            ++requestVersion;
+
+        nodeStates.next = requested;
     }
 
     topologyChanged();
@@ -259,6 +265,10 @@ void ProcessorGraph::Pimpl::releaseResources()
 {
     {
         const std::lock_guard<std::mutex> lock (nodeStates.mutex);
+
+        if (nodeStates.next.has_value())
+            ++requestVersion;
+
         nodeStates.next.reset();
     }
 
@@ -338,11 +348,10 @@ bool ProcessorGraph::Pimpl::hasRequestedSettings()
     return nodeStates.next.has_value();
 }
 
-bool ProcessorGraph::Pimpl::requestedSettingsMatch (const PrepareSettings& settings)
+bool ProcessorGraph::Pimpl::isBuiltForRequestedSettings (const RenderSequence& sequence) const noexcept
 {
-    // The audio thread never waits for the settings: a busy lock means a prepare is under way.
-    const std::unique_lock<std::mutex> lock (nodeStates.mutex, std::try_to_lock);
-    return lock.owns_lock() && nodeStates.next.has_value() && *nodeStates.next == settings;
+    // No other settings were requested since the build copied them; a NaN rate never matches.
+    return sequence.requestVersion == requestVersion.load() && sequence.settings == sequence.settings;
 }
 
 template <typename FloatType>
@@ -368,7 +377,7 @@ void ProcessorGraph::Pimpl::processBlock (juce::AudioBuffer<FloatType>& buffer, 
 
     auto* sequence = renderSequenceExchange.getAudioThreadState();
 
-    if (sequence != nullptr && requestedSettingsMatch (sequence->settings))
+    if (sequence != nullptr && isBuiltForRequestedSettings (*sequence))
     {
         sequence->getSequence<FloatType>().perform (buffer, midi, playHead);
         return;

@@ -59,6 +59,11 @@ public:
     };
 
     NodeStates nodeStates;
+
+    /** Advanced whenever the requested settings change, so that the audio thread can tell
+        without waiting whether a sequence was built for the settings requested now. */
+    std::atomic<juce::uint64> requestVersion{0};
+
     RenderSequenceExchange renderSequenceExchange;
     NodeID lastNodeID = 0;
     juce::CriticalSection workgroupLock;
@@ -76,7 +81,7 @@ private:
     void startWorkers();
     void stopWorkers();
     bool hasRequestedSettings();
-    bool requestedSettingsMatch (const PrepareSettings& settings);
+    bool isBuiltForRequestedSettings (const RenderSequence& sequence) const noexcept;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Pimpl)
     JUCE_DECLARE_NON_COPYABLE (Pimpl)

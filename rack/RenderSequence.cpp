@@ -4,10 +4,11 @@
 
 namespace Tessavon
 {
-RenderSequence::RenderSequence (const PrepareSettings& playSettings,
+RenderSequence::RenderSequence (const PrepareSettings& playSettings, juce::uint64 version,
                                 const juce::ReferenceCountedArray<ProcessorGraph::Node>& nodes,
                                 const ProcessorGraph::ConnectionTable& connections, ProcessorGraph::Pimpl& graph)
     : settings (playSettings)
+    , requestVersion (version)
 {
     const SequenceBuilder<float> floatBuilder (nodes, connections, floatSequence, graph);
     const SequenceBuilder<double> doubleBuilder (nodes, connections, doubleSequence, graph);

@@ -10,7 +10,8 @@ namespace Tessavon
 class RenderSequence
 {
 public:
-    RenderSequence (const PrepareSettings& settings, const juce::ReferenceCountedArray<ProcessorGraph::Node>& nodes,
+    RenderSequence (const PrepareSettings& settings, juce::uint64 requestVersion,
+                    const juce::ReferenceCountedArray<ProcessorGraph::Node>& nodes,
                     const ProcessorGraph::ConnectionTable& connections, ProcessorGraph::Pimpl& graph);
 
     template <typename FloatType>
@@ -23,6 +24,7 @@ public:
     }
 
     const PrepareSettings settings;
+    const juce::uint64 requestVersion; // the graph's request count when the settings were taken
     GraphRenderSequence<float> floatSequence;
     GraphRenderSequence<double> doubleSequence;
 

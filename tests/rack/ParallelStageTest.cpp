@@ -393,3 +393,48 @@ TEST_F (StageFixture, RowsThatAreGraphsThemselvesRunOnWorkers)
 
     EXPECT_TRUE (GraphRow::processedOnWorker.load());
 }
+
+TEST_F (StageFixture, RenderingGoesOnUnchangedWhileTheTopologyChanges)
+{
+    addRows ({{1.0, false}, {2.0, true}, {4.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+    expectOutputIsInputTimes (process(), 7.0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0}, wrongBlocks{0};
+    std::thread audioThread (
+        [&]
+        {
+            juce::AudioBuffer<double> buffer (2, 64);
+            juce::MidiBuffer midi;
+
+            while (!stop.load())
+            {
+                for (auto c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5, 64);
+
+                midi.clear();
+                rack.processBlock (buffer, midi);
+                ++blocks;
+
+                if (buffer.getSample (0, 0) != 3.5 || buffer.getSample (1, 63) != 3.5)
+                    ++wrongBlocks;
+            }
+        });
+
+    // Each rebuild adds or removes a node that contributes silence: no block may drop out.
+    while (blocks.load() < 2000)
+    {
+        const auto id = rack.addNode (std::make_unique<KestraTest::ScriptedProcessor> (
+                                          2, 2, [] (juce::AudioBuffer<double>& b, juce::MidiBuffer&) { b.clear(); }))
+                            ->nodeID;
+        rack.addConnection ({{1, 0}, {id, 0}});
+        rack.addConnection ({{id, 0}, {2, 0}});
+        rack.topologyChanged();
+        rack.removeNode (id);
+    }
+
+    stop = true;
+    audioThread.join();
+    EXPECT_EQ (wrongBlocks.load(), 0) << "of " << blocks.load();
+}
