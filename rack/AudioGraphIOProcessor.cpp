@@ -8,16 +8,16 @@ void ProcessorGraph::AudioGraphIOProcessor::attachTo (ProcessorGraph* newGraph)
 {
     graph = newGraph;
 
-    if (graph == nullptr)
+    if (newGraph == nullptr)
         return;
 
     switch (type)
     {
         case audioInputNode:
-            setPlayConfigDetails (0, graph->getTotalNumInputChannels(), getSampleRate(), getBlockSize());
+            setPlayConfigDetails (0, newGraph->getTotalNumInputChannels(), getSampleRate(), getBlockSize());
             break;
         case audioOutputNode:
-            setPlayConfigDetails (graph->getTotalNumOutputChannels(), 0, getSampleRate(), getBlockSize());
+            setPlayConfigDetails (newGraph->getTotalNumOutputChannels(), 0, getSampleRate(), getBlockSize());
             break;
         case midiInputNode:
         case midiOutputNode:
@@ -58,10 +58,12 @@ void ProcessorGraph::AudioGraphIOProcessor::processBlock (juce::AudioBuffer<doub
 template <typename FloatType>
 void ProcessorGraph::AudioGraphIOProcessor::process (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi)
 {
-    if (graph == nullptr)
+    auto* owner = graph.load();
+
+    if (owner == nullptr)
         return;
 
-    auto* state = graph->pimpl->getExchange().getAudioThreadState();
+    auto* state = owner->pimpl->getExchange().getAudioThreadState();
 
     if (state == nullptr)
         return;
@@ -113,10 +115,13 @@ void ProcessorGraph::AudioGraphIOProcessor::fillInPluginDescription (juce::Plugi
     description.numInputChannels = getTotalNumInputChannels();
     description.numOutputChannels = getTotalNumOutputChannels();
 
-    if (graph != nullptr && type == audioOutputNode)
-        description.numInputChannels = graph->getTotalNumInputChannels();
+    if (auto* owner = graph.load())
+    {
+        if (type == audioOutputNode)
+            description.numInputChannels = owner->getTotalNumInputChannels();
 
-    if (graph != nullptr && type == audioInputNode)
-        description.numOutputChannels = graph->getTotalNumOutputChannels();
+        if (type == audioInputNode)
+            description.numOutputChannels = owner->getTotalNumOutputChannels();
+    }
 }
 } // namespace Tessavon

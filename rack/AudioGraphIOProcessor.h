@@ -23,7 +23,7 @@ public:
     }
 
     IODeviceType getType() const noexcept { return type; }
-    ProcessorGraph* getParentGraph() const noexcept { return graph; }
+    ProcessorGraph* getParentGraph() const noexcept { return graph.load(); }
 
     /** Joins the graph and takes its channel layout. */
     void attachTo (ProcessorGraph* newGraph);
@@ -53,7 +53,7 @@ private:
     void process (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi);
 
     const IODeviceType type;
-    ProcessorGraph* graph = nullptr;
+    std::atomic<ProcessorGraph*> graph{nullptr}; // set again by every build while blocks run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioGraphIOProcessor)
 };
