@@ -1,5 +1,6 @@
 #include "rack/AudioGraphIOProcessor.h"
 #include "rack/BackgroundAudioThread.h"
+#include "tests/support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -18,29 +19,15 @@ constexpr int benchBlockSize = 512;
 constexpr double benchSampleRate = 48000.0;
 
 /** A stereo gain stage, the smallest real work a node does. */
-class GainNode : public juce::AudioProcessor
+class GainNode : public KestraTest::StubProcessor
 {
 public:
     GainNode() { setPlayConfigDetails (2, 2, benchSampleRate, benchBlockSize); }
 
     const juce::String getName() const override { return "Gain"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.999f); }
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.999); }
     bool supportsDoublePrecisionProcessing() const override { return true; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** A row-like graph: input, a chain of nodes, output; optionally a member of a parallel stage. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parameters/MacroParameter.h"
+#include "support/StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,7 +11,7 @@
 namespace KestraTest
 {
 /** A processor front that counts the host-display updates that report changed parameter info. */
-class FakeProcessorFront : public juce::AudioProcessor, private juce::AudioProcessorListener
+class FakeProcessorFront : public StubProcessor, private juce::AudioProcessorListener
 {
 public:
     FakeProcessorFront() { addListener (this); }
@@ -19,21 +20,6 @@ public:
     int parameterInfoUpdates = 0;
 
     const juce::String getName() const override { return "front"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/Presets.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,7 @@
 namespace PresetTest
 {
 /** A processor whose whole state is one value tree. */
-class FakeProcessor : public juce::AudioProcessor
+class FakeProcessor : public KestraTest::StubProcessor
 {
 public:
     FakeProcessor()
@@ -30,19 +31,6 @@ public:
     }
 
     const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/ProcessorGraph.h"
+#include "support/StubProcessor.h"
 
 #include <atomic>
 #include <functional>
@@ -10,7 +11,7 @@ namespace KestraTest
 {
 /** A processor with a fixed channel layout and a callback doing its work, counting its
     prepares and releases. */
-class ScriptedProcessor : public juce::AudioProcessor
+class ScriptedProcessor : public StubProcessor
 {
 public:
     using Script = std::function<void (juce::AudioBuffer<double>&, juce::MidiBuffer&)>;
@@ -49,18 +50,8 @@ public:
     }
 
     bool supportsDoublePrecisionProcessing() const override { return supportsDouble; }
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return midiInput; }
     bool producesMidi() const override { return midiOutput; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool supportsDouble = true;
     std::atomic<int> prepareCount{0}, releaseCount{0}, floatCalls{0}, doubleCalls{0};

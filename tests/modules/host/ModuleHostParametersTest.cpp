@@ -1,5 +1,6 @@
 #include "modules/host/ModuleHostParameters.h"
 #include "modules/dsp/ParameterSpec.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,10 @@ std::unique_ptr<Tessavon::CppFx::ParameterInfo> makeDescriptor (const Tessavon::
 }
 
 /** The smallest processor that parameters can be added to. */
-class BareProcessor : public juce::AudioProcessor
+class BareProcessor : public KestraTest::StubProcessor
 {
 public:
     const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 class CountingListener : public juce::AudioProcessorParameter::Listener
