@@ -702,10 +702,22 @@ void CppFxModuleProcessor::releaseResources()
 
 void CppFxModuleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    conversionBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-    convertSamples (buffer, conversionBuffer);
-    FxModuleProcessor::processBlock (conversionBuffer, midi);
-    convertSamples (conversionBuffer, buffer);
+    // Blocks longer than prepared run in chunks through the buffer sized at prepare, so the
+    // conversion never grows it on the audio thread.
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto chunkLength = juce::jmax (1, getBlockSize());
+    juce::MidiBuffer laterChunksMidi;
+
+    for (int start = 0; start < numSamples || start == 0; start += chunkLength)
+    {
+        const auto length = juce::jmin (chunkLength, numSamples - start);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numChannels, start, length);
+        conversionBuffer.setSize (numChannels, length, false, false, true);
+        convertSamples (chunk, conversionBuffer);
+        FxModuleProcessor::processBlock (conversionBuffer, start == 0 ? midi : laterChunksMidi);
+        convertSamples (conversionBuffer, chunk);
+    }
 }
 
 void CppFxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

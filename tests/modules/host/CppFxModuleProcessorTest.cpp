@@ -539,6 +539,24 @@ TEST (ModuleNode, TransportRecordDefaultsAndHostPosition)
     }
 }
 
+TEST (ModuleNode, FloatBlocksLongerThanPreparedRunInChunks)
+{
+    TestModuleNode node (ModuleTypes::gainTypeId);
+    node.setModuleParameter (0, -6.0f);
+    node.prepareToPlay (sampleRate, 128);
+
+    const auto input = makeSineBlock (2, 3 * 128 + 17, 0, 1000.0, sampleRate, 0.5);
+    juce::AudioBuffer<float> floats;
+    floats.makeCopyOf (input);
+    juce::MidiBuffer midi;
+    node.processBlock (floats, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < floats.getNumSamples(); ++i)
+            ASSERT_NEAR (floats.getSample (ch, i), input.getSample (ch, i) * decibelsToGain (-6.0), 1e-6)
+                << "channel " << ch << ", sample " << i;
+}
+
 TEST (ModuleNode, SteadyProcessingDoesNotAllocate)
 {
     for (const auto* typeId : {ModuleTypes::gainTypeId, ModuleTypes::compressorTypeId, ModuleTypes::vottTypeId})
