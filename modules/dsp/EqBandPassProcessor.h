@@ -1,8 +1,8 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
-#include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/EqKitCrossfade.h"
+#include "modules/dsp/EqKitModule.h"
 #include "modules/dsp/TransposedBiquad.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace Tessavon::CppFx::EqBandPass
 /** A band pass on channels 0 and 1: Butterworth high-pass and low-pass edges around the centre
     frequency (12 to 48 dB/oct), normalised to unity at the centre. Changes crossfade over 10 ms
     from a frozen copy of the old filter set. */
-class Processor final : public CppModuleProcessor
+class Processor final : public EqKit::Module
 {
 public:
     enum ParameterIndex
@@ -29,17 +29,6 @@ public:
 
     const char* getTypeId() const override;
     const char* getName() const override { return "Eq Band Pass"; }
-    const char* getCategory() const override { return "EQ Kit"; }
-    int getNumInputChannels() const override { return 2; }
-    int getNumOutputChannels() const override { return 2; }
-
-    bool hasSidechainInput() const override { return false; }
-    int getSidechainFirstChannel() const override { return -1; }
-    int getSidechainSecondChannel() const override { return -1; }
-
-    bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 1; }
-    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
 
     int getNumParameters() const override { return numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;

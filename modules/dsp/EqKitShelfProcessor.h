@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/dsp/CppModuleProcessor.h"
+#include "modules/dsp/EqKitModule.h"
 #include "modules/dsp/EqKitShelfEqualiser.h"
 #include "modules/dsp/ParameterSpec.h"
 
@@ -8,23 +8,11 @@ namespace Tessavon::CppFx::EqKit
 {
 /** The module around a ShelfEqualiser on channels 0 and 1, shared by the low- and high-shelf
     modules, which add their type id and name. */
-class ShelfProcessor : public CppModuleProcessor
+class ShelfProcessor : public Module
 {
 public:
     using ParameterIndex = ShelfEqualiser::ParameterIndex;
     using ParameterTable = ParameterSpec[ShelfEqualiser::numParameters];
-
-    const char* getCategory() const override { return "EQ Kit"; }
-    int getNumInputChannels() const override { return 2; }
-    int getNumOutputChannels() const override { return 2; }
-
-    bool hasSidechainInput() const override { return false; }
-    int getSidechainFirstChannel() const override { return -1; }
-    int getSidechainSecondChannel() const override { return -1; }
-
-    bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 1; }
-    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
 
     int getNumParameters() const override { return ShelfEqualiser::numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;

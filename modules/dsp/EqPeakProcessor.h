@@ -1,15 +1,15 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
-#include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/DirectFormBiquad.h"
 #include "modules/dsp/EqKitCrossfade.h"
+#include "modules/dsp/EqKitModule.h"
 
 namespace Tessavon::CppFx::EqPeak
 {
 /** A peaking bell on channels 0 and 1. Each parameter change crossfades over 10 ms from a frozen
     copy of the old filter to the new one; a gain of exactly 0 dB since prepare passes bit for bit. */
-class Processor final : public CppModuleProcessor
+class Processor final : public EqKit::Module
 {
 public:
     enum ParameterIndex
@@ -24,17 +24,6 @@ public:
 
     const char* getTypeId() const override;
     const char* getName() const override { return "Eq Peak"; }
-    const char* getCategory() const override { return "EQ Kit"; }
-    int getNumInputChannels() const override { return 2; }
-    int getNumOutputChannels() const override { return 2; }
-
-    bool hasSidechainInput() const override { return false; }
-    int getSidechainFirstChannel() const override { return -1; }
-    int getSidechainSecondChannel() const override { return -1; }
-
-    bool supportsOversampling() const override { return true; }
-    int getNumOversamplingFactors() const override { return 1; }
-    int getOversamplingFactor (int index) const override { return index == 0 ? 2 : 1; }
 
     int getNumParameters() const override { return numParameters; }
     bool getParameterInfo (int index, ParameterInfo* out) const override;
