@@ -2,7 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "presets/NativePresetDialogs.h"
-#include "presets/XmlPresetGuard.h"
+#include "common/XmlPresetGuard.h"
 
 #include <filesystem>
 
@@ -36,7 +36,7 @@ juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
 
     const auto text = data.toString();
 
-    if (auto xml = XmlPresetGuard::isSafe (text) ? juce::parseXML (text) : nullptr)
+    if (auto xml = Tessavon::XmlPresetGuard::isSafe (text) ? juce::parseXML (text) : nullptr)
     {
         wasXml = true;
         return juce::ValueTree::fromXml (*xml);

@@ -1,8 +1,8 @@
-#include "presets/XmlPresetGuard.h"
+#include "common/XmlPresetGuard.h"
 
 #include <cstring>
 
-namespace ZibPresetMenu
+namespace Tessavon
 {
 namespace
 {
@@ -276,4 +276,4 @@ bool XmlPresetGuard::isSafe (const juce::String& text)
 {
     return Scanner (text).readDocument();
 }
-} // namespace ZibPresetMenu
+} // namespace Tessavon

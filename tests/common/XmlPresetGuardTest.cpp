@@ -1,10 +1,10 @@
-#include "presets/XmlPresetGuard.h"
+#include "common/XmlPresetGuard.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
-using ZibPresetMenu::XmlPresetGuard;
+using Tessavon::XmlPresetGuard;
 
 namespace
 {

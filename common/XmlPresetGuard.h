@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ZibPresetMenu
+namespace Tessavon
 {
 /** Checks the text of an XML preset before JUCE's recursive XML reader sees it.
 
@@ -20,4 +20,4 @@ public:
     /** True when the text is a plain document whose root closes within the depth limit. */
     static bool isSafe (const juce::String& text);
 };
-} // namespace ZibPresetMenu
+} // namespace Tessavon
