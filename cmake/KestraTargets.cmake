@@ -24,18 +24,57 @@ function(kestra_add_library target folder)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# kestra_add_test_suite(<name> <folders...> LIBS <targets>...)
-# One GoogleTest executable per suite, registered with CTest as one test.
-function(kestra_add_test_suite name)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+# Test sources of the given folders under tests/, recursively, leaving out sub-folders that
+# declare a suite of their own (they have their own CMakeLists.txt).
+function(_kestra_test_sources out_var)
     set(_sources)
-    foreach(_folder IN LISTS ARG_FOLDERS)
-        file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${_folder}/*.cpp")
+    foreach(_folder IN LISTS ARGN)
+        set(_root "${CMAKE_SOURCE_DIR}/tests/${_folder}")
+        file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_root}/*.cpp")
+        file(GLOB_RECURSE _lists CONFIGURE_DEPENDS "${_root}/*/CMakeLists.txt")
+        foreach(_list IN LISTS _lists)
+            get_filename_component(_own "${_list}" DIRECTORY)
+            list(FILTER _found EXCLUDE REGEX "^${_own}/")
+        endforeach()
         list(APPEND _sources ${_found})
     endforeach()
+    set(${out_var} ${_sources} PARENT_SCOPE)
+endfunction()
+
+function(_kestra_test_executable name)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+    _kestra_test_sources(_sources ${ARG_FOLDERS})
     add_executable(tests_${name} ${_sources})
     target_link_libraries(tests_${name} PRIVATE kestra_test_support ${ARG_LIBS})
     target_compile_options(tests_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# kestra_add_test_suite(<name> FOLDERS <folders...> LIBS <targets>...)
+# One GoogleTest executable per suite, registered with CTest as one test.
+function(kestra_add_test_suite name)
+    _kestra_test_executable(${name} ${ARGN})
     add_test(NAME ${name} COMMAND tests_${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
+
+# Tests that need a window, the desktop or keyboard focus run on a virtual X screen.
+set(KESTRA_XVFB_SCREEN "1920x1080x24")
+
+# kestra_windowed_command(<out-var>) gives the command prefix that runs a program on its own
+# virtual X server (xvfb-run picks a free display number, so suites may run in parallel).
+function(kestra_windowed_command out_var)
+    find_program(KESTRA_XVFB_RUN xvfb-run)
+    if(NOT KESTRA_XVFB_RUN)
+        message(FATAL_ERROR "xvfb-run not found: install the packages xvfb and xauth (build.sh does)")
+    endif()
+    set(${out_var} "${KESTRA_XVFB_RUN}" --auto-servernum "--server-args=-screen 0 ${KESTRA_XVFB_SCREEN}" PARENT_SCOPE)
+endfunction()
+
+# kestra_add_gui_test_suite(<name> FOLDERS <folders...> LIBS <targets>...)
+# As kestra_add_test_suite, but CTest starts the executable under xvfb-run.
+function(kestra_add_gui_test_suite name)
+    _kestra_test_executable(${name} ${ARGN})
+    kestra_windowed_command(_windowed)
+    add_test(NAME ${name} COMMAND ${_windowed} $<TARGET_FILE:tests_${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()

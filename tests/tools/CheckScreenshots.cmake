@@ -1,0 +1,28 @@
+# cmake -DTOOL=<kestra_screenshots> -DFOLDER=<output folder> -P CheckScreenshots.cmake
+# Writes every scene afresh, then checks that each listed scene has a PNG file in the folder.
+execute_process(COMMAND "${TOOL}" --list OUTPUT_VARIABLE _names RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "listing the scenes failed (${_result})")
+endif()
+
+file(REMOVE_RECURSE "${FOLDER}")
+execute_process(COMMAND "${TOOL}" "${FOLDER}" RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "rendering the scenes failed (${_result})")
+endif()
+
+string(REGEX REPLACE "\n+$" "" _names "${_names}")
+string(REPLACE "\n" ";" _names "${_names}")
+set(_count 0)
+foreach(_name IN LISTS _names)
+    set(_file "${FOLDER}/${_name}.png")
+    if(NOT EXISTS "${_file}")
+        message(FATAL_ERROR "scene ${_name}: ${_file} was not written")
+    endif()
+    file(READ "${_file}" _signature LIMIT 8 HEX)
+    if(NOT _signature STREQUAL "89504e470d0a1a0a")
+        message(FATAL_ERROR "scene ${_name}: ${_file} is not a PNG file")
+    endif()
+    math(EXPR _count "${_count} + 1")
+endforeach()
+message(STATUS "${_count} scenes written to ${FOLDER}")
