@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+
+namespace Mavrel
+{
+/** The face of a plot source that the GUI state and the design framework see: a source of audio
+    published by the processing side, prepared with the rate and block size of the processor and
+    optionally offering background work for the GUI state's visualiser thread.
+
+    The active flag may be read and written from any thread. */
+class MagicPlotSource
+{
+public:
+    MagicPlotSource() = default;
+    virtual ~MagicPlotSource() = default;
+
+    /** Takes samples that a processor hands over directly (framework plots only). */
+    virtual void pushSamples (const juce::AudioBuffer<float>& buffer) = 0;
+
+    /** Fills the outline and the filled shape of the plot for the given bounds (framework plots only). */
+    virtual void createPlotPaths (juce::Path& outline, juce::Path& filled, juce::Rectangle<float> bounds) = 0;
+
+    /** Called when the source is registered and whenever the processor is prepared. */
+    virtual void prepare (double sampleRate, int blockSize) = 0;
+
+    virtual bool isActive() const { return active.load(); }
+    virtual void setActive (bool shouldBeActive) { active.store (shouldBeActive); }
+
+    /** Work for the visualiser thread, or null when the source has none. */
+    virtual juce::TimeSliceClient* getBackgroundJob() { return nullptr; }
+
+private:
+    std::atomic<bool> active{true};
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MagicPlotSource)
+    JUCE_DECLARE_NON_COPYABLE (MagicPlotSource)
+};
+} // namespace Mavrel

@@ -1,0 +1,184 @@
+#include "design/MagicProcessorState.h"
+
+#include "common/BinaryValueTreeGuard.h"
+#include "common/DesignVocabulary.h"
+
+namespace Mavrel
+{
+namespace
+{
+const juce::Identifier paramType{"PARAM"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+
+void addGroupToMenu (juce::PopupMenu& menu, const juce::AudioProcessorParameterGroup& group, int& nextItemId)
+{
+    for (const auto* node : group)
+    {
+        if (const auto* parameter = node->getParameter())
+        {
+            if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+                menu.addItem (nextItemId++, withId->getParameterID());
+        }
+        else if (const auto* subGroup = node->getGroup())
+        {
+            juce::PopupMenu subMenu;
+            addGroupToMenu (subMenu, *subGroup, nextItemId);
+            menu.addSubMenu (subGroup->getName(), subMenu);
+        }
+    }
+}
+} // namespace
+
+MagicProcessorState::MagicProcessorState (juce::AudioProcessor& owner)
+    : processor (&owner)
+    , parameters (&owner)
+    , midiMapper (*this)
+{
+    parameters.update();
+}
+
+MagicProcessorState::~MagicProcessorState()
+{
+    stopTimer();
+}
+
+juce::StringArray MagicProcessorState::getParameterIds()
+{
+    juce::StringArray ids;
+
+    for (const auto& [id, parameter] : parameters.getMap())
+        ids.add (id);
+
+    return ids;
+}
+
+juce::RangedAudioParameter* MagicProcessorState::getParameter (const juce::String& id)
+{
+    return parameters.find (id);
+}
+
+std::unique_ptr<juce::SliderParameterAttachment> MagicProcessorState::createSliderAttachment (const juce::String& id,
+                                                                                              juce::Slider& slider)
+{
+    if (auto* parameter = getParameter (id))
+        return std::make_unique<juce::SliderParameterAttachment> (*parameter, slider);
+
+    return {};
+}
+
+std::unique_ptr<juce::ComboBoxParameterAttachment>
+MagicProcessorState::createComboBoxAttachment (const juce::String& id, juce::ComboBox& comboBox)
+{
+    if (auto* parameter = getParameter (id))
+        return std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, comboBox);
+
+    return {};
+}
+
+std::unique_ptr<juce::ButtonParameterAttachment> MagicProcessorState::createButtonAttachment (const juce::String& id,
+                                                                                              juce::Button& button)
+{
+    if (auto* parameter = getParameter (id))
+        return std::make_unique<juce::ButtonParameterAttachment> (*parameter, button);
+
+    return {};
+}
+
+juce::PopupMenu MagicProcessorState::createParameterMenu()
+{
+    juce::PopupMenu menu;
+    int nextItemId = 1;
+    addGroupToMenu (menu, processor->getParameterTree(), nextItemId);
+    return menu;
+}
+
+void MagicProcessorState::updateParameterMap()
+{
+    parameters.update();
+}
+
+void MagicProcessorState::getStateInformation (juce::MemoryBlock& destination)
+{
+    updateParameterMap();
+
+    for (const auto& [id, parameter] : parameters.getMap())
+    {
+        const auto value = (double) parameter->convertFrom0to1 (parameter->getValue());
+        auto child = stateTree.getChildWithProperty (idProperty, id);
+
+        if (!child.isValid())
+        {
+            child = juce::ValueTree (paramType);
+            child.setProperty (idProperty, id, nullptr);
+            child.setProperty (valueProperty, value, nullptr);
+            stateTree.appendChild (child, nullptr);
+        }
+        else
+        {
+            child.setProperty (valueProperty, value, nullptr);
+        }
+    }
+
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    stateTree.writeToStream (out);
+}
+
+void MagicProcessorState::setStateInformation (const void* data, int sizeInBytes, juce::AudioProcessorEditor* editor)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto restored = Tessavon::BinaryValueTreeGuard::read (data, (size_t) sizeInBytes);
+
+    if (!restored.isValid() || restored.getType() != stateTree.getType())
+        return;
+
+    stateTree.copyPropertiesAndChildrenFrom (restored, nullptr);
+    updateParameterMap();
+
+    for (const auto& child : stateTree)
+    {
+        if (child.getType() != paramType || !child.hasProperty (idProperty) || !child.hasProperty (valueProperty))
+            continue;
+
+        if (auto* parameter = parameters.find (child.getProperty (idProperty).toString()))
+        {
+            const auto value = (float) (double) child.getProperty (valueProperty);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+    }
+
+    if (editor == nullptr)
+        return;
+
+    const auto lastSize = stateTree.getOrCreateChildWithName (Tessavon::DesignIds::lastSize, nullptr);
+
+    if (!lastSize.hasProperty (Tessavon::DesignIds::width) || !lastSize.hasProperty (Tessavon::DesignIds::height))
+        return;
+
+    const int width = lastSize.getProperty (Tessavon::DesignIds::width);
+    const int height = lastSize.getProperty (Tessavon::DesignIds::height);
+
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    juce::MessageManager::callAsync (
+        [safeEditor = juce::Component::SafePointer<juce::AudioProcessorEditor> (editor), width, height]
+        {
+            if (auto* e = safeEditor.getComponent())
+                e->setBounds (e->getX(), e->getY(), width, height);
+        });
+}
+
+void MagicProcessorState::timerCallback()
+{
+    getPropertyAsValue ("playhead:bpm").setValue (playHead.bpm);
+    getPropertyAsValue ("playhead:timeInSeconds").setValue (playHead.timeInSeconds);
+    getPropertyAsValue ("playhead:timeSigNumerator").setValue (playHead.timeSigNumerator);
+    getPropertyAsValue ("playhead:timeSigDenominator").setValue (playHead.timeSigDenominator);
+    getPropertyAsValue ("playhead:isPlaying").setValue (playHead.isPlaying);
+    getPropertyAsValue ("playhead:isRecording").setValue (playHead.isRecording);
+}
+} // namespace Mavrel
