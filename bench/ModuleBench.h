@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BiquadUnit.h"
 #include "modules/dsp/ModuleRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -20,59 +21,120 @@ struct ParameterToggle
     float first, second;
 };
 
-/** Runs a module created through the registry on 512-sample blocks of noise at 48 kHz, as its
-    rack node would: parameters at their defaults, then `settings`; with toggles, each block first
-    sets every listed parameter to its other value, so the module ramps or crossfades throughout.
-    Reports ns per sample. Only the module's own work is timed: register with registerModuleBenchmark. */
-inline void runModuleBenchmark (benchmark::State& state, const char* typeId,
-                                const std::vector<std::pair<int, float>>& settings,
-                                const std::vector<ParameterToggle>& toggles = {})
+/** One module of a benchmarked chain: its type, the parameters that differ from the defaults, and
+    the toggles that keep it ramping. */
+struct ModuleSetup
 {
-    constexpr int blockSize = 512;
-    constexpr double sampleRate = 48000.0;
+    const char* typeId;
+    std::vector<std::pair<int, float>> settings;
+    std::vector<ParameterToggle> toggles = {};
+};
 
-    const auto* entry = Tessavon::CppFx::findModuleEntry (typeId);
-
-    if (entry == nullptr)
+/** A module created through the registry and prepared as its rack node would: parameters at their
+    defaults, then the setup's settings. It reads and writes the shared main pair; its other channels
+    (side-chain, traces) are its own. */
+class BenchModule
+{
+public:
+    BenchModule (const ModuleSetup& setupToUse, double* left, double* right)
+        : setup (setupToUse)
     {
-        state.SkipWithError ("module type not registered");
-        return;
+        const auto* entry = Tessavon::CppFx::findModuleEntry (setup.typeId);
+
+        if (entry == nullptr)
+            return;
+
+        module.reset (entry->create());
+        Tessavon::CppFx::getModuleDescriptor (setup.typeId, &descriptor);
+        module->prepare (sampleRate, blockSize);
+
+        Tessavon::CppFx::ParameterInfo info;
+
+        for (int p = 0; p < module->getNumParameters(); ++p)
+            if (module->getParameterInfo (p, &info))
+                module->setParameter (p, info.defaultValue);
+
+        for (const auto& [index, value] : setup.settings)
+            module->setParameter (index, value);
+
+        numChannels = juce::jmax (juce::jmax (2, descriptor.numInputChannels, descriptor.numOutputChannels),
+                                  descriptor.gainReductionChannel + 1, descriptor.sidechainFirstChannel + 1,
+                                  descriptor.sidechainSecondChannel + 1);
+        scratch.setSize (numChannels, blockSize);
+        scratch.clear();
+        channels.resize ((size_t) numChannels);
+        channels[0] = left;
+        channels[1] = right;
+
+        for (int ch = 2; ch < numChannels; ++ch)
+            channels[(size_t) ch] = scratch.getWritePointer (ch);
     }
 
-    const std::unique_ptr<Tessavon::CppModuleProcessor> module (entry->create());
-    auto descriptor = std::make_unique<Tessavon::CppFx::ModuleDescriptor>();
-    Tessavon::CppFx::getModuleDescriptor (typeId, descriptor.get());
+    ~BenchModule()
+    {
+        if (module != nullptr)
+            module->release();
+    }
 
-    module->prepare (sampleRate, blockSize);
-    auto info = std::make_unique<Tessavon::CppFx::ParameterInfo>();
+    bool isValid() const noexcept { return module != nullptr; }
 
-    for (int p = 0; p < module->getNumParameters(); ++p)
-        if (module->getParameterInfo (p, info.get()))
-            module->setParameter (p, info->defaultValue);
+    /** Applies the toggles for this block, then runs the block as the node does. */
+    void processBlock (bool flip)
+    {
+        for (const auto& toggle : setup.toggles)
+            module->setParameter (toggle.index, flip ? toggle.second : toggle.first);
 
-    for (const auto& [index, value] : settings)
-        module->setParameter (index, value);
+        module->processWithTransport (channels.data(), numChannels, blockSize, &transport);
 
-    const auto numChannels = juce::jmax (juce::jmax (2, descriptor->numInputChannels, descriptor->numOutputChannels),
-                                         descriptor->gainReductionChannel + 1, descriptor->sidechainFirstChannel + 1,
-                                         descriptor->sidechainSecondChannel + 1);
-    juce::AudioBuffer<double> noise (numChannels, blockSize), buffer (numChannels, blockSize);
-    juce::Random random (42);
+        if (descriptor.hasPostProcess != 0)
+            module->postProcess (channels.data(), numChannels, blockSize, sampleRate);
+    }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            noise.setSample (ch, i, random.nextDouble() - 0.5);
-
+private:
+    ModuleSetup setup;
+    std::unique_ptr<Tessavon::CppModuleProcessor> module;
+    Tessavon::CppFx::ModuleDescriptor descriptor;
+    juce::AudioBuffer<double> scratch;
+    std::vector<double*> channels;
+    int numChannels = 2;
     const Tessavon::CppFx::TransportInfo transport;
-    auto** channels = const_cast<double**> (buffer.getArrayOfWritePointers());
+};
+
+/** Runs the modules in series on 512-frame stereo blocks of pink noise at 48 kHz. Reports ns per
+    stereo frame, the cost in biquad units (the calibration of BiquadUnit.h, measured in the same
+    run) and the share of one core that the chain takes in real time. Only the modules' own work is
+    timed: register with registerChainBenchmark. */
+inline void runChainBenchmark (benchmark::State& state, const std::vector<ModuleSetup>& setups)
+{
+    const auto unit = biquadUnitNanoseconds();
+    const auto noise = makePinkNoise (2, blockSize);
+    juce::AudioBuffer<double> buffer (2, blockSize);
+    std::vector<std::unique_ptr<BenchModule>> modules;
+
+    for (const auto& setup : setups)
+    {
+        modules.push_back (
+            std::make_unique<BenchModule> (setup, buffer.getWritePointer (0), buffer.getWritePointer (1)));
+
+        if (!modules.back()->isValid())
+        {
+            state.SkipWithError ("module type not registered");
+            return;
+        }
+    }
+
     bool flip = false;
 
     // Settles into steady state before timing.
     for (int i = 0; i < 200; ++i)
     {
         buffer.makeCopyOf (noise, true);
-        module->processWithTransport (channels, numChannels, blockSize, &transport);
+
+        for (auto& module : modules)
+            module->processBlock (flip);
     }
+
+    double totalSeconds = 0.0;
 
     for (auto _ : state)
     {
@@ -81,33 +143,36 @@ inline void runModuleBenchmark (benchmark::State& state, const char* typeId,
 
         const auto start = std::chrono::steady_clock::now();
 
-        for (const auto& toggle : toggles)
-            module->setParameter (toggle.index, flip ? toggle.second : toggle.first);
-
-        module->processWithTransport (channels, numChannels, blockSize, &transport);
-
-        if (descriptor->hasPostProcess != 0)
-            module->postProcess (channels, numChannels, blockSize, sampleRate);
+        for (auto& module : modules)
+            module->processBlock (flip);
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (seconds);
+        totalSeconds += seconds;
     }
 
-    module->release();
-    state.counters["ns/sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto frames = (double) state.iterations() * blockSize;
+    const auto nanosecondsPerFrame = frames > 0.0 ? totalSeconds * 1.0e9 / frames : 0.0;
+    state.counters["ns/sample"] = nanosecondsPerFrame;
+    state.counters["biquadUnits"] = nanosecondsPerFrame / unit;
+    state.counters["corePercent"] = nanosecondsPerFrame * 1.0e-9 * sampleRate * 100.0;
 }
 
-/** Registers a benchmark of runModuleBenchmark with manual timing; returns true for use in a
-    static initialiser. */
+/** Registers runChainBenchmark with manual timing; returns true for use in a static initialiser. */
+inline bool registerChainBenchmark (const std::string& name, std::vector<ModuleSetup> setups)
+{
+    benchmark::RegisterBenchmark (name.c_str(), [=] (benchmark::State& state) { runChainBenchmark (state, setups); })
+        ->UseManualTime();
+    return true;
+}
+
+/** registerChainBenchmark for one module. */
 inline bool registerModuleBenchmark (const std::string& name, const char* typeId,
                                      std::vector<std::pair<int, float>> settings,
                                      std::vector<ParameterToggle> toggles = {})
 {
-    benchmark::RegisterBenchmark (name.c_str(), [=] (benchmark::State& state)
-                                  { runModuleBenchmark (state, typeId, settings, toggles); })
-        ->UseManualTime();
-    return true;
+    return registerChainBenchmark (name, {ModuleSetup{typeId, std::move (settings), std::move (toggles)}});
 }
 } // namespace KestraBench

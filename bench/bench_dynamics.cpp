@@ -11,6 +11,7 @@ using KestraBench::registerModuleBenchmark;
 // Vott: 0 frequency low, 2 amount, 11 low input gain.
 const bool registered[] = {
     registerModuleBenchmark ("Compressor/steady", "vx_cppfx_compressor", {{7, -20.0f}, {9, 4.0f}}),
+    registerModuleBenchmark ("Compressor/steadyRms", "vx_cppfx_compressor", {{0, 1.0f}, {7, -20.0f}, {9, 4.0f}}),
     registerModuleBenchmark ("Compressor/steadyRmsLookahead", "vx_cppfx_compressor",
                              {{0, 1.0f}, {4, 5.0f}, {7, -20.0f}, {11, 50.0f}}),
     registerModuleBenchmark ("Compressor/ramping", "vx_cppfx_compressor", {{4, 2.0f}},

@@ -7,6 +7,7 @@
 
 namespace
 {
+using KestraBench::registerChainBenchmark;
 using KestraBench::registerModuleBenchmark;
 namespace Types = Tessavon::ModuleTypes;
 
@@ -24,5 +25,10 @@ const bool registered[] = {
     registerModuleBenchmark ("EqBandPass/steady24dB", Types::eqBandPassTypeId, {}),
     registerModuleBenchmark ("EqBandPass/steady48dB", Types::eqBandPassTypeId, {{2, 3.0f}}),
     registerModuleBenchmark ("EqBandPass/crossfading48dB", Types::eqBandPassTypeId, {{2, 3.0f}}, {{0, 200.0f, 300.0f}}),
+    registerChainBenchmark ("EqKit/fiveInSeries", {{Types::eqPeakTypeId, {{1, 6.0f}}},
+                                                   {Types::eqLowCutTypeId, {}},
+                                                   {Types::eqLowShelfTypeId, {{1, 6.0f}}},
+                                                   {Types::eqHighShelfTypeId, {{1, -4.0f}}},
+                                                   {Types::eqBandPassTypeId, {{0, 1000.0f}}}}),
 };
 } // namespace
