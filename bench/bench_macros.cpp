@@ -10,6 +10,20 @@ namespace
 struct NoDesign : public Tessavon::MacroRackContext
 {
     juce::ValueTree findNodeWithProperty (const juce::Identifier&, const juce::var&) const override { return {}; }
+    juce::Value getDesignPropertyAsValue (const juce::String&) override { return {}; }
+    void refreshDesignParameterList() override {}
+    const juce::Array<Tessavon::MacroParameter*>& getMacros() const override { return macros; }
+    ZibPresetMenu::Presets* getRackPresets() const override { return nullptr; }
+    juce::AudioProcessor& getRackProcessor() override { return rack; }
+    bool isLoadingState() const override { return false; }
+    bool isFrontRestoringState() const override { return false; }
+    bool isFrontPreparing() const override { return false; }
+    bool isMonoInAndOut() const override { return false; }
+    bool isMonoInStereoOut() const override { return false; }
+    juce::uint64 getProcessedBlockCount() const override { return 0; }
+
+    juce::Array<Tessavon::MacroParameter*> macros;
+    juce::AudioProcessorGraph rack;
 };
 
 enum class Mapping

@@ -1,6 +1,7 @@
 #include "parameters/MacroParameter.h"
 
 #include "parameters/MacroAssignableParameter.h"
+#include "parameters/MacroSettingsState.h"
 #include "parameters/NameParameter.h"
 
 #include <cmath>
@@ -284,6 +285,16 @@ MacroParameter::createAssignableParameter (juce::RangedAudioParameter* target, j
                                            bool startAtCurrentValue)
 {
     return std::make_unique<MacroAssignableParameter> (this, target, targetProcessor, startAtCurrentValue);
+}
+
+void MacroParameter::writeToTree (juce::ValueTree& node) const
+{
+    MacroSettingsState::write (*this, node);
+}
+
+void MacroParameter::restoreFromTree (const juce::ValueTree& node)
+{
+    MacroSettingsState::restore (*this, node);
 }
 
 bool MacroParameter::drives (const MacroParameter& other) const
@@ -618,6 +629,8 @@ void MacroParameter::setUnit (const juce::String& newUnit)
 
 void MacroParameter::setNumDecimals (int newNumDecimals)
 {
+    newNumDecimals = juce::jmin (newNumDecimals, maximumNumDecimals);
+
     if (newNumDecimals == numDecimals)
         return;
 

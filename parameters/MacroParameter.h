@@ -101,6 +101,13 @@ public:
                                                                                  juce::AudioProcessor* targetProcessor,
                                                                                  bool startAtCurrentValue);
 
+    /** Writes the macro's saved settings node (message thread). */
+    virtual void writeToTree (juce::ValueTree& node) const;
+
+    /** Applies a saved settings node; an invalid node applies every setting's fallback and
+        leaves the name parameter's link alone (message thread). */
+    virtual void restoreFromTree (const juce::ValueTree& node);
+
     //==============================================================================
     /** Gives the name parameter its names; off the message thread the call is posted there. */
     void setName (const juce::StringArray& names);
@@ -171,7 +178,10 @@ public:
     void setUnit (const juce::String& newUnit);
 
     int getNumDecimals() const noexcept { return numDecimals; }
+
+    /** At most 15 decimals: a double has no more digits to show. Below 1 gives integer texts. */
     void setNumDecimals (int newNumDecimals);
+    static constexpr int maximumNumDecimals = 15;
 
     double getInitialKnobValue() const noexcept { return initialKnobValue; }
 
@@ -210,6 +220,8 @@ protected:
     void sendSettingsChanged();
 
 private:
+    friend class MacroSettingsState;
+
     /** What a push reads: replaced as a whole on the message thread, never changed. */
     struct PushState
     {

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,16 +31,46 @@ private:
     }
 };
 
-/** A rack whose design is a value tree searched for the first node with a property. */
+/** A rack whose design is a value tree searched for the first node with a property; its flags,
+    macro list and preset manager are set by the tests. */
 class FakeRack : public Tessavon::MacroRackContext
 {
 public:
     juce::ValueTree design{"View"};
+    juce::ValueTree designProperties{"Properties"};
+    juce::Array<Tessavon::MacroParameter*> macros;
+    ZibPresetMenu::Presets* presets = nullptr;
+    StubProcessor rackProcessor;
+    std::atomic<bool> loading{false}, frontRestoring{false}, frontPreparing{false}, monoInAndOut{false},
+        monoInStereoOut{false};
+    std::atomic<juce::uint64> processedBlocks{0};
+    int designParameterRefreshes = 0;
 
     juce::ValueTree findNodeWithProperty (const juce::Identifier& property, const juce::var& value) const override
     {
         return find (design, property, value);
     }
+
+    juce::Value getDesignPropertyAsValue (const juce::String& path) override
+    {
+        const juce::Identifier id{path};
+
+        if (!designProperties.hasProperty (id))
+            designProperties.setProperty (id, {}, nullptr);
+
+        return designProperties.getPropertyAsValue (id, nullptr);
+    }
+
+    void refreshDesignParameterList() override { ++designParameterRefreshes; }
+    const juce::Array<Tessavon::MacroParameter*>& getMacros() const override { return macros; }
+    ZibPresetMenu::Presets* getRackPresets() const override { return presets; }
+    juce::AudioProcessor& getRackProcessor() override { return rackProcessor; }
+    bool isLoadingState() const override { return loading; }
+    bool isFrontRestoringState() const override { return frontRestoring; }
+    bool isFrontPreparing() const override { return frontPreparing; }
+    bool isMonoInAndOut() const override { return monoInAndOut; }
+    bool isMonoInStereoOut() const override { return monoInStereoOut; }
+    juce::uint64 getProcessedBlockCount() const override { return processedBlocks; }
 
 private:
     static juce::ValueTree find (const juce::ValueTree& node, const juce::Identifier& property, const juce::var& value)
