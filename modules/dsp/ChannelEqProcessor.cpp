@@ -102,7 +102,7 @@ struct Angle
 Angle angle (double frequency, double sampleRate) noexcept
 {
     constexpr double twoPi = 6.283185307179586;
-    const auto f = std::min (frequency, sampleRate / 2.0);
+    const auto f = std::min (frequency, maximumDesignFrequency (sampleRate));
     const auto w0 = f < 1.0 ? twoPi / sampleRate : twoPi * f / sampleRate;
     return {std::cos (w0), std::sin (w0)};
 }

@@ -1,5 +1,7 @@
 #include "modules/dsp/FilterShapeSection.h"
 
+#include "modules/dsp/ModuleMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,7 @@ void ShapeSection::update (double frequency, double q, double linearGain, double
 void ShapeSection::design (double frequency, double Q, double linearGain, double rate) noexcept
 {
     constexpr double twoPi = 6.283185307179586;
-    const auto f = frequency < 1.0 ? 1.0 : std::min (frequency, rate / 2.0);
+    const auto f = frequency < 1.0 ? 1.0 : std::min (frequency, maximumDesignFrequency (rate));
     const auto w = twoPi * f / rate;
     const auto q = std::max (Q, 1.0e-9);
     const auto alpha = std::sin (w) / (2.0 * q);

@@ -14,6 +14,13 @@ inline double sanitiseSampleRate (double sampleRate) noexcept
     return sampleRate > 0.0 ? sampleRate : defaultSampleRate;
 }
 
+/** The highest frequency a filter is designed for at a rate: just below half the rate, where the
+    designs would put their poles on the unit circle. */
+inline double maximumDesignFrequency (double sampleRate) noexcept
+{
+    return 0.49 * sampleRate;
+}
+
 /** Samples of the 10 ms parameter ramp at this rate. */
 inline int parameterRampLength (double sampleRate) noexcept
 {

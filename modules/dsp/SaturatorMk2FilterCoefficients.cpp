@@ -1,5 +1,7 @@
 #include "modules/dsp/SaturatorMk2FilterCoefficients.h"
 
+#include "modules/dsp/ModuleMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,7 @@ double angularFrequency (double frequency, double sampleRate) noexcept
     if (frequency < 1.0)
         return twoPi / sampleRate;
 
-    return twoPi * std::min (frequency, std::max (0.5 * sampleRate, 1.0)) / sampleRate;
+    return twoPi * std::min (frequency, std::max (maximumDesignFrequency (sampleRate), 1.0)) / sampleRate;
 }
 
 BiquadCoefficients normalise (double b0, double b1, double b2, double a0, double a1, double a2) noexcept

@@ -209,12 +209,17 @@ TEST (FilterProcessor, ReturningToAShapeResumesItsHistory)
 
 TEST (FilterProcessor, FrequencyAboveNyquist)
 {
-    // The biquad shapes are designed at half the rate, where a high-pass passes nothing.
-    Processor highpass;
-    apply (highpass, {1, 1, 20000.0});
-    highpass.prepare (32000.0, 512);
-    for (auto y : runOnBothChannels (highpass, noise (256, 5)))
-        EXPECT_NEAR (y, 0.0, 1.0e-9);
+    // The biquad shapes are designed at 0.49 of the rate, where their poles stay inside the unit circle.
+    for (const auto shape : {0, 1, 2, 3, 4, 5})
+    {
+        Processor above, atLimit;
+        apply (above, {shape, 1, 20000.0, 100.0, 24.0});
+        apply (atLimit, {shape, 1, 0.49 * 32000.0, 100.0, 24.0});
+        above.prepare (32000.0, 512);
+        atLimit.prepare (32000.0, 512);
+        EXPECT_EQ (runOnBothChannels (above, noise (256, 5)), runOnBothChannels (atLimit, noise (256, 5)))
+            << "shape " << shape;
+    }
 
     // The one-pole uses the unclamped frequency and limits only its coefficient.
     Processor onePole;
