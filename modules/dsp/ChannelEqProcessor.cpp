@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <cmath>
@@ -311,22 +312,36 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             if (auto* data = channels[ch])
                 for (int n = 0; n < numSamples; ++n)
                     data[n] = processChain (filterState[ch], coefficients, data[n], weight);
-
-        return;
     }
-
-    for (int n = 0; n < numSamples; ++n)
+    else
     {
-        for (auto& smoother : smoothers)
-            smoother.getNextValue();
+        for (int n = 0; n < numSamples; ++n)
+        {
+            for (auto& smoother : smoothers)
+                smoother.getNextValue();
 
-        refreshCoefficients();
-        const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
+            refreshCoefficients();
+            const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
 
-        for (size_t ch = 0; ch < 2; ++ch)
-            if (auto* data = channels[ch])
-                data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+            for (size_t ch = 0; ch < 2; ++ch)
+                if (auto* data = channels[ch])
+                    data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+        }
     }
+
+    recoverFromNonFiniteState (channels, numSamples);
+}
+
+void Processor::recoverFromNonFiniteState (double** channels, int numSamples) noexcept
+{
+    for (const auto& channel : filterState)
+        for (const auto& section : channel)
+            if (!section.isFinite())
+            {
+                filterState = {};
+                silenceFromFirstNonFinite (channels, 2, numSamples);
+                return;
+            }
 }
 
 CppModuleProcessor* create()

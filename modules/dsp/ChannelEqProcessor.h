@@ -69,6 +69,9 @@ private:
     void prepareAt (double newSampleRate) noexcept;
     std::array<double, numParameters> currentValues() const noexcept;
     void refreshCoefficients() noexcept;
+    /** Clears the filters and silences the block from its first non-finite sample when a filter's
+        history is no longer finite. */
+    void recoverFromNonFiniteState (double** channels, int numSamples) noexcept;
     static double processChain (ChannelState& state, const SectionCoefficients& c, double x,
                                 double highpassWeight) noexcept;
 

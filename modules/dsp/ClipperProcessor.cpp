@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <cmath>
@@ -172,6 +173,12 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     blockGainReduction = minimum;
     publish();
+
+    if (!isFiniteValue (meter))
+    {
+        meter = 0.0;
+        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+    }
 }
 
 void Processor::postProcess (double** channels, int numChannels, int numSamples, double)

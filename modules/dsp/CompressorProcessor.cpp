@@ -4,6 +4,7 @@
 #include "modules/dsp/GainReductionOutputRow.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 namespace Tessavon::CppFx::Compressor
@@ -136,19 +137,9 @@ void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
     updateLookaheadSamples();
 
     delayLine.setSize (4, blockSize + maxLookaheadSamples + 4);
-    delayLine.clear();
-    delayWriteIndex = 0;
     traceScratch.setSize (1, blockSize);
     traceScratch.clear();
-
-    for (auto& window : rms)
-        window.reset();
-
-    peakEnvelope[0] = peakEnvelope[1] = summedEnvelope = 0.0;
-    gate.reset();
-    linkedReduction.reset();
-    channelReduction[0].reset();
-    channelReduction[1].reset();
+    clearAudioState();
 
     const auto rampLength = parameterRampLength (sampleRate);
 
@@ -160,6 +151,28 @@ void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
         });
 
     prepared = true;
+}
+
+void Processor::clearAudioState() noexcept
+{
+    delayLine.clear();
+    delayWriteIndex = 0;
+
+    for (auto& window : rms)
+        window.reset();
+
+    peakEnvelope[0] = peakEnvelope[1] = summedEnvelope = 0.0;
+    gate.reset();
+    linkedReduction.reset();
+    channelReduction[0].reset();
+    channelReduction[1].reset();
+}
+
+bool Processor::isAudioStateFinite() const noexcept
+{
+    return rms[0].isFinite() && rms[1].isFinite() && gate.isFinite() && linkedReduction.isFinite()
+           && channelReduction[0].isFinite() && channelReduction[1].isFinite()
+           && areFinite (peakEnvelope[0], peakEnvelope[1], summedEnvelope);
 }
 
 void Processor::release()
@@ -407,6 +420,12 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     else
     {
         publishValues (std::min (reduction[0], reduction[1]), reduction[0], reduction[1]);
+    }
+
+    if (!isAudioStateFinite())
+    {
+        clearAudioState();
+        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
     }
 }
 

@@ -65,6 +65,10 @@ public:
 
 private:
     void prepareAt (double sampleRate, int maximumBlockSize);
+
+    /** Empties the lookahead delay and puts the detectors and gain ramps back to rest. */
+    void clearAudioState() noexcept;
+    bool isAudioStateFinite() const noexcept;
     void updateLookaheadSamples() noexcept;
     void updateTargets() noexcept;
 

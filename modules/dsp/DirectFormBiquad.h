@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/NonFiniteAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,8 @@ public:
     }
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+
+    bool isFinite() const noexcept { return areFinite (x1, x2, y1, y2); }
 
 private:
     struct Locals

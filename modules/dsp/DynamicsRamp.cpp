@@ -1,5 +1,7 @@
 #include "modules/dsp/DynamicsRamp.h"
 
+#include "modules/dsp/NonFiniteAudio.h"
+
 #include <algorithm>
 
 namespace Tessavon::CppFx
@@ -15,6 +17,11 @@ void DynamicsRamp::setState (double newCurrent, double newLastTarget) noexcept
     lastTarget = newLastTarget;
     step = 0.0;
     remaining = 0;
+}
+
+bool DynamicsRamp::isFinite() const noexcept
+{
+    return areFinite (current, lastTarget, step);
 }
 
 double DynamicsRamp::next (double target, double numSteps) noexcept

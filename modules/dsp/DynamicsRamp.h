@@ -24,6 +24,8 @@ public:
     double getLastTarget() const noexcept { return lastTarget; }
     int getRemainingSteps() const noexcept { return remaining; }
 
+    bool isFinite() const noexcept;
+
 private:
     double current = 0.0, lastTarget = 0.0, step = 0.0;
     int remaining = 0;

@@ -3,6 +3,7 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <juce_core/juce_core.h>
@@ -97,6 +98,16 @@ void Processor::FilterSet::resetStates() noexcept
         for (auto& s : highPassStates[ch])
             s.reset();
     }
+}
+
+bool Processor::FilterSet::isFinite() const noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < maxSections; ++k)
+            if (!lowPassStates[ch][k].isFinite() || !highPassStates[ch][k].isFinite())
+                return false;
+
+    return true;
 }
 
 double Processor::FilterSet::processSample (int channel, double x, int numSections) noexcept
@@ -254,6 +265,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         if (fading)
             crossfade.advance();
+    }
+
+    if (!current.isFinite() || !outgoing.isFinite())
+    {
+        current.resetStates();
+        outgoing.resetStates();
+        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
     }
 }
 

@@ -46,6 +46,7 @@ private:
         double normalisation = 1.0, normalisationTarget = 1.0;
 
         void resetStates() noexcept;
+        bool isFinite() const noexcept;
         double processSample (int channel, double x, int numSections) noexcept;
 
         void advanceNormalisation (double approach) noexcept

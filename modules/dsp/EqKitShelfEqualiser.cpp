@@ -2,6 +2,7 @@
 
 #include "modules/dsp/EqKitParameterRange.h"
 #include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/NonFiniteAudio.h"
 
 #include <juce_core/juce_core.h>
 
@@ -140,20 +141,27 @@ void ShelfEqualiser::process (double* const* channels, int numChannels, int numS
         designIfChanged (frequencyRamp.getCurrentValue(), gainRamp.getCurrentValue(), qRamp.getCurrentValue());
 
         DirectFormBiquad::processPairFlushingHistory (coefficients, history, channels[0], channels[1], numSamples);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto f = frequencyRamp.getNextValue();
+            const auto gain = gainRamp.getNextValue();
+            const auto q = qRamp.getNextValue();
+            designIfChanged (f, gain, q);
 
-        return;
+            for (int ch = 0; ch < 2; ++ch)
+                if (auto* data = channels[ch])
+                    data[i] = history[ch].processSampleFlushingHistory (coefficients, data[i]);
+        }
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    if (!history[0].isFinite() || !history[1].isFinite())
     {
-        const auto f = frequencyRamp.getNextValue();
-        const auto gain = gainRamp.getNextValue();
-        const auto q = qRamp.getNextValue();
-        designIfChanged (f, gain, q);
-
-        for (int ch = 0; ch < 2; ++ch)
-            if (auto* data = channels[ch])
-                data[i] = history[ch].processSampleFlushingHistory (coefficients, data[i]);
+        history[0].reset();
+        history[1].reset();
+        silenceFromFirstNonFinite (channels, 2, numSamples);
     }
 }
 } // namespace Tessavon::CppFx::EqKit

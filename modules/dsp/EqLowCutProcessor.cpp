@@ -3,6 +3,7 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -81,6 +82,11 @@ void Processor::Filter::resetState() noexcept
         b.reset();
 
     onePoleStates[0] = onePoleStates[1] = 0.0;
+}
+
+bool Processor::Filter::isFinite() const noexcept
+{
+    return biquads[0].isFinite() && biquads[1].isFinite() && areFinite (onePoleStates[0], onePoleStates[1]);
 }
 
 double Processor::Filter::processSample (int channel, double x, int filterSlope, double g) noexcept
@@ -246,6 +252,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto* left = channels[0] != nullptr ? channels[0] + i : nullptr;
     auto* right = numProcessed > 1 && channels[1] != nullptr ? channels[1] + i : nullptr;
     current.processPair (left, right, numSamples - i, slope, g);
+
+    if (!current.isFinite() || !outgoing.isFinite())
+    {
+        current.resetState();
+        outgoing.resetState();
+        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+    }
 }
 
 CppModuleProcessor* create()

@@ -3,6 +3,7 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <juce_core/juce_core.h>
@@ -67,6 +68,11 @@ void Processor::Filter::resetHistory() noexcept
 {
     for (auto& c : channels)
         c.reset();
+}
+
+bool Processor::Filter::isFinite() const noexcept
+{
+    return channels[0].isFinite() && channels[1].isFinite();
 }
 
 double Processor::Filter::processSample (int channel, double x, bool passThrough) noexcept
@@ -193,14 +199,22 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     if (!passThrough)
     {
         DirectFormBiquad::processPair (current.coefficients, current.channels, left, right, numSamples - i);
-        return;
+    }
+    else
+    {
+        if (left != nullptr)
+            current.channels[0].passBlock (left, numSamples - i);
+
+        if (right != nullptr)
+            current.channels[1].passBlock (right, numSamples - i);
     }
 
-    if (left != nullptr)
-        current.channels[0].passBlock (left, numSamples - i);
-
-    if (right != nullptr)
-        current.channels[1].passBlock (right, numSamples - i);
+    if (!current.isFinite() || !outgoing.isFinite())
+    {
+        current.resetHistory();
+        outgoing.resetHistory();
+        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+    }
 }
 
 CppModuleProcessor* create()

@@ -40,6 +40,7 @@ private:
         DirectFormBiquad channels[2];
 
         void resetHistory() noexcept;
+        bool isFinite() const noexcept;
         double processSample (int channel, double x, bool passThrough) noexcept;
     };
 

@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <algorithm>
@@ -220,6 +221,14 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         for (int ch = 0; ch < 2; ++ch)
             if (auto* data = channels[ch])
                 data[n] = section.process (ch, data[n]);
+    }
+
+    if (!section.isFinite() || !areFinite (lowpassStates[0], lowpassStates[1], highpassStates[0], highpassStates[1]))
+    {
+        section.clearHistory();
+        lowpassStates = {};
+        highpassStates = {};
+        silenceFromFirstNonFinite (channels, 2, numSamples);
     }
 }
 

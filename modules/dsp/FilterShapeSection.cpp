@@ -27,8 +27,7 @@ double ShapeSection::resonanceToQ (Shape shape, double r) noexcept
 
 void ShapeSection::reset (int redesignInterval) noexcept
 {
-    history[0].reset();
-    history[1].reset();
+    clearHistory();
     coefficients = BiquadCoefficients::identity();
     designedFrequency = 0.0;
     designedQ = 1.0;

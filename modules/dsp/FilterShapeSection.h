@@ -37,6 +37,16 @@ public:
     /** Runs one sample of a channel (0 or 1) through the biquad. */
     double process (int channel, double x) noexcept { return history[channel].processSample (coefficients, x); }
 
+    /** True while both channels' histories are finite. */
+    bool isFinite() const noexcept { return history[0].isFinite() && history[1].isFinite(); }
+
+    /** Clears both channels' histories, keeping the design. */
+    void clearHistory() noexcept
+    {
+        history[0].reset();
+        history[1].reset();
+    }
+
     /** True when the shape's response depends on the gain. */
     bool usesGain() const noexcept;
 

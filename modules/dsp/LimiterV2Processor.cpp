@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 namespace Tessavon::CppFx::LimiterV2
@@ -179,6 +180,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     lastMinimumTrace = minimumTrace;
     publishGainReductionValue (0, lastMinimumTrace);
+
+    if (!unitA.isFinite() || !unitB.isFinite())
+    {
+        unitA.clear();
+        unitB.clear();
+        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+    }
 }
 
 void Processor::postProcess (double** channels, int numChannels, int numSamples, double)

@@ -1,6 +1,7 @@
 #include "modules/dsp/LimiterV2Unit.h"
 
 #include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/NonFiniteAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,12 @@ void Unit::clear() noexcept
     smoothedEnvelope = 0.0;
     gain = 1.0;
     overshootDb = 0.0;
+}
+
+bool Unit::isFinite() const noexcept
+{
+    return areFinite (previousInput[0], previousInput[1], highPassed[0], highPassed[1], envelope, heldPeak,
+                      fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
 }
 
 double Unit::readDelayed (const std::vector<double>& ring, int delay) const noexcept

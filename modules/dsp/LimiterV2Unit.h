@@ -34,6 +34,9 @@ public:
     /** Clears the rings and all state, keeping the memory. */
     void clear() noexcept;
 
+    /** False once infinity or not-a-number has reached the detector, the gain or the meter. */
+    bool isFinite() const noexcept;
+
     /** Delays, limits and clips one stereo sample in place; returns the trace in dB. */
     double processSample (double& left, double& right, const Settings& settings) noexcept;
 

@@ -1,5 +1,7 @@
 #include "modules/dsp/RmsWindow.h"
 
+#include "modules/dsp/NonFiniteAudio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,11 @@ void RmsWindow::reset() noexcept
     sum = 0.0;
     writeIndex = 0;
     count = 0;
+}
+
+bool RmsWindow::isFinite() const noexcept
+{
+    return isFiniteValue (sum);
 }
 
 double RmsWindow::pushSquare (double square) noexcept

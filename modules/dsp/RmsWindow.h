@@ -20,6 +20,9 @@ public:
 
     int getCount() const noexcept { return count; }
 
+    /** False once a square that is not finite has entered: the running sum never recovers from it. */
+    bool isFinite() const noexcept;
+
 private:
     std::array<double, windowLength + 1> squares{};
     double sum = 0.0;

@@ -1,5 +1,6 @@
 #include "modules/dsp/SaturatorMk2Engine.h"
 
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/SaturatorMk2Circuits.h"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ void Engine::GainFactors::update (double newDriveDb, double newOutputDb) noexcep
         outputDb = newOutputDb;
         output = std::pow (10.0, outputDb * 0.05);
     }
+}
+
+bool Engine::Channel::isFinite() const noexcept
+{
+    return focusBoost.isFinite() && focusCut.isFinite() && lowShelf.isFinite() && highShelf.isFinite()
+           && areFinite (preLowpass.z, preHighpass.z, inputDc.previousInput, inputDc.previousOutput,
+                         outputDc.previousInput, outputDc.previousOutput, envelope);
 }
 
 void Engine::Channel::reset() noexcept
@@ -128,6 +136,14 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
 
         if (right != nullptr)
             right[n] = yR;
+    }
+
+    if (!channelStates[0].isFinite() || !channelStates[1].isFinite())
+    {
+        for (auto& channel : channelStates)
+            channel.reset();
+
+        silenceFromFirstNonFinite (channels, std::min (numChannels, 2), numSamples);
     }
 }
 

@@ -59,6 +59,7 @@ private:
     struct Channel
     {
         void reset() noexcept;
+        bool isFinite() const noexcept;
 
         OnePole preLowpass, preHighpass;
         TransposedBiquad focusBoost, focusCut, lowShelf, highShelf;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/NonFiniteAudio.h"
 
 namespace Tessavon::CppFx
 {
@@ -17,6 +18,8 @@ public:
     }
 
     void reset() noexcept { s1 = s2 = 0.0; }
+
+    bool isFinite() const noexcept { return areFinite (s1, s2); }
 
 private:
     double s1 = 0.0, s2 = 0.0;

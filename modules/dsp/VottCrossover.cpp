@@ -1,5 +1,7 @@
 #include "modules/dsp/VottCrossover.h"
 
+#include "modules/dsp/NonFiniteAudio.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +40,18 @@ void Crossover::reset (double sampleRate) noexcept
     coefficients = target = {};
     coefficientsSet = false;
     lastFrequencyA = lastFrequencyB = -1.0;
+    clearStates();
+}
 
+void Crossover::clearStates() noexcept
+{
     for (auto& channelStates : states)
         channelStates.fill (0.0);
+}
+
+bool Crossover::areStatesFinite() const noexcept
+{
+    return areFinite (states[0].data(), (int) states[0].size()) && areFinite (states[1].data(), (int) states[1].size());
 }
 
 void Crossover::computeSection (double frequency, double sampleRate, double& allpass, double& lowpass) noexcept

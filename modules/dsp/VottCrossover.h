@@ -21,6 +21,11 @@ public:
     /** Moves the coefficients towards the two split frequencies (given in either order). */
     void updateCoefficients (double frequencyA, double frequencyB) noexcept;
 
+    /** Zeroes the filter states, keeping the coefficients. */
+    void clearStates() noexcept;
+
+    bool areStatesFinite() const noexcept;
+
     /** Splits one sample of a channel (0 or 1). */
     Bands split (int channel, double input) noexcept;
 

@@ -1,6 +1,7 @@
 #include "modules/dsp/VottDynamicsUnit.h"
 
 #include "modules/dsp/ModuleMath.h"
+#include "modules/dsp/NonFiniteAudio.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +59,15 @@ void DynamicsUnit::prepare (double sampleRate)
     leftRing.assign ((size_t) size, 0.0);
     rightRing.assign ((size_t) size, 0.0);
     mask = size - 1;
-    writeIndex = 0;
     delay = delayForRate (rate);
+    clear();
+}
+
+void DynamicsUnit::clear() noexcept
+{
+    std::fill (leftRing.begin(), leftRing.end(), 0.0);
+    std::fill (rightRing.begin(), rightRing.end(), 0.0);
+    writeIndex = 0;
 
     for (auto& window : rms)
         window.reset();
@@ -68,6 +76,12 @@ void DynamicsUnit::prepare (double sampleRate)
     gate.reset();
     gainDb.reset();
     publishedGainDb = 0.0;
+}
+
+bool DynamicsUnit::isFinite() const noexcept
+{
+    return rms[0].isFinite() && rms[1].isFinite() && gate.isFinite() && gainDb.isFinite()
+           && areFinite (gateEnvelope, publishedGainDb);
 }
 
 void DynamicsUnit::processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,

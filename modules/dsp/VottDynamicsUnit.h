@@ -26,6 +26,12 @@ public:
     /** Sizes the delay rings for the rate and clears all state. */
     void prepare (double sampleRate);
 
+    /** Clears the delay and all detector and gain state, keeping the memory. */
+    void clear() noexcept;
+
+    /** False once infinity or not-a-number has reached the detector or the gain. */
+    bool isFinite() const noexcept;
+
     /** Processes one stereo sample in place. */
     void processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,
                         double releaseMs) noexcept;

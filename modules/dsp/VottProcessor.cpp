@@ -3,6 +3,7 @@
 #include "modules/dsp/GainReductionOutputRow.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
 #include <limits>
@@ -336,6 +337,23 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     for (int band = 0; band < 3; ++band)
         publishGainReductionValue (band + 1, bandMinimum[band]);
+
+    recoverFromNonFiniteState (channels, numChannels, numSamples);
+}
+
+void Processor::recoverFromNonFiniteState (double** channels, int numChannels, int numSamples) noexcept
+{
+    const auto unitsFinite = std::all_of (units.begin(), units.end(), [] (const auto& u) { return u.isFinite(); });
+
+    if (unitsFinite && crossover.areStatesFinite())
+        return;
+
+    crossover.clearStates();
+
+    for (auto& unit : units)
+        unit.clear();
+
+    silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
 }
 
 CppModuleProcessor* create()

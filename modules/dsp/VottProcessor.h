@@ -84,6 +84,10 @@ private:
 
     static constexpr int numSmoothed = 9;
 
+    /** Clears the crossover and every unit and silences the block from its first non-finite sample
+        when their state is no longer finite. */
+    void recoverFromNonFiniteState (double** channels, int numChannels, int numSamples) noexcept;
+
     // Parameter values in their own units, by parameter index (the tab selector is not kept).
     std::array<double, numParameters> values{};
     double sampleRate = 44100.0;
