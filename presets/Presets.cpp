@@ -1,8 +1,10 @@
 #include "presets/Presets.h"
 
 #include "common/BinaryValueTreeGuard.h"
-#include "presets/NativePresetDialogs.h"
 #include "common/XmlPresetGuard.h"
+#include "presets/NativePresetDialogs.h"
+#include "presets/PresetBrowser.h"
+#include "presets/PresetsBgOverlay.h"
 
 #include <filesystem>
 
@@ -85,12 +87,27 @@ Presets::Presets (juce::AudioProcessor& processorToServe, const juce::String& ma
     processor.addListener (this);
     setAlwaysOnTop (true);
     refreshPresetList();
+
+    savePresetButton.setTooltip ("Save");
+    savePresetButton.onClick = [this] { saveCurrentPreset (nullptr); };
+    addAndMakeVisible (savePresetButton);
+
+    managePresetsButton.setTooltip ("Manage Presets");
+    managePresetsButton.onClick = [this] { revealPresetFolder(); };
+    addAndMakeVisible (managePresetsButton);
+
+    previousButton.onClick = [this] { loadPreviousPreset(); };
+    addAndMakeVisible (previousButton);
+    nextButton.onClick = [this] { loadNextPreset(); };
+    addAndMakeVisible (nextButton);
+
     updateCurrentPresetName();
 }
 
 Presets::~Presets()
 {
     processor.removeListener (this);
+    hidePresetBrowser();
 }
 
 void Presets::extractFactoryPresets (const Config& config)
@@ -208,13 +225,18 @@ bool Presets::isExistingFile (const juce::File& file)
 //==============================================================================
 void Presets::refreshPresetList()
 {
-    const juce::ScopedLock sl (presetListLock);
-    presetFiles = rootFolder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
-                                             juce::File::FollowSymlinks::noCycles);
+    {
+        const juce::ScopedLock sl (presetListLock);
+        presetFiles = rootFolder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
+                                                 juce::File::FollowSymlinks::noCycles);
 
-    std::sort (presetFiles.begin(), presetFiles.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+        std::sort (presetFiles.begin(), presetFiles.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+    }
+
+    if (browser != nullptr)
+        browser->getContainer().rebuildElements();
 }
 
 juce::Array<juce::File> Presets::getPresetFiles() const
@@ -418,6 +440,8 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
         {
             if (auto* self = safeThis.getComponent())
             {
+                self->revealInBrowser (self->currentPresetFile);
+
                 if (auto* parent = self->getParentComponent())
                     parent->resized();
 
@@ -589,5 +613,6 @@ void Presets::writePreset (const juce::File& file, const ResultCallback& callbac
     setCurrentPresetWasModified (false);
     saving = false;
     updateCurrentPresetName();
+    revealInBrowser (file);
 }
 } // namespace ZibPresetMenu

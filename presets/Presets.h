@@ -1,8 +1,11 @@
 #pragma once
 
 #include "compat/ListenerList.h"
+#include "presets/ArrowButton.h"
 #include "presets/Config.h"
+#include "presets/ManagePresetsButton.h"
 #include "presets/PresetDialogs.h"
+#include "presets/SavePresetButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,11 +15,20 @@
 
 namespace ZibPresetMenu
 {
-/** The preset manager of one audio processor.
+class PresetsBgOverlay;
+
+namespace PresetBrowser
+{
+class Browser;
+}
+
+/** The preset manager of one audio processor, and the preset bar that shows it.
 
     Owns the processor's preset folder and the sorted list of preset files in it, keeps the
     current preset file with its shown name and modified flag, loads preset files into the
-    processor and saves its state into them, and tells its listeners about all of it.
+    processor and saves its state into them, and tells its listeners about all of it. As a
+    component it is the bar: the current name in a rounded box with Manage and Save icons, and
+    previous and next arrows; a click on the name opens the preset browser over its host.
 
     Everything runs on the message thread except the processor's parameter callbacks and
     setCurrentPresetWasModified, which may come from any thread.
@@ -61,6 +73,9 @@ public:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    /** Lays the open browser out again when its host moves or changes size. */
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     /** Captures the served processor's state. */
     virtual void getStateForPreset (juce::MemoryBlock& destination);
@@ -115,8 +130,60 @@ public:
     const juce::String& getLabel() const noexcept { return label; }
     const juce::String& getPickedPresetPath() const noexcept { return pickedPresetPath; }
 
+    int getNumPresetFiles() const;
+
+    /** Index of the current preset in the file list; 0 when it is not listed. */
+    int getCurrentPresetIndex() const;
+
+    /** Requests the load of the listed file at the index (of an empty file when out of range,
+        which asks the user for one). */
+    void loadPresetAtIndex (int index);
+
+    /** The bar's arrows: the previous or next preset of the list, wrapping at both ends. */
+    void loadPreviousPreset();
+    void loadNextPreset();
+
     /** Shows the preset folder in the system's file browser. */
     void revealPresetFolder();
+
+    //==============================================================================
+    /** Shows a freshly built browser over the host, or hides it; listeners may refuse. */
+    void showPresetBrowser (bool show);
+    bool isPresetBrowserOpen() const noexcept { return browser != nullptr; }
+
+    /** Places the cover and the browser in the host, from `presetBrowserTop` down. */
+    void updatePresetBrowserBounds();
+
+    /** The open browser and its cover; null while hidden. */
+    PresetBrowser::Browser* getPresetBrowser() const noexcept { return browser.get(); }
+    PresetsBgOverlay* getPresetBrowserOverlay() const noexcept { return browserOverlay.get(); }
+
+    /** Records a preset picked in the browser and tells the listeners. */
+    void pickPreset (const juce::File& file);
+
+    /** The font of the browser's rows. */
+    juce::Font getBrowserFont() const;
+
+    //==============================================================================
+    /** The font the bar draws the current name in: shrunk from its start height until the
+        name fits between the icons. */
+    juce::Font getNameFont() const;
+
+    juce::Rectangle<int> getNameArea() const noexcept { return nameArea; }
+    bool isMouseOverName() const noexcept { return mouseOverName.load(); }
+    bool isMouseDownOnName() const noexcept { return mouseDownOnName.load(); }
+
+    SavePresetButton& getSaveButton() noexcept { return savePresetButton; }
+    ManagePresetsButton& getManageButton() noexcept { return managePresetsButton; }
+    ArrowButton& getPreviousButton() noexcept { return previousButton; }
+    ArrowButton& getNextButton() noexcept { return nextButton; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     bool isLoading() const noexcept { return loading.load(); }
     bool isSaving() const noexcept { return saving.load(); }
@@ -129,6 +196,35 @@ public:
 
     /** The component that prompts attach to; when gone, the enclosing editor is used. */
     juce::Component::SafePointer<juce::Component> promptParent;
+
+    /** Where the browser is placed; when gone, the bar's parent. */
+    juce::Component::SafePointer<juce::Component> browserHost;
+
+    /** Replaces the bar's background drawing: (g, bounds, pointer over the name, browser shown). */
+    std::function<void (juce::Graphics&, juce::Rectangle<int>, bool, bool)> backgroundPainter;
+
+    /** Replaces the bar's text style: (g, pointer over the name, browser shown); the name is then
+        drawn from height 14 down. */
+    std::function<void (juce::Graphics&, bool, bool)> textStyler;
+
+    float backgroundAlpha = 1.0f;
+    juce::Colour backgroundColour{0xff1a1a1a};
+
+    /** The name's colour, and the outline's. */
+    juce::Colour textColour{0xffb3b3b3};
+
+    bool browserHasCloseButton = true;
+
+    /** Scale of the browser's rows and text. */
+    float browserScale = 1.0f;
+
+    /** A click on a browser row picks the preset instead of loading it. */
+    bool pickModeEnabled = false;
+
+    /** Top edge of the browser, in the bar's coordinates when `presetBrowserTopIsRelative`
+        (and the bar is visible), else in the host's. */
+    int presetBrowserTop = 0;
+    bool presetBrowserTopIsRelative = true;
 
 private:
     struct LoadRequest
@@ -149,6 +245,9 @@ private:
     juce::Component* getPromptParent();
     bool isMeterParameter (int parameterIndex) const;
     static bool isExistingFile (const juce::File& file);
+    juce::Component* getBrowserHost() const;
+    void hidePresetBrowser();
+    void revealInBrowser (const juce::File& file);
 
     juce::AudioProcessor& processor;
     juce::File rootFolder;
@@ -170,6 +269,16 @@ private:
 
     compat::ListenerList<Listener, juce::CriticalSection> listeners;
     std::unique_ptr<PresetDialogs> dialogs;
+
+    SavePresetButton savePresetButton;
+    ManagePresetsButton managePresetsButton;
+    ArrowButton previousButton{ArrowButton::previous}, nextButton{ArrowButton::next};
+    juce::Rectangle<int> nameArea;
+    std::atomic<bool> mouseOverName{false}, mouseDownOnName{false};
+
+    std::unique_ptr<PresetBrowser::Browser> browser;
+    std::unique_ptr<PresetsBgOverlay> browserOverlay;
+    juce::Component::SafePointer<juce::Component> listenedHost;
 
     // Copied by work posted from other threads; made here, on the message thread.
     const juce::Component::SafePointer<Presets> weakThis{this};

@@ -223,6 +223,17 @@ protected:
     FakeDialogs* dialogs = nullptr;
 };
 
+/** A mouse event at a position in the component's own coordinates, for components without a window. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position,
+                                      juce::ModifierKeys modifiers = {}, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto where = position.toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                             now, where, now, clicks, false);
+}
+
 inline bool runningAsRoot()
 {
     return ::geteuid() == 0;
