@@ -1,0 +1,120 @@
+// The preset bar at rest, hovered and pressed, and the browser open over nested folders.
+
+#include "SceneRegistry.h"
+#include "presets/PresetBrowser.h"
+#include "presets/Presets.h"
+
+namespace
+{
+class SilentProcessor final : public juce::AudioProcessor
+{
+public:
+    const juce::String getName() const override { return "Scene"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), {},
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                             now, position.toFloat(), now, 1, false);
+}
+
+/** A host with a preset bar on a temporary preset tree, removed again with the scene. */
+class PresetScene final : public juce::Component
+{
+public:
+    enum class State
+    {
+        rest,
+        hovered,
+        pressed,
+        browserOpen
+    };
+
+    explicit PresetScene (State state)
+    {
+        for (const auto* path : {"Factory Presets/Bright Lead", "Factory Presets/Drums/Punchy Kick",
+                                 "Factory Presets/Drums/Room", "Mine/Warm Pad", "Mine/Vocals/Air", "Glue"})
+        {
+            const auto file = folder.getChildFile (juce::String (path) + ".quenbrypreset");
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<PARAMS/>");
+        }
+
+        ZibPresetMenu::Config config;
+        config.presetsFolder = folder.getFullPathName();
+        presets = std::make_unique<ZibPresetMenu::Presets> (processor, "Tessavon", "Quenbry", config, "");
+        presets->setCurrentPresetFile (folder.getChildFile ("Mine/Warm Pad.quenbrypreset"));
+
+        setSize (420, state == State::browserOpen ? 300 : 60);
+        addAndMakeVisible (*presets);
+        presets->setBounds (10, 10, 400, 40);
+        const juce::Point<int> onName (120, 20);
+
+        if (state == State::hovered || state == State::pressed)
+        {
+            presets->mouseMove (mouseAt (*presets, onName));
+            presets->getNextButton().mouseEnter (mouseAt (presets->getNextButton(), {20, 20}));
+            presets->getSaveButton().mouseEnter (mouseAt (presets->getSaveButton(), {10, 10}));
+        }
+
+        if (state == State::pressed)
+        {
+            presets->mouseDown (mouseAt (*presets, onName));
+            presets->getNextButton().mouseDown (mouseAt (presets->getNextButton(), {20, 20}));
+        }
+
+        if (state == State::browserOpen)
+        {
+            presets->presetBrowserTop = 45;
+            presets->showPresetBrowser (true);
+            auto* browser = presets->getPresetBrowser();
+            browser->revealFile (folder.getChildFile ("Factory Presets/Drums/Room.quenbrypreset"));
+            browser->revealFile (folder.getChildFile ("Mine/Warm Pad.quenbrypreset"));
+
+            if (auto* row = browser->getContainer().getRootElement().children.getFirst())
+                row->mouseEnter (mouseAt (*row, {5, 5}));
+        }
+    }
+
+    ~PresetScene() override
+    {
+        presets.reset();
+        folder.deleteRecursively();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2a2c32)); }
+
+private:
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("kestra-preset-scene", "", false);
+    SilentProcessor processor;
+    std::unique_ptr<ZibPresetMenu::Presets> presets;
+};
+
+using State = PresetScene::State;
+const KestraTools::SceneRegistration rest{"preset-bar-rest",
+                                          [] { return std::make_unique<PresetScene> (State::rest); }};
+const KestraTools::SceneRegistration hovered{"preset-bar-hovered",
+                                             [] { return std::make_unique<PresetScene> (State::hovered); }};
+const KestraTools::SceneRegistration pressed{"preset-bar-pressed",
+                                             [] { return std::make_unique<PresetScene> (State::pressed); }};
+const KestraTools::SceneRegistration browser{"preset-browser-nested",
+                                             [] { return std::make_unique<PresetScene> (State::browserOpen); }};
+} // namespace
