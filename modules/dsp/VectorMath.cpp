@@ -1,0 +1,92 @@
+#include "modules/dsp/VectorMath.h"
+
+// Compiled once per instruction set that Highway targets; the last pass defines the dispatchers.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "modules/dsp/VectorMath.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/contrib/math/math-inl.h>
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace Tessavon::CppFx::HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+/** Runs op over whole vectors, then over the tail through a padded copy. */
+template <typename Op>
+HWY_INLINE void forEachVector (const double* in, double* out, int numValues, Op op)
+{
+    const hn::ScalableTag<double> d;
+    const auto lanes = (int) hn::Lanes (d);
+    int i = 0;
+
+    for (; i + lanes <= numValues; i += lanes)
+        hn::StoreU (op (d, hn::LoadU (d, in + i)), d, out + i);
+
+    if (i < numValues)
+    {
+        HWY_ALIGN double padded[hn::MaxLanes (d)] = {};
+
+        for (int j = i; j < numValues; ++j)
+            padded[j - i] = in[j];
+
+        hn::Store (op (d, hn::Load (d, padded)), d, padded);
+
+        for (int j = i; j < numValues; ++j)
+            out[j] = padded[j - i];
+    }
+}
+
+void LevelsToDecibels (const double* levels, double* decibels, int numValues)
+{
+    forEachVector (levels, decibels, numValues,
+                   [] (auto d, auto level)
+                   {
+                       const auto floor = hn::Set (d, 1.0e-10);
+                       const auto db = hn::Mul (hn::Set (d, 20.0), hn::Log10 (d, hn::Max (level, floor)));
+                       // Lanes that are not above 0 (NaN included) take -999.
+                       return hn::IfThenElse (hn::Gt (level, hn::Zero (d)), db, hn::Set (d, -999.0));
+                   });
+}
+
+void DecibelsToGains (const double* decibels, double* gains, int numValues)
+{
+    forEachVector (decibels, gains, numValues,
+                   [] (auto d, auto db)
+                   {
+                       constexpr double ln10Over20 = 2.302585092994046 / 20.0;
+                       return hn::Exp (d, hn::Mul (db, hn::Set (d, ln10Over20)));
+                   });
+}
+
+void Tanh (const double* values, double* results, int numValues)
+{
+    forEachVector (values, results, numValues, [] (auto d, auto x) { return hn::Tanh (d, x); });
+}
+} // namespace Tessavon::CppFx::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace Tessavon::CppFx
+{
+HWY_EXPORT (LevelsToDecibels);
+HWY_EXPORT (DecibelsToGains);
+HWY_EXPORT (Tanh);
+
+void VectorMath::levelsToDecibels (const double* levels, double* decibels, int numValues) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (LevelsToDecibels) (levels, decibels, numValues);
+}
+
+void VectorMath::decibelsToGains (const double* decibels, double* gains, int numValues) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (DecibelsToGains) (decibels, gains, numValues);
+}
+
+void VectorMath::tanh (const double* values, double* results, int numValues) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (Tanh) (values, results, numValues);
+}
+} // namespace Tessavon::CppFx
+#endif

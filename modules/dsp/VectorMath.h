@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Tessavon::CppFx
+{
+/** Block passes of the transcendental functions the modules need per sample, vectorised with
+    Highway and dispatched at run time to the widest instructions the processor has. Each result is
+    within a few units in the last place of the libm formula it replaces. Input and output may be
+    the same array; nothing is allocated. */
+struct VectorMath
+{
+    /** Level in dB of each linear level: 20 log10 (max (level, 1e-10)) for a positive level, -999
+        for a level of 0 or below (and for NaN). */
+    static void levelsToDecibels (const double* levels, double* decibels, int numValues) noexcept;
+
+    /** 10^(dB / 20) of each value, computed as exp (dB ln 10 / 20). */
+    static void decibelsToGains (const double* decibels, double* gains, int numValues) noexcept;
+
+    /** tanh of each value. */
+    static void tanh (const double* values, double* results, int numValues) noexcept;
+};
+} // namespace Tessavon::CppFx

@@ -1,0 +1,80 @@
+#include "modules/dsp/VectorMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace Tessavon::CppFx;
+
+namespace
+{
+/** Random values over the function's working range, then the edges, in an odd count so that the
+    tail after the last whole vector is exercised. */
+std::vector<double> valuesFor (double low, double high, std::vector<double> edges)
+{
+    std::mt19937_64 random (17);
+    std::uniform_real_distribution<double> distribution (low, high);
+    std::vector<double> values (1001);
+
+    for (auto& v : values)
+        v = distribution (random);
+
+    values.insert (values.end(), edges.begin(), edges.end());
+    return values;
+}
+
+void expectClose (double actual, double expected, double input)
+{
+    EXPECT_NEAR (actual, expected, 1.0e-13 * std::max (1.0e-300, std::abs (expected))) << "input " << input;
+}
+} // namespace
+
+TEST (VectorMath, MatchesTheScalarFormulas)
+{
+    using Pass = void (*) (const double*, double*, int) noexcept;
+
+    struct Case
+    {
+        const char* name;
+        Pass pass;
+        double (*reference) (double);
+        std::vector<double> values;
+    };
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+
+    const Case cases[] = {
+        {"levelsToDecibels", &VectorMath::levelsToDecibels,
+         [] (double level) { return level > 0.0 ? 20.0 * std::log10 (std::max (level, 1.0e-10)) : -999.0; },
+         valuesFor (0.0, 4.0, {0.0, -0.0, -1.0, 1.0e-10, 9.9e-11, tiny, 1.0, 1.0e300, nan})},
+        {"decibelsToGains", &VectorMath::decibelsToGains, [] (double db) { return std::pow (10.0, db / 20.0); },
+         valuesFor (-120.0, 48.0, {0.0, -999.0, -240.0, 200.0})},
+        {"tanh", &VectorMath::tanh, [] (double x) { return std::tanh (x); },
+         valuesFor (-8.0, 8.0, {0.0, -0.0, 1.0e-9, -1.0e-9, 20.0, -40.0, 1.0e300})},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (const auto count : {(int) c.values.size(), 1, 3})
+        {
+            std::vector<double> out ((size_t) count, 123.0);
+            c.pass (c.values.data(), out.data(), count);
+
+            for (int i = 0; i < count; ++i)
+                expectClose (out[(size_t) i], c.reference (c.values[(size_t) i]), c.values[(size_t) i]);
+        }
+
+        // In place, as the modules use it.
+        auto inPlace = c.values;
+        c.pass (inPlace.data(), inPlace.data(), (int) inPlace.size());
+
+        for (size_t i = 0; i < inPlace.size(); ++i)
+            expectClose (inPlace[i], c.reference (c.values[i]), c.values[i]);
+    }
+}
