@@ -6,6 +6,8 @@
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
+#include "modules/dsp/SmoothedValueBlock.h"
+#include "modules/dsp/VectorMath.h"
 
 namespace Tessavon::CppFx::Compressor
 {
@@ -54,13 +56,6 @@ constexpr GainReductionOutputRow gainReductionOutputs[] = {
     {"gainReduction_left", "Left", 1, 0, -1},
     {"gainReduction_right", "Right", 1, 0, -1},
 };
-
-/** 10^(dB / 20) through exp, which is cheaper per sample than pow. */
-double reductionToFactor (double decibels) noexcept
-{
-    constexpr double ln10Over20 = 2.302585092994046 / 20.0;
-    return std::exp (decibels * ln10Over20);
-}
 
 double decayLength (double samples) noexcept
 {
@@ -281,134 +276,30 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         return;
 
     const auto rate = sampleRate;
-    const auto attackLength = decayLength (attackMs * rate / 1000.0);
-    const auto releaseLength = decayLength (releaseMs * rate / 1000.0);
-    const auto peakDecay = decayLength (0.002 * rate);
     const auto summedDecay = decayLength (0.004 * rate);
-    const auto gateLength = std::max (1.0, std::trunc (summedDecay));
-    const auto rmsMode = mode >= 0.5;
+    const BlockSettings settings{decayLength (attackMs * rate / 1000.0),
+                                 decayLength (releaseMs * rate / 1000.0),
+                                 decayLength (0.002 * rate),
+                                 summedDecay,
+                                 std::max (1.0, std::trunc (summedDecay)),
+                                 mode >= 0.5};
 
-    const auto lineLength = delayLine.getNumSamples();
-    double* const line[4] = {delayLine.getWritePointer (0), delayLine.getWritePointer (1),
-                             delayLine.getWritePointer (2), delayLine.getWritePointer (3)};
-
-    double minimumTrace = 0.0, minimumLeft = 0.0, minimumRight = 0.0;
+    Minima minima;
     double reduction[2] = {};
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        const auto g = inputGainFactor.getNextValue();
-        const auto s = sidechainAmount.getNextValue();
-        const auto k = linkAmount.getNextValue();
+        const auto offset = [start] (auto* channel) { return channel != nullptr ? channel + start : nullptr; };
+        const ChunkIo io{offset (left), offset (right), offset (sidechainLeft), offset (sidechainRight),
+                         offset (trace)};
+        const auto length = std::min (chunkLength, numSamples - start);
 
-        const double raw[2] = {left != nullptr ? left[i] : right[i], right != nullptr ? right[i] : left[i]};
-        const double scLeft = sidechainLeft != nullptr ? sidechainLeft[i] : 0.0;
-        const double sc[2] = {scLeft, sidechainRight != nullptr ? sidechainRight[i] : scLeft};
-
-        double gained[2], detector[2], level[2];
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            gained[ch] = g * raw[ch];
-            detector[ch] = s * (sc[ch] - gained[ch]) + gained[ch];
-
-            if (rmsMode)
-            {
-                level[ch] = rms[ch].pushSquare (detector[ch] * detector[ch]);
-            }
-            else
-            {
-                const auto a = std::abs (detector[ch]);
-                auto& envelope = peakEnvelope[ch];
-                envelope = envelope < a ? a : envelope + (a - envelope) / peakDecay;
-                level[ch] = envelope;
-            }
-        }
-
-        const auto thresholdNow = thresholdDb.getNextValue();
-        const auto kneeNow = kneeDb.getNextValue();
-        const auto ratioNow = ratioValue.getNextValue();
-        const auto computeReduction = [&] (double levelValue) {
-            return GainComputer::gainReductionDb (GainComputer::levelToDb (levelValue), thresholdNow, kneeNow,
-                                                  ratioNow);
-        };
-
-        const auto summed = std::abs (detector[0] + detector[1]);
-        summedEnvelope = summedEnvelope < summed ? summed : summedEnvelope + (summed - summedEnvelope) / summedDecay;
-        const auto gateValue = gate.next (summedEnvelope > 0.0 ? 1.0 : 0.0, gateLength);
-        const auto effectiveAttack = std::max (1.0, gateValue * attackLength);
-
-        const auto follow = [&] (DynamicsRamp& ramp, double target)
-        { return ramp.next (target, target < ramp.getCurrentValue() ? effectiveAttack : releaseLength); };
-
-        const auto linked = follow (linkedReduction, computeReduction (std::max (level[0], level[1])));
-
-        if (k >= 1.0)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                channelReduction[ch].setState (linked, linkedReduction.getLastTarget());
-                reduction[ch] = linked;
-            }
-        }
-        else
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto own = follow (channelReduction[ch], computeReduction (level[ch]));
-                reduction[ch] = k * (linked - own) + own;
-            }
-        }
-
-        const auto traceValue = std::min (reduction[0], reduction[1]);
-
-        // Lookahead: the gain reduction acts on the input of D samples ago.
-        const auto delay = std::max (0L, std::lround (lookaheadDelay.getNextValue()));
-        const double current[4] = {raw[0], raw[1], gained[0], gained[1]};
-        double delayed[4];
-
-        if (delay >= 1 && delay < lineLength)
-        {
-            auto readIndex = delayWriteIndex - (int) delay;
-
-            if (readIndex < 0)
-                readIndex += lineLength;
-
-            for (int j = 0; j < 4; ++j)
-                delayed[j] = line[j][readIndex];
-        }
-        else
-        {
-            std::copy (current, current + 4, delayed);
-        }
-
-        for (int j = 0; j < 4; ++j)
-            line[j][delayWriteIndex] = current[j];
-
-        if (++delayWriteIndex == lineLength)
-            delayWriteIndex = 0;
-
-        const auto o = outputGainFactor.getNextValue();
-        const auto m = mixAmount.getNextValue();
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            auto* destination = ch == 0 ? left : right;
-
-            if (destination != nullptr)
-            {
-                const auto factor = reductionToFactor (reduction[ch]);
-                destination[i] = (factor * delayed[2 + ch] * o - delayed[ch]) * m + delayed[ch];
-            }
-        }
-
-        if (trace != nullptr)
-            trace[i] = traceValue;
-
-        minimumTrace = std::min (minimumTrace, traceValue);
-        minimumLeft = std::min (minimumLeft, reduction[0]);
-        minimumRight = std::min (minimumRight, reduction[1]);
+        const auto linked = detectChunk (io, length, settings);
+        followChunk (io, length, linked, settings.releaseLength, minima, reduction);
+        applyChunk (io, length);
     }
+
+    const auto minimumTrace = minima.trace, minimumLeft = minima.left, minimumRight = minima.right;
 
     if (traceChannel != nullptr)
     {
@@ -426,6 +317,215 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     {
         clearAudioState();
         silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+    }
+}
+
+bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSettings& settings) noexcept
+{
+    auto& c = scratch;
+    const auto linkSteady = !linkAmount.isSmoothing() && linkAmount.getTargetValue() >= 1.0;
+
+    double inputGains[chunkLength], sidechainAmounts[chunkLength];
+    nextSmoothedValues (inputGainFactor, inputGains, numSamples);
+    nextSmoothedValues (sidechainAmount, sidechainAmounts, numSamples);
+    nextSmoothedValues (linkAmount, c.link, numSamples);
+    nextSmoothedValues (thresholdDb, c.threshold, numSamples);
+    nextSmoothedValues (kneeDb, c.knee, numSamples);
+    nextSmoothedValues (ratioValue, c.ratio, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto raw = [&io, i] (int ch)
+        {
+            const auto* own = ch == 0 ? io.left : io.right;
+            return own != nullptr ? own[i] : (ch == 0 ? io.right : io.left)[i];
+        };
+        const auto scLeft = io.sidechainLeft != nullptr ? io.sidechainLeft[i] : 0.0;
+        const double sc[2] = {scLeft, io.sidechainRight != nullptr ? io.sidechainRight[i] : scLeft};
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            c.raw[ch][i] = raw (ch);
+            c.gained[ch][i] = inputGains[i] * c.raw[ch][i];
+            c.detector[ch][i] = sidechainAmounts[i] * (sc[ch] - c.gained[ch][i]) + c.gained[ch][i];
+        }
+    }
+
+    // The envelopes follow with the reciprocals of their decay lengths.
+    if (settings.rmsMode)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                c.level[ch][i] = rms[ch].pushSquare (c.detector[ch][i] * c.detector[ch][i]);
+    }
+    else
+    {
+        const auto decay = 1.0 / settings.peakDecay;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto envelope = peakEnvelope[ch];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto a = std::abs (c.detector[ch][i]);
+                envelope = envelope < a ? a : envelope + (a - envelope) * decay;
+                c.level[ch][i] = envelope;
+            }
+
+            peakEnvelope[ch] = envelope;
+        }
+    }
+
+    const auto summedDecay = 1.0 / settings.summedDecay;
+    const auto attackReciprocal = 1.0 / std::max (1.0, settings.attackLength);
+    auto envelope = summedEnvelope;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        c.levelMax[i] = std::max (c.level[0][i], c.level[1][i]);
+
+        const auto summed = std::abs (c.detector[0][i] + c.detector[1][i]);
+        envelope = envelope < summed ? summed : envelope + (summed - envelope) * summedDecay;
+        const auto gateValue = gate.next (envelope > 0.0 ? 1.0 : 0.0, settings.gateLength);
+
+        // While the gate is open the attack is the set one; otherwise it shortens with the gate.
+        c.attack[i] = std::max (1.0, gateValue * settings.attackLength);
+        c.attackReciprocal[i] = gateValue == 1.0 ? attackReciprocal : 1.0 / c.attack[i];
+    }
+
+    summedEnvelope = envelope;
+
+    VectorMath::levelsToDecibels (c.levelMax, c.levelMax, numSamples);
+
+    if (!linkSteady)
+    {
+        VectorMath::levelsToDecibels (c.level[0], c.level[0], numSamples);
+        VectorMath::levelsToDecibels (c.level[1], c.level[1], numSamples);
+    }
+
+    return linkSteady;
+}
+
+void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, double releaseLength, Minima& minima,
+                             double (&reduction)[2]) noexcept
+{
+    auto& c = scratch;
+    const auto releaseReciprocal = 1.0 / releaseLength;
+
+    const auto follow = [releaseLength, releaseReciprocal, &c] (DynamicsRamp& ramp, double target, int i)
+    {
+        const auto attacking = target < ramp.getCurrentValue();
+        return ramp.next (target, attacking ? c.attack[i] : releaseLength,
+                          attacking ? c.attackReciprocal[i] : releaseReciprocal);
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto reductionAt = [&c, i] (double levelDb)
+        { return GainComputer::gainReductionDb (levelDb, c.threshold[i], c.knee[i], c.ratio[i]); };
+
+        const auto linkedValue = follow (linkedReduction, reductionAt (c.levelMax[i]), i);
+
+        if (linked || c.link[i] >= 1.0)
+        {
+            reduction[0] = reduction[1] = linkedValue;
+
+            for (auto& ramp : channelReduction)
+                ramp.setState (linkedValue, linkedReduction.getLastTarget());
+        }
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto own = follow (channelReduction[ch], reductionAt (c.level[ch][i]), i);
+                reduction[ch] = c.link[i] * (linkedValue - own) + own;
+            }
+        }
+
+        c.reduction[0][i] = reduction[0];
+        c.reduction[1][i] = reduction[1];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto traceValue = std::min (c.reduction[0][i], c.reduction[1][i]);
+
+        if (io.trace != nullptr)
+            io.trace[i] = traceValue;
+
+        minima.trace = std::min (minima.trace, traceValue);
+        minima.left = std::min (minima.left, c.reduction[0][i]);
+        minima.right = std::min (minima.right, c.reduction[1][i]);
+    }
+
+    // One gain for both channels when linked.
+    VectorMath::decibelsToGains (c.reduction[0], c.reduction[0], numSamples);
+
+    if (linked)
+        std::copy (c.reduction[0], c.reduction[0] + numSamples, c.reduction[1]);
+    else
+        VectorMath::decibelsToGains (c.reduction[1], c.reduction[1], numSamples);
+}
+
+void Processor::applyChunk (const ChunkIo& io, int numSamples) noexcept
+{
+    auto& c = scratch;
+    const auto lineLength = delayLine.getNumSamples();
+    double* const line[4] = {delayLine.getWritePointer (0), delayLine.getWritePointer (1),
+                             delayLine.getWritePointer (2), delayLine.getWritePointer (3)};
+    const double* const current[4] = {c.raw[0], c.raw[1], c.gained[0], c.gained[1]};
+    double* const delayed[4] = {c.detector[0], c.detector[1], c.level[0], c.level[1]};
+
+    const auto delayOf = [] (double smoothedDelay) { return std::max (0L, std::lround (smoothedDelay)); };
+    const auto steadyDelay = !lookaheadDelay.isSmoothing();
+    const auto fixedDelay = delayOf (lookaheadDelay.getTargetValue());
+
+    // Lookahead: the gain reduction acts on the input of D samples ago.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto delay = steadyDelay ? fixedDelay : delayOf (lookaheadDelay.getNextValue());
+
+        if (delay >= 1 && delay < lineLength)
+        {
+            auto readIndex = delayWriteIndex - (int) delay;
+
+            if (readIndex < 0)
+                readIndex += lineLength;
+
+            for (int j = 0; j < 4; ++j)
+                delayed[j][i] = line[j][readIndex];
+        }
+        else
+        {
+            for (int j = 0; j < 4; ++j)
+                delayed[j][i] = current[j][i];
+        }
+
+        for (int j = 0; j < 4; ++j)
+            line[j][delayWriteIndex] = current[j][i];
+
+        if (++delayWriteIndex == lineLength)
+            delayWriteIndex = 0;
+    }
+
+    double outputGains[chunkLength], mixes[chunkLength];
+    nextSmoothedValues (outputGainFactor, outputGains, numSamples);
+    nextSmoothedValues (mixAmount, mixes, numSamples);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* destination = ch == 0 ? io.left : io.right;
+
+        if (destination == nullptr)
+            continue;
+
+        const auto* gains = c.reduction[ch];
+        const auto* dry = delayed[ch];
+        const auto* wet = delayed[2 + ch];
+
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = (gains[i] * wet[i] * outputGains[i] - dry[i]) * mixes[i] + dry[i];
     }
 }
 

@@ -96,6 +96,44 @@ private:
     DynamicsRamp gate, linkedReduction, channelReduction[2];
     bool prepared = false;
     int blockSize = 0;
+
+    /** The block runs in chunks: a scalar pass for the detectors and gates, block passes for the
+        level conversion and the gains, the gain ramps as the only scalar recursion left between them. */
+    static constexpr int chunkLength = 64;
+
+    struct BlockSettings
+    {
+        double attackLength, releaseLength, peakDecay, summedDecay, gateLength;
+        bool rmsMode;
+    };
+
+    struct ChunkIo
+    {
+        double *left, *right;
+        const double *sidechainLeft, *sidechainRight;
+        double* trace;
+    };
+
+    struct Minima
+    {
+        double trace = 0.0, left = 0.0, right = 0.0;
+    };
+
+    /** Detector, level and gate pass; returns whether every sample of the chunk is fully linked. */
+    bool detectChunk (const ChunkIo& io, int numSamples, const BlockSettings& settings) noexcept;
+    /** Gain computer and gain ramps, then the gains as factors. */
+    void followChunk (const ChunkIo& io, int numSamples, bool linked, double releaseLength, Minima& minima,
+                      double (&reduction)[2]) noexcept;
+    /** Lookahead delay, gains, output gain and mix. */
+    void applyChunk (const ChunkIo& io, int numSamples) noexcept;
+
+    struct ChunkScratch
+    {
+        double raw[2][chunkLength], gained[2][chunkLength], detector[2][chunkLength];
+        double levelMax[chunkLength], level[2][chunkLength];
+        double threshold[chunkLength], knee[chunkLength], ratio[chunkLength], link[chunkLength];
+        double attack[chunkLength], attackReciprocal[chunkLength], reduction[2][chunkLength];
+    } scratch;
 };
 
 CppModuleProcessor* create();

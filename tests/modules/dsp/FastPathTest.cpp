@@ -1,0 +1,18 @@
+#include "reference/FastPathComparison.h"
+#include "reference/PlainCompressor.h"
+
+#include <gtest/gtest.h>
+
+using namespace KestraTest;
+
+// Each module's fast path against its plain reference, at two rates, through random parameter
+// changes (ramps, crossfades, mode switches) and silent stretches.
+
+TEST (FastPath, CompressorMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        PlainCompressor reference;
+        compareWithReference ("vx_cppfx_compressor", reference, rate);
+    }
+}
