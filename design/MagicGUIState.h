@@ -154,6 +154,11 @@ public:
     juce::ValueTree getGuiTree() const { return guiTree; }
     juce::ValueTree getStateTree() const { return stateTree; }
     juce::ValueTree getEditorTree() const { return editorTree; }
+
+    /** The tree objects themselves: listeners added to them follow a redirection of the state's trees. */
+    juce::ValueTree& getGuiTree() noexcept { return guiTree; }
+    juce::ValueTree& getEditorTree() noexcept { return editorTree; }
+
     const juce::TimeSliceThread& getVisualiserThread() const noexcept { return visualiserThread; }
     juce::CriticalSection& getRegistryLock() const noexcept { return registryLock; }
 

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "design/ItemDecorator.h"
+#include "design/SettableProperty.h"
+#include "design/ValueLambda.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Mavrel
+{
+class MagicGUIBuilder;
+
+/** The base of every design item: a component that wraps one widget, bound to its node of the
+    stored design. It applies the node's and the style's properties to itself and to the widget,
+    follows changes of both, and paints its decoration around the widget. The builder creates
+    items, binds and configures them once the derived item is complete, and outlives them.
+    Message thread only. */
+class GuiItem : public juce::Component,
+                public juce::ValueTree::Listener,
+                public juce::DragAndDropTarget,
+                public juce::AsyncUpdater
+{
+public:
+    /** A position or size as stored: pixels, or percent of the parent's content area. */
+    struct PositionValue
+    {
+        bool absolute = true;
+        double value = 0.0;
+    };
+
+    /** A colour style property mapped onto a colour id of the wrapped component. */
+    struct ColourEntry
+    {
+        juce::String name;
+        int colourId = 0;
+        juce::String displayName;
+        juce::Colour defaultColour; // alpha 0: no default
+        juce::String group;
+    };
+
+    /** Shows and hides a "disappearing" item while the pointer is over its hover group. It
+        listens to the application's mouse events only while it can react to them. */
+    class AnimationHelper : public juce::MouseListener
+    {
+    public:
+        explicit AnimationHelper (GuiItem& owner);
+        ~AnimationHelper() override;
+
+        /** Listens globally exactly while `active` and (`fadeEnabled` or `itemAnimationEnabled`). */
+        void updateRegistration();
+
+        /** Ends any fade in progress. */
+        void stopFade();
+
+        bool active = false;
+        bool fadeEnabled = false;
+        bool itemAnimationEnabled = false;
+
+    private:
+        GuiItem& owner;
+
+        JUCE_DECLARE_NON_COPYABLE (AnimationHelper)
+    };
+
+    class BorderDragger;
+
+    GuiItem (MagicGUIBuilder& builder, juce::ValueTree node);
+    ~GuiItem() override;
+
+    //==============================================================================
+    virtual juce::Component* getWrappedComponent() = 0;
+    virtual void configureLayout() {}
+    virtual void savePositionToNode() {}
+    virtual void configureStyle();
+    virtual std::vector<SettableProperty> getSettableProperties() const { return {}; }
+    virtual juce::String getTypeDisplayName() const;
+    virtual std::function<juce::ValueTree()> createTemplateNodeLambda (const juce::String& typeName) { return {}; }
+    virtual juce::String getPropertyDisplayName (const juce::String& propertyName) const;
+    virtual bool isPropertyVisible (const juce::String& propertyName) const { return true; }
+    virtual juce::String getControlledParameterID (juce::Point<int> position) { return {}; }
+    virtual int getControlledParameterIndex() const { return -1; }
+    virtual GuiItem* findItemWithId (const juce::String& id);
+    virtual GuiItem* findItemOfType (const juce::Identifier& type);
+    virtual float getAlphaWhenDisabled() const;
+    virtual bool isContainer() const { return false; }
+    virtual void createSubComponents() {}
+    virtual void childAdded (juce::ValueTree child) {}
+    virtual void childRemoved (juce::ValueTree child, int formerIndex) {}
+    virtual void updateLayout() { resized(); }
+    virtual juce::Rectangle<int> getClientBounds() const;
+    virtual GuiItem* findItemForNode (const juce::ValueTree& node);
+    virtual GuiItem* findItemWithProperty (const juce::Identifier& name, const juce::var& value);
+    virtual juce::Array<GuiItem*> findItemsOfType (const juce::Identifier& type);
+    virtual void setEditMode (bool shouldEdit);
+    virtual void rebindParameter();
+    virtual void firstItemOfTypeCreated() {}
+    virtual void update() {}
+    virtual void bindToParameter (const juce::String& parameterId) {}
+    bool isInterestedInDragSource (const SourceDetails& details) override { return true; }
+    void itemDropped (const SourceDetails& details) override {}
+    virtual juce::String getDragDescription (const juce::MouseEvent& event) const;
+    virtual bool isMovable() const;
+    virtual void refreshBindings() {}
+    virtual bool inheritsColours() const { return false; }
+    virtual juce::Rectangle<int> getDefaultBounds() const { return {0, 0, 100, 100}; }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int formerIndex) override;
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
+    void valueTreeParentChanged (juce::ValueTree& tree) override;
+    virtual void borderDragged (juce::Rectangle<int> change) {}
+    virtual bool isResizable() const { return true; }
+    virtual bool preventsFadeOut() const { return false; }
+    virtual void nodePropertyChanged (const juce::Identifier& property) { update(); }
+    virtual void editModeChanged (bool isEditing) {}
+    void handleAsyncUpdate() override { savePositionToNode(); }
+    virtual bool wantsItemAnimation() const { return false; }
+    virtual bool isGroupedWith (const GuiItem& other) const;
+
+    //==============================================================================
+    bool hitTest (int x, int y) override;
+    void enablementChanged() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    //==============================================================================
+    /** The style sheet's value of a property for this item's node. */
+    juce::var getStyleProperty (const juce::Identifier& name, bool inherit = false) const;
+
+    /** Maps a colour style property onto a colour id of the wrapped component. */
+    void addColourEntry (const juce::String& name, int colourId, juce::Colour defaultColour,
+                         const juce::String& displayName = {}, const juce::String& group = {});
+
+    /** The names of the visible colour entries, each once, in the colour table's order. */
+    juce::StringArray getColourPropertyNames() const;
+
+    /** Reads the item's style into its decoration and flex item, then configures the component,
+        the position, the colours, the layout and the edit mode, in that order. */
+    void configureDecorator();
+
+    /** Applies id, tooltip, accessibility texts, focus order and the visibility binding. */
+    void configureComponent();
+
+    /** Reads the four position values of the node. */
+    void configurePosition (const juce::ValueTree& node);
+
+    PositionValue readPositionValue (const juce::var& value, double defaultValue) const;
+
+    /** Applies "shown", the visibility switch, "disappearing", enablement and edit mode. */
+    void updateVisibility();
+
+    /** Gives the item its move and resize handles while it is selected in edit mode, or takes them away. */
+    void setDraggable (bool shouldBeDraggable);
+
+    const juce::ValueTree& getConfigNode() const noexcept { return configNode; }
+    MagicGUIBuilder& getBuilder() const noexcept { return builder; }
+    int getVersionAdded() const noexcept { return versionAdded; }
+    bool isApplyingProperties() const noexcept { return applyingProperties; }
+    bool isShown() const noexcept { return shown; }
+    const juce::FlexItem& getFlexItem() const noexcept { return flexItem; }
+    const ItemDecorator& getDecorator() const noexcept { return decorator; }
+    PositionValue getPosX() const noexcept { return posX; }
+    PositionValue getPosY() const noexcept { return posY; }
+    PositionValue getPosWidth() const noexcept { return posWidth; }
+    PositionValue getPosHeight() const noexcept { return posHeight; }
+
+protected:
+    MagicGUIBuilder& builder;
+    juce::ValueTree configNode;
+    ItemDecorator decorator;
+    juce::FlexItem flexItem;
+    juce::HashMap<juce::String, ColourEntry> colourTable{101};
+    juce::StringArray colourNames;
+    std::unique_ptr<BorderDragger> borderDragger;
+    std::unique_ptr<juce::ComponentDragger> componentDragger;
+    int versionAdded = 0;
+    juce::Value visibility{juce::var (true)};
+    ValueLambda visibilityListener{visibility};
+    bool shown = true;
+    bool applyingProperties = false;
+    juce::String dragHoverText;
+    PositionValue posX;
+    PositionValue posY;
+    PositionValue posWidth;
+    PositionValue posHeight;
+    AnimationHelper animationHelper{*this};
+
+private:
+    friend class MagicGUIBuilder;
+
+    GuiItem* findParentItem() const;
+
+    JUCE_DECLARE_NON_COPYABLE (GuiItem)
+};
+} // namespace Mavrel
