@@ -44,7 +44,10 @@ void GuiItem::AnimationHelper::updateRegistration()
         desktop.removeGlobalMouseListener (this);
 }
 
-void GuiItem::AnimationHelper::stopFade() {}
+void GuiItem::AnimationHelper::stopFade()
+{
+    // No fade runs yet: hovering does not animate items.
+}
 
 //==============================================================================
 GuiItem::GuiItem (MagicGUIBuilder& builderToUse, juce::ValueTree node)

@@ -67,5 +67,8 @@ ItemDecorator::ClientBounds ItemDecorator::getClientBounds (juce::Rectangle<int>
     return {roundedToPixels (r), roundedToPixels (captionArea)};
 }
 
-void ItemDecorator::drawDecorator (juce::Graphics&, juce::Rectangle<int>) const {}
+void ItemDecorator::drawDecorator (juce::Graphics&, juce::Rectangle<int>) const
+{
+    // Nothing is painted around the content yet: the decoration's style keys are not read either.
+}
 } // namespace Mavrel
