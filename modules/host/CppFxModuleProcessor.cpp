@@ -3,6 +3,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/host/CppOversamplingProcessor.h"
 #include "modules/host/ModuleHostParameters.h"
 #include "modules/host/ModuleNodeState.h"
 
@@ -84,6 +85,9 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
     setUiDescription (ModuleUiDescription::fromDescriptor (*descriptor));
     moduleName = uiDescription.name;
 
+    if (uiDescription.usesCustomElement ("circular_step_sequencer") && stepSequencerMeter == nullptr)
+        stepSequencerMeter = std::make_unique<QZ::Meters::Processor>();
+
     requiredChannels = juce::jmax (1, (int) descriptor->numInputChannels, (int) descriptor->numOutputChannels);
 
     if (descriptor->reportsGainReduction != 0)
@@ -91,6 +95,10 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
 
     createGainReductionParameter();
     createParameters();
+
+    if (oversamplingParameter != nullptr)
+        oversamplingSwitcher = std::make_unique<CppOversamplingSwitcher> (*this);
+
     linkParameters();
 
     applyLatencyChange();
@@ -99,7 +107,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
 
 CppFxModuleProcessor::~CppFxModuleProcessor()
 {
-    oversampler.reset();
+    oversamplingSwitcher.reset();
 
     if (hasLiveModule())
     {
@@ -126,11 +134,16 @@ void CppFxModuleProcessor::createGainReductionParameter()
 
     gainReductionParameter = new QZ::GainReductionParameter();
     addParameter (gainReductionParameter);
+    gainReductionMeter = std::make_unique<QZ::Meters::Processor>();
+    gainReductionMeter->setNumChannels (1);
 }
 
 void CppFxModuleProcessor::createParameters()
 {
     ModuleHostParameters parameters (*this, parametersById, *this);
+
+    if (uiDescription.supportsOversampling)
+        parameters.addOversamplingParameters (uiDescription.oversamplingExponents);
 
     if (hasLiveModule())
         ModuleHostParameters::forEachDescriptor (typeId, [&] (int, const CppFx::ParameterInfo& info)
@@ -140,6 +153,8 @@ void CppFxModuleProcessor::createParameters()
     setEnabledParameter (parameters.getEnabledParameter());
     enabledParameterIndex = parameters.getEnabledParameterIndex();
     setLatencyParameter (parameters.getLatencyParameter(), parameters.getLatencyParameterUnit());
+    oversamplingParameter = parameters.getOversamplingParameter();
+    oversamplingEnableParameter = parameters.getOversamplingEnableParameter();
 }
 
 void CppFxModuleProcessor::linkParameters()
@@ -168,22 +183,14 @@ void CppFxModuleProcessor::setLatencyParameter (juce::RangedAudioParameter* para
     latencyParameterUnit = parameter != nullptr ? unit : 0;
 }
 
-void CppFxModuleProcessor::setOversampler (std::unique_ptr<NodeOversampler> newOversampler)
+juce::ReferenceCountedObjectPtr<CppOversamplingProcessor>
+CppFxModuleProcessor::getCurrentOversamplingProcessor() const noexcept
 {
-    oversampler = std::move (newOversampler);
-}
+    if (oversamplingSwitcher == nullptr)
+        return nullptr;
 
-void CppFxModuleProcessor::setOversamplingEnableParameter (juce::RangedAudioParameter* parameter) noexcept
-{
-    oversamplingEnableParameter = parameter;
-}
-
-void CppFxModuleProcessor::setGainReductionMeter (std::unique_ptr<NodeMeter> meter)
-{
-    gainReductionMeter = std::move (meter);
-
-    if (gainReductionMeter != nullptr)
-        gainReductionMeter->setNumChannels (1);
+    // The switcher builds nothing but module processors.
+    return static_cast<CppOversamplingProcessor*> (oversamplingSwitcher->getCurrentProcessor().get());
 }
 
 //==============================================================================
@@ -258,10 +265,20 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
     if (!hasLiveModule())
         return;
 
-    if (oversampler == nullptr && applyPendingParameterChanges() && refreshBackendLatency())
+    if (oversamplingSwitcher == nullptr)
     {
-        linearPhaseHoldSamples = 0;
-        applyLatencyChange();
+        if (applyPendingParameterChanges() && refreshBackendLatency())
+        {
+            linearPhaseHoldSamples = 0;
+            applyLatencyChange();
+        }
+    }
+    else if (const auto current = oversamplingSwitcher->getCurrentProcessor())
+    {
+        // The oversampled module is touched here only, on the processing thread.
+        parameterLinks.takeOversampledChanges (
+            [&] (const ModuleParameterLinks::Link& link)
+            { current->parameterChanged (link.hostIndex, link.parameter->getValue()); });
     }
 
     beforeBackendBlock (buffer);
@@ -269,8 +286,8 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
     if (sidechainInput != nullptr)
         sidechainInput->fillSidechainChannels (buffer);
 
-    if (oversampler != nullptr)
-        oversampler->process (buffer, midi);
+    if (oversamplingSwitcher != nullptr)
+        oversamplingSwitcher->process (buffer, midi);
     else
         processDirect (buffer);
 
@@ -333,7 +350,8 @@ void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffe
             module->postProcess (const_cast<double**> (buffer.getArrayOfWritePointers()), buffer.getNumChannels(),
                                  buffer.getNumSamples(), getSampleRate());
 
-        auto* oversampledModule = oversampler != nullptr ? oversampler->getCurrentModule() : nullptr;
+        const auto current = getCurrentOversamplingProcessor();
+        auto* oversampledModule = current != nullptr ? current->getModule() : nullptr;
         readGainReductionOutputs (oversampledModule != nullptr ? oversampledModule : module.get(), buffer);
     }
 
@@ -381,9 +399,7 @@ void CppFxModuleProcessor::parameterValueChanged (int parameterIndex, float newV
     if (isNodeParameter (parameterIndex))
         return;
 
-    if (oversampler != nullptr)
-        oversampler->parameterChanged (parameterIndex, newValue);
-
+    // Recorded for the node's module and for the current oversampled one alike.
     const auto* link = parameterLinks.recordChange (parameterIndex, newValue);
 
     if (link == nullptr)
@@ -471,7 +487,7 @@ void CppFxModuleProcessor::setGainReductionValue (double decibels, int output)
     if (gainReductionMeter != nullptr)
     {
         gainReductionSample.setSample (0, 0, gain);
-        gainReductionMeter->tryPushBlock (gainReductionSample);
+        gainReductionMeter->pushBlockToListeners (gainReductionSample);
     }
 
     // The host is told only when the reading moved.
@@ -485,9 +501,13 @@ bool CppFxModuleProcessor::refreshBackendLatency()
 {
     int latency = 0;
 
-    if (oversampler != nullptr)
+    if (oversamplingSwitcher != nullptr)
     {
-        latency = oversampler->refreshLatency();
+        if (const auto current = oversamplingSwitcher->getCurrentProcessor())
+        {
+            current->refreshLatency();
+            latency = current->getLatencySamples();
+        }
     }
     else
     {
@@ -506,10 +526,16 @@ bool CppFxModuleProcessor::refreshBackendLatency()
 
 void CppFxModuleProcessor::updateLatency()
 {
-    if (oversampler != nullptr)
-        setBackendLatency (oversampler->getLatencySamples());
+    if (oversamplingSwitcher != nullptr)
+    {
+        // Read only: the current processor recomputes its latency on the processing thread.
+        const auto current = oversamplingSwitcher->getCurrentProcessor();
+        setBackendLatency (current != nullptr ? current->getLatencySamples() : 0);
+    }
     else
+    {
         refreshBackendLatency();
+    }
 
     FxModuleProcessor::updateLatency();
 }
@@ -548,9 +574,12 @@ double CppFxModuleProcessor::computeTailLengthSeconds() const
 
     double tail = 0.0;
 
-    if (oversampler != nullptr && oversamplingEnableParameter != nullptr
+    if (oversamplingSwitcher != nullptr && oversamplingEnableParameter != nullptr
         && oversamplingEnableParameter->getValue() > 0.5f)
-        tail = oversampler->getTailSeconds();
+    {
+        const auto current = getCurrentOversamplingProcessor();
+        tail = current != nullptr ? current->getTailSeconds() : 0.0;
+    }
     else if (hasLiveModule() && isRegistered())
         tail = module->getTailSeconds();
 
@@ -679,17 +708,14 @@ void CppFxModuleProcessor::prepareBackend (double sampleRate, int maximumBlockSi
     if (typeId == ModuleTypes::sendTypeId && send != nullptr)
         send->prepareToPlay (sampleRate, maximumBlockSize);
 
-    if (oversampler == nullptr)
-    {
-        if (isRegistered())
-            module->prepare (sampleRate, maximumBlockSize);
+    // With a switcher the node's own module still does the base-rate post-processing.
+    if (isRegistered())
+        module->prepare (sampleRate, maximumBlockSize);
 
-        pushAllParametersToModule();
-    }
-    else
-    {
-        oversampler->prepare (sampleRate, maximumBlockSize);
-    }
+    pushAllParametersToModule();
+
+    if (oversamplingSwitcher != nullptr)
+        oversamplingSwitcher->prepare (sampleRate, maximumBlockSize);
 
     applyLatencyChange();
 }
@@ -728,16 +754,16 @@ void CppFxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce
 //==============================================================================
 std::optional<int> CppFxModuleProcessor::getOversamplingFilterType() const
 {
-    if (oversampler == nullptr)
+    if (oversamplingSwitcher == nullptr)
         return std::nullopt;
 
-    return oversampler->getFilterType() == 0 ? 0 : 1;
+    return oversamplingSwitcher->getFilterType() == 0 ? 0 : 1;
 }
 
 void CppFxModuleProcessor::setOversamplingFilterType (int filterType)
 {
-    if (oversampler != nullptr)
-        oversampler->setFilterType (filterType);
+    if (oversamplingSwitcher != nullptr)
+        oversamplingSwitcher->setFilterType (filterType);
 }
 
 juce::ValueTree CppFxModuleProcessor::writeState()
@@ -758,7 +784,9 @@ void CppFxModuleProcessor::readState (const juce::ValueTree& state)
     if (hasLiveModule())
         ModuleNodeState::readCustomStates (state, *module, [this] { return isRegistered(); });
 
-    refreshBackendLatency();
+    if (oversamplingSwitcher == nullptr)
+        refreshBackendLatency();
+
     applyLatencyChange();
 }
 

@@ -2,10 +2,12 @@
 
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/ModuleRecords.h"
+#include "modules/host/CppOversamplingSwitcher.h"
 #include "modules/host/FxModuleProcessor.h"
 #include "modules/host/ModuleParameterLinks.h"
-#include "modules/host/NodeOversampler.h"
 #include "parameters/GainReductionParameter.h"
+#include "parameters/ModuleEnableOversamplingParameter.h"
+#include "parameters/OversamplingParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,10 +16,13 @@
 
 namespace Tessavon::FxRack
 {
+class CppOversamplingProcessor;
+
 /** The module node of a built-in module: a juce::AudioProcessor that owns one module created
     through the registry, widens blocks to the module's channel layout and runs it with a
-    transport record, directly or through an oversampler. Calls into the module are made only
-    while the registry knows the node's type id. */
+    transport record, directly or through its oversampling switcher (a module that can be
+    oversampled gets the "oversampling" and "enable_oversampling" parameters and a switcher). Calls
+    into the module are made only while the registry knows the node's type id. */
 class CppFxModuleProcessor : public juce::AudioProcessor, public FxModuleProcessor
 {
 public:
@@ -65,7 +70,8 @@ public:
     /** Sets every linked module parameter from its host parameter and drops pending changes. */
     void pushAllParametersToModule();
 
-    /** Re-reads the module's (or the oversampler's) latency; true when it changed. */
+    /** Re-reads the module's latency, or recomputes the current oversampling processor's; true
+        when it changed. With a switcher, only on the processing thread. */
     bool refreshBackendLatency();
 
     /** Keeps asking for the backend latency for two seconds of audio (96000 samples before a
@@ -102,6 +108,16 @@ public:
     const CppFx::ModuleDescriptor& getDescriptor() const noexcept { return *descriptor; }
     CppModuleProcessor* getModule() const noexcept { return module.get(); }
     QZ::GainReductionParameter* getGainReductionParameter() const noexcept { return gainReductionParameter; }
+    QZ::Meters::Processor* getGainReductionMeter() const noexcept { return gainReductionMeter.get(); }
+    QZ::OversamplingParameter* getOversamplingParameter() const noexcept { return oversamplingParameter; }
+    ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept override
+    {
+        return oversamplingEnableParameter;
+    }
+    CppOversamplingSwitcher* getOversamplingSwitcher() const noexcept { return oversamplingSwitcher.get(); }
+
+    /** The current oversampling processor, or null. */
+    juce::ReferenceCountedObjectPtr<CppOversamplingProcessor> getCurrentOversamplingProcessor() const noexcept;
     int getEnabledParameterIndex() const noexcept { return enabledParameterIndex; }
     const ModuleParameterLinks& getParameterLinks() const noexcept { return parameterLinks; }
 
@@ -110,9 +126,6 @@ public:
 
 protected:
     void setLatencyParameter (juce::RangedAudioParameter* parameter, int unit) noexcept;
-    void setOversampler (std::unique_ptr<NodeOversampler> newOversampler);
-    void setOversamplingEnableParameter (juce::RangedAudioParameter* parameter) noexcept;
-    void setGainReductionMeter (std::unique_ptr<NodeMeter> meter);
 
     std::optional<int> getOversamplingFilterType() const override;
     void setOversamplingFilterType (int filterType) override;
@@ -127,6 +140,8 @@ protected:
     void setGainReductionValue (double decibels, int output);
 
 private:
+    friend class CppOversamplingProcessor;
+
     static BusesProperties makeBuses (const juce::String& typeId);
     void createGainReductionParameter();
     void createParameters();
@@ -151,10 +166,11 @@ private:
     int latencyParameterUnit = 0;
     int enabledParameterIndex = -1;
     std::unique_ptr<CppModuleProcessor> module;
-    std::unique_ptr<NodeOversampler> oversampler;
-    juce::RangedAudioParameter* oversamplingEnableParameter = nullptr;
+    QZ::OversamplingParameter* oversamplingParameter = nullptr;
+    ModuleEnableOversamplingParameter* oversamplingEnableParameter = nullptr;
+    std::unique_ptr<CppOversamplingSwitcher> oversamplingSwitcher;
     QZ::GainReductionParameter* gainReductionParameter = nullptr;
-    std::unique_ptr<NodeMeter> gainReductionMeter;
+    std::unique_ptr<QZ::Meters::Processor> gainReductionMeter;
     juce::AudioBuffer<double> widenedBuffer;
     juce::AudioBuffer<double> gainReductionSample{1, 1};
     juce::MidiBuffer emptyMidi;

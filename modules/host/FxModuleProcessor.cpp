@@ -212,14 +212,13 @@ void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
 {
     processAfterBackend (buffer);
 
-    if (levelMeter != nullptr)
-        levelMeter->tryPushBlock (buffer);
+    levelMeter.pushBlockToListeners (buffer);
 
     if (stepSequencerMeter != nullptr && buffer.getNumChannels() > 2)
     {
         double* channel[] = {buffer.getWritePointer (2)};
         const juce::AudioBuffer<double> view (channel, 1, buffer.getNumSamples());
-        stepSequencerMeter->tryPushBlock (view);
+        stepSequencerMeter->pushBlockToListeners (view);
     }
 
     refreshTailLength();
@@ -322,8 +321,7 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
 
     monoFlag = callbacks.isMono != nullptr ? callbacks.isMono() : (inputChannels == 1 && outputChannels == 1);
 
-    if (levelMeter != nullptr)
-        levelMeter->setNumChannels (monoFlag ? 1 : 2);
+    levelMeter.setNumChannels (monoFlag ? 1 : 2);
 
     if (stepSequencerMeter != nullptr)
         stepSequencerMeter->setNumChannels (1);

@@ -3,10 +3,10 @@
 #include "modules/host/BypassMixer.h"
 #include "modules/host/ModuleRowContext.h"
 #include "modules/host/ModuleUiDescription.h"
-#include "modules/host/NodeMeter.h"
 #include "modules/host/NodeSend.h"
 #include "modules/host/NodeSidechainInput.h"
 #include "modules/host/RealtimeListenerArray.h"
+#include "widgets/MetersProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,6 +24,7 @@ class CanvasState;
 namespace Tessavon::FxRack
 {
 class Processor;
+class ModuleEnableOversamplingParameter;
 
 /** The rack node that hosts one effect module: on/off and dry/wet mixing around the module with a
     latency-aligned dry path, side-chain and send feeds, level displays, and latency and tail
@@ -169,9 +170,13 @@ public:
     juce::RangedAudioParameter* getMixParameter() const noexcept { return mixParameter; }
     const BypassMixer& getBypassMixer() const noexcept { return bypassMixer; }
     NodeSend* getSend() const noexcept { return send; }
-    NodeMeter* getLevelMeter() const noexcept { return levelMeter.get(); }
+    QZ::Meters::Processor& getLevelMeter() noexcept { return levelMeter; }
+    QZ::Meters::Processor* getStepSequencerMeter() const noexcept { return stepSequencerMeter.get(); }
     bool isRestoring() const noexcept { return restoringFlag; }
     const juce::ValueTree& getPendingState() const noexcept { return pendingState; }
+
+    /** The node's oversampling on/off, or null when its module cannot be oversampled. */
+    virtual ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept { return nullptr; }
 
     /** One of the node's host parameters by id, or null. */
     juce::AudioProcessorParameter* getParameterById (const juce::String& parameterId) const;
@@ -191,8 +196,6 @@ protected:
     void setEnabledParameter (juce::RangedAudioParameter* parameter) noexcept { enabledParameter = parameter; }
     void setMixParameter (juce::RangedAudioParameter* parameter) noexcept { mixParameter = parameter; }
     void setSidechainInput (std::unique_ptr<NodeSidechainInput> input) { sidechainInput = std::move (input); }
-    void setLevelMeter (std::unique_ptr<NodeMeter> meter) { levelMeter = std::move (meter); }
-    void setStepSequencerMeter (std::unique_ptr<NodeMeter> meter) { stepSequencerMeter = std::move (meter); }
     void setSend (std::unique_ptr<NodeSend> newSend);
 
     void setUiDescription (ModuleUiDescription description) { uiDescription = std::move (description); }
@@ -208,10 +211,10 @@ protected:
     ModuleUiDescription uiDescription;
     std::atomic<bool> monoFlag{false}, preparingFlag{false}, restoringFlag{false};
     std::map<juce::String, juce::AudioProcessorParameter*> parametersById;
-    std::unique_ptr<NodeMeter> stepSequencerMeter;
+    std::unique_ptr<QZ::Meters::Processor> stepSequencerMeter;
     std::unique_ptr<NodeSidechainInput> sidechainInput;
     BypassMixer bypassMixer;
-    std::unique_ptr<NodeMeter> levelMeter;
+    QZ::Meters::Processor levelMeter;
     NodeSend* send = nullptr;
     std::unique_ptr<NodeSend> ownedSend;
     juce::ValueTree pendingState;

@@ -51,6 +51,17 @@ void ModuleHostParameters::registerParameter (std::unique_ptr<juce::RangedAudioP
     added->addListener (&listener);
 }
 
+void ModuleHostParameters::addOversamplingParameters (const juce::Array<int>& stageCounts)
+{
+    auto factor = std::make_unique<QZ::OversamplingParameter> (stageCounts);
+    oversamplingParameter = factor.get();
+    registerParameter (std::move (factor));
+
+    auto enable = std::make_unique<ModuleEnableOversamplingParameter>();
+    oversamplingEnableParameter = enable.get();
+    registerParameter (std::move (enable));
+}
+
 void ModuleHostParameters::addDescriptor (const CppFx::ParameterInfo& descriptor)
 {
     const auto unit = latencyUnitOf (descriptor);

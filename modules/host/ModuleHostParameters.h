@@ -2,6 +2,9 @@
 
 #include "modules/dsp/ModuleRecords.h"
 
+#include "parameters/ModuleEnableOversamplingParameter.h"
+#include "parameters/OversamplingParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -10,8 +13,9 @@
 
 namespace Tessavon::FxRack
 {
-/** Creates a module node's host parameters: one per parameter descriptor of the module, then the
-    node's own on/off parameter "device/enabled", and finds the parameter that adds latency.
+/** Creates a module node's host parameters: for a module that can be oversampled "oversampling"
+    and "enable_oversampling", then one per parameter descriptor of the module, then the node's
+    own on/off parameter "device/enabled", and finds the parameter that adds latency.
 
     Each created parameter is added to the processor (which owns it), entered under its id and
     given the listener. Runs on the message thread while the node is built. */
@@ -30,6 +34,10 @@ public:
                           std::map<juce::String, juce::AudioProcessorParameter*>& parametersById,
                           juce::AudioProcessorParameter::Listener& listener);
 
+    /** Adds "oversampling" with the offered stage counts and "enable_oversampling"; call before
+        the descriptors. */
+    void addOversamplingParameters (const juce::Array<int>& stageCounts);
+
     /** Adds the parameter of one descriptor (or takes the existing one of the same id) and makes it
         the latency parameter when its role says so. Empty ids and "device/enabled" are skipped. */
     void addDescriptor (const CppFx::ParameterInfo& descriptor);
@@ -42,6 +50,11 @@ public:
     int getEnabledParameterIndex() const noexcept { return enabledParameterIndex; }
     juce::RangedAudioParameter* getLatencyParameter() const noexcept { return latencyParameter; }
     int getLatencyParameterUnit() const noexcept { return latencyParameterUnit; }
+    QZ::OversamplingParameter* getOversamplingParameter() const noexcept { return oversamplingParameter; }
+    ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept
+    {
+        return oversamplingEnableParameter;
+    }
 
     //==============================================================================
     /** Calls `visit` with the index and each parameter descriptor of a module type, each read from a throw-away
@@ -69,5 +82,7 @@ private:
     int enabledParameterIndex = -1;
     juce::RangedAudioParameter* latencyParameter = nullptr;
     int latencyParameterUnit = noLatency;
+    QZ::OversamplingParameter* oversamplingParameter = nullptr;
+    ModuleEnableOversamplingParameter* oversamplingEnableParameter = nullptr;
 };
 } // namespace Tessavon::FxRack

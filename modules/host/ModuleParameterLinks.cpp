@@ -61,13 +61,8 @@ void ModuleParameterLinks::finish (int numHostParameters)
         if (juce::isPositiveAndBelow (links[k]->hostIndex, numHostParameters))
             linkOfHost[(size_t) links[k]->hostIndex] = (int) k;
 
-    wordCount = ((int) links.size() + 63) / 64;
-    dirtyWords.reset (wordCount > 0 ? new std::atomic<uint64_t>[(size_t) wordCount] : nullptr);
-
-    for (int w = 0; w < wordCount; ++w)
-        dirtyWords[(size_t) w] = 0;
-
-    anyDirty = false;
+    moduleChanges.resize ((int) links.size());
+    oversampledChanges.resize ((int) links.size());
 }
 
 ModuleParameterLinks::Link* ModuleParameterLinks::recordChange (int hostIndex, float normalisedValue) noexcept
@@ -87,11 +82,8 @@ ModuleParameterLinks::Link* ModuleParameterLinks::recordChange (int hostIndex, f
     if (normalisedValue >= 0.5f && link.isTrigger)
         link.triggerPending = true;
 
-    if (k / 64 < wordCount)
-    {
-        dirtyWords[(size_t) (k / 64)].fetch_or (uint64_t{1} << (k % 64));
-        anyDirty = true;
-    }
+    moduleChanges.set (k);
+    oversampledChanges.set (k);
 
     return &link;
 }
@@ -104,16 +96,4 @@ int ModuleParameterLinks::linkOfHostParameter (int hostIndex) const noexcept
     return linkOfHost[(size_t) hostIndex];
 }
 
-int ModuleParameterLinks::lowestBit (uint64_t bits) noexcept
-{
-    int index = 0;
-
-    while ((bits & 1) == 0)
-    {
-        bits >>= 1;
-        ++index;
-    }
-
-    return index;
-}
 } // namespace Tessavon::FxRack

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "modules/dsp/ModuleRecords.h"
+#include "modules/host/LinkChangeFlags.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,9 +14,10 @@ namespace Tessavon::FxRack
 /** The links between a module node's host parameters and its module's parameter slots.
 
     A host-parameter change is recorded on the thread that made it (the value in the module's range
-    and a dirty bit); the processing thread hands each dirty link to the module once at the start of
-    its next block. Links are built on the message thread before the node is processed and do not
-    change afterwards. */
+    and a changed-flag for each of the two modules that follow it: the node's own and the current
+    oversampled one); the processing thread hands each changed link to a module once at the start
+    of its next block. Links are built on the message thread before the node is processed and do
+    not change afterwards. */
 class ModuleParameterLinks
 {
 public:
@@ -50,21 +51,15 @@ public:
     template <typename Setter>
     bool applyPending (Setter&& setModuleParameter) noexcept
     {
-        if (!anyDirty.exchange (false) || wordCount < 1)
-            return false;
-
         bool handedOver = false;
 
-        for (int w = 0; w < wordCount; ++w)
-        {
-            for (auto bits = dirtyWords[(size_t) w].exchange (0); bits != 0; bits &= bits - 1)
+        moduleChanges.take (
+            [&] (int k)
             {
-                const auto k = (size_t) (64 * w + lowestBit (bits));
+                if (k >= (int) links.size() || links[(size_t) k] == nullptr)
+                    return;
 
-                if (k >= links.size() || links[k] == nullptr)
-                    continue;
-
-                auto& link = *links[k];
+                auto& link = *links[(size_t) k];
                 const auto x = link.value.load();
                 handedOver = true;
 
@@ -79,8 +74,27 @@ public:
                 {
                     setModuleParameter (link.moduleIndex, x);
                 }
-            }
-        }
+            });
+
+        return handedOver;
+    }
+
+    /** Calls handOver (link) for every link changed since the last call, for the current
+        oversampled module; true when any was. */
+    template <typename Visitor>
+    bool takeOversampledChanges (Visitor&& handOver) noexcept
+    {
+        bool handedOver = false;
+
+        oversampledChanges.take (
+            [&] (int k)
+            {
+                if (k < (int) links.size() && links[(size_t) k] != nullptr)
+                {
+                    handedOver = true;
+                    handOver (static_cast<const Link&> (*links[(size_t) k]));
+                }
+            });
 
         return handedOver;
     }
@@ -89,10 +103,7 @@ public:
     template <typename Setter>
     void pushAll (Setter&& setModuleParameter) noexcept
     {
-        anyDirty = false;
-
-        for (int w = 0; w < wordCount; ++w)
-            dirtyWords[(size_t) w] = 0;
+        moduleChanges.clear();
 
         for (auto& link : links)
             if (link != nullptr && link->parameter != nullptr && link->moduleIndex >= 0)
@@ -101,18 +112,14 @@ public:
 
     int size() const noexcept { return (int) links.size(); }
     const Link& operator[] (int index) const { return *links[(size_t) index]; }
-    int getDirtyWordCount() const noexcept { return wordCount; }
+    int getDirtyWordCount() const noexcept { return moduleChanges.getWordCount(); }
 
     /** The link index of a host parameter, -1 when it has none. */
     int linkOfHostParameter (int hostIndex) const noexcept;
 
 private:
-    static int lowestBit (uint64_t bits) noexcept;
-
     std::vector<std::unique_ptr<Link>> links;
     std::vector<int> linkOfHost;
-    std::unique_ptr<std::atomic<uint64_t>[]> dirtyWords;
-    int wordCount = 0;
-    std::atomic<bool> anyDirty{false};
+    LinkChangeFlags moduleChanges, oversampledChanges;
 };
 } // namespace Tessavon::FxRack

@@ -349,8 +349,8 @@ TEST (ModuleNode, MonoNodeSilencesTheSecondChannelBeforeTheModule)
     CppFxModuleProcessor::ModuleHostCallbacks callbacks;
     callbacks.isMono = [] { return true; };
     TestModuleNode node (ModuleTypes::gainTypeId, callbacks);
-    auto* meter = new FakeMeter();
-    node.setLevelMeter (std::unique_ptr<FakeMeter> (meter));
+    FakeMeter levelTap (node.getLevelMeter());
+    auto* meter = &levelTap;
     node.prepareToPlay (sampleRate, 64);
     EXPECT_TRUE (node.isMonoNode());
     EXPECT_EQ (meter->numChannels, 1);
@@ -367,9 +367,9 @@ TEST (ModuleNode, BypassedNodeFeedsItsDisplaysAndSendWithTheDrySignal)
 {
     TestModuleNode node (ModuleTypes::sendTypeId);
     auto* send = new FakeSend();
-    auto* meter = new FakeMeter();
     node.setSend (std::unique_ptr<FakeSend> (send));
-    node.setLevelMeter (std::unique_ptr<FakeMeter> (meter));
+    FakeMeter levelTap (node.getLevelMeter());
+    auto* meter = &levelTap;
     node.prepareToPlay (sampleRate, 64);
     EXPECT_EQ (send->prepares, 1);
 
@@ -407,8 +407,8 @@ TEST (ModuleNode, BypassedNodeFeedsItsDisplaysAndSendWithTheDrySignal)
 TEST (ModuleNode, BypassedNodeCopiesItsDryBlockIntoStorageSizedAtPrepare)
 {
     TestModuleNode node (ModuleTypes::gainTypeId);
-    auto* meter = new FakeMeter();
-    node.setLevelMeter (std::unique_ptr<FakeMeter> (meter));
+    FakeMeter levelTap (node.getLevelMeter());
+    auto* meter = &levelTap;
     node.prepareToPlay (sampleRate, 64);
 
     const auto* storage = node.getDryCopyStorage();
@@ -563,7 +563,7 @@ TEST (ModuleNode, SteadyProcessingDoesNotAllocate)
     {
         SCOPED_TRACE (typeId);
         TestModuleNode node (typeId);
-        node.setLevelMeter (std::make_unique<FakeMeter>());
+        FakeMeter levelTap (node.getLevelMeter());
         node.prepareToPlay (sampleRate, 256);
 
         auto buffer = makeSineBlock (2, 256, 0, 441.0, sampleRate, 0.5);
@@ -590,41 +590,12 @@ TEST (ModuleNode, SteadyProcessingDoesNotAllocate)
     }
 }
 
-TEST (ModuleNode, OversamplerTakesOverTheWetPathLatencyAndTail)
-{
-    TestModuleNode node (ModuleTypes::gainTypeId);
-    auto* oversampler = new KestraTest::FakeOversampler();
-    node.setOversampler (std::unique_ptr<KestraTest::FakeOversampler> (oversampler));
-    auto* enable = new juce::AudioParameterBool ({"enable_oversampling", 1}, "Enable Oversampling", true);
-    node.addParameter (enable);
-    node.setOversamplingEnableParameter (enable);
-
-    node.prepareToPlay (sampleRate, 64);
-    EXPECT_EQ (oversampler->prepares, 1);
-    EXPECT_EQ (node.getLatencySamples(), 32);
-    EXPECT_DOUBLE_EQ (node.computeTailLengthSeconds(), 0.5);
-
-    auto buffer = makeSineBlock (2, 64, 0, 441.0, sampleRate, 0.5);
-    juce::MidiBuffer midi;
-    node.processBlock (buffer, midi);
-    EXPECT_EQ (oversampler->blocks, 1);
-
-    oversampler->latency = 64;
-    EXPECT_TRUE (node.refreshBackendLatency());
-    EXPECT_FALSE (node.refreshBackendLatency());
-    node.applyLatencyChange();
-    EXPECT_EQ (node.getLatencySamples(), 64);
-
-    // Oversampling switched off: the tail comes from the node's own module.
-    static_cast<juce::AudioProcessorParameter*> (enable)->setValue (0.0f);
-    EXPECT_EQ (node.computeTailLengthSeconds(), 0.0);
-}
-
 TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
 {
     TestModuleNode node (ModuleTypes::limiterV2TypeId);
-    auto* meter = new FakeMeter();
-    node.setGainReductionMeter (std::unique_ptr<FakeMeter> (meter));
+    ASSERT_NE (node.getGainReductionMeter(), nullptr);
+    FakeMeter gainReductionTap (*node.getGainReductionMeter());
+    auto* meter = &gainReductionTap;
     EXPECT_EQ (meter->numChannels, 1);
     node.setModuleParameter (1, 12.0f); // input gain
     node.prepareToPlay (sampleRate, 256);

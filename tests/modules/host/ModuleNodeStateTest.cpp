@@ -57,16 +57,21 @@ TEST (ModuleNodeState, RoundTripsIdentityAndParameterValuesThroughABlock)
     ASSERT_TRUE (tree.hasType ("ZibboParamTree"));
     EXPECT_EQ (tree.getProperty ("uuid").toString(), source.getUuid().toString());
     EXPECT_EQ (tree.getChild (0).getType().toString(), "ZibboProperties");
-    EXPECT_FALSE (tree.getChild (0).hasProperty ("oversamplingFilterType"));
+    EXPECT_EQ (tree.getChild (0).getProperty ("oversamplingFilterType").toString(), "iir");
     EXPECT_EQ (tree.getChild (1).getType().toString(), "PARAMS");
+    bool hasEnableRecord = false;
 
     for (const auto& record : tree.getChild (1))
     {
         EXPECT_NE (record.getProperty ("paramId").toString(), "gainReduction");
+        EXPECT_NE (record.getProperty ("paramId").toString(), "oversampling");
+        hasEnableRecord = hasEnableRecord || record.getProperty ("paramId").toString() == "enable_oversampling";
         const auto index = (int) record.getProperty ("index");
         EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (source.getParameters()[index])->getParameterID(),
                    record.getProperty ("paramId").toString());
     }
+
+    EXPECT_TRUE (hasEnableRecord);
 
     TestModuleNode restored (ModuleTypes::compressorTypeId);
     StateListener listener;
@@ -235,41 +240,24 @@ INSTANTIATE_TEST_SUITE_P (
                        FilterTypeCase{"modern wins", "iir", "fir", 1}, FilterTypeCase{"neither", {}, {}, -1}),
     [] (const auto& info) { return juce::String (info.param.label).replaceCharacter (' ', '_').toStdString(); });
 
-/** Oversamples nothing; keeps the filter type it is given. */
-class FilterTypeOversampler : public Tessavon::FxRack::NodeOversampler
-{
-public:
-    void prepare (double, int) override {}
-    void process (juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
-    int refreshLatency() override { return 0; }
-    int getLatencySamples() const override { return 0; }
-    double getTailSeconds() const override { return 0.0; }
-    Tessavon::CppModuleProcessor* getCurrentModule() override { return nullptr; }
-    void parameterChanged (int, float) override {}
-    int getFilterType() const override { return filterType; }
-    void setFilterType (int newType) override { filterType = newType; }
-
-    int filterType = 1;
-};
-
 TEST (ModuleNodeState, AnOversamplingNodeKeepsItsFilterType)
 {
     TestModuleNode source (ModuleTypes::compressorTypeId);
-    auto sourceOversampler = std::make_unique<FilterTypeOversampler>();
-    sourceOversampler->filterType = 0;
-    source.setOversampler (std::move (sourceOversampler));
+    ASSERT_NE (source.getOversamplingSwitcher(), nullptr);
+    EXPECT_EQ (
+        source.writeState().getChildWithName ("ZibboProperties").getProperty ("oversamplingFilterType").toString(),
+        "iir");
+    source.getOversamplingSwitcher()->setFilterType (0);
     const auto state = source.writeState();
     EXPECT_EQ (state.getChildWithName ("ZibboProperties").getProperty ("oversamplingFilterType").toString(), "fir");
 
     TestModuleNode target (ModuleTypes::compressorTypeId);
-    auto targetOversampler = std::make_unique<FilterTypeOversampler>();
-    auto* oversampler = targetOversampler.get();
-    target.setOversampler (std::move (targetOversampler));
     target.readState (state);
-    EXPECT_EQ (oversampler->filterType, 0);
+    EXPECT_EQ (target.getOversamplingSwitcher()->getFilterType(), 0);
 
     // Without oversampling a saved filter type is ignored.
-    TestModuleNode plain (ModuleTypes::compressorTypeId);
+    TestModuleNode plain (ModuleTypes::gainTypeId);
+    EXPECT_EQ (plain.getOversamplingSwitcher(), nullptr);
     plain.readState (state);
     EXPECT_FALSE (plain.writeState().getChildWithName ("ZibboProperties").hasProperty ("oversamplingFilterType"));
 }

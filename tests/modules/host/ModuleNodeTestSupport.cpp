@@ -43,7 +43,19 @@ void TestModuleNode::setEnabled (bool shouldBeEnabled)
     enabled->setValueNotifyingHost (shouldBeEnabled ? 1.0f : 0.0f);
 }
 
-void FakeMeter::tryPushBlock (const juce::AudioBuffer<double>& block)
+FakeMeter::FakeMeter (QZ::Meters::Processor& meterToWatch)
+    : meter (meterToWatch)
+    , numChannels (meterToWatch.getNumChannels())
+{
+    meter.addListener (this);
+}
+
+FakeMeter::~FakeMeter()
+{
+    meter.removeListener (this);
+}
+
+void FakeMeter::newBlock (const juce::AudioBuffer<double>& block)
 {
     ++pushes;
 

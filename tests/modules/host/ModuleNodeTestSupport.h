@@ -30,13 +30,8 @@ public:
     /** Sets the "device/enabled" parameter as a host would. */
     void setEnabled (bool shouldBeEnabled);
 
-    using CppFxModuleProcessor::setGainReductionMeter;
-    using CppFxModuleProcessor::setLevelMeter;
-    using CppFxModuleProcessor::setOversampler;
-    using CppFxModuleProcessor::setOversamplingEnableParameter;
     using CppFxModuleProcessor::setSend;
     using CppFxModuleProcessor::setSidechainInput;
-    using CppFxModuleProcessor::setStepSequencerMeter;
 
     /** The storage that a bypassed node copies its dry block into; null before preparation. */
     const double* getDryCopyStorage() const
@@ -47,14 +42,19 @@ public:
     juce::AudioParameterBool* enabled = nullptr;
 };
 
-/** Counts pushes and keeps the last block's first channel. */
-class FakeMeter : public Tessavon::FxRack::NodeMeter
+/** A display's stand-in on one of the node's meters: counts pushes and keeps the last block's first
+    channel. */
+class FakeMeter : public QZ::Meters::Processor::Listener
 {
 public:
-    void setNumChannels (int n) override { numChannels = n; }
-    int getNumChannels() const override { return numChannels; }
-    void tryPushBlock (const juce::AudioBuffer<double>& block) override;
+    explicit FakeMeter (QZ::Meters::Processor& meterToWatch);
+    ~FakeMeter() override;
 
+    void numChannelsChanged (int n) override { numChannels = n; }
+    void newBlock (const juce::AudioBuffer<double>& block) override;
+    void newBlock (const juce::AudioBuffer<float>&) override {}
+
+    QZ::Meters::Processor& meter;
     int numChannels = 2;
     int pushes = 0;
     std::vector<double> lastBlock;
@@ -122,29 +122,4 @@ public:
 /** A stereo sine block starting at sample `start`. */
 juce::AudioBuffer<double> makeSineBlock (int numChannels, int numSamples, int start, double frequency,
                                          double sampleRate, double amplitude);
-} // namespace KestraTest
-
-namespace KestraTest
-{
-/** Stands in for the oversampling switcher: counts calls, scales by 0.25, reports fixed figures. */
-class FakeOversampler : public Tessavon::FxRack::NodeOversampler
-{
-public:
-    void prepare (double, int) override { ++prepares; }
-    void process (juce::AudioBuffer<double>& block, juce::MidiBuffer&) override
-    {
-        ++blocks;
-        block.applyGain (0.25);
-    }
-    int refreshLatency() override { return latency; }
-    int getLatencySamples() const override { return latency; }
-    double getTailSeconds() const override { return tailSeconds; }
-    Tessavon::CppModuleProcessor* getCurrentModule() override { return nullptr; }
-    void parameterChanged (int, float) override {}
-
-    int latency = 32;
-    double tailSeconds = 0.5;
-    int prepares = 0;
-    int blocks = 0;
-};
 } // namespace KestraTest

@@ -76,8 +76,9 @@ TEST (ModuleParameterForwarding, GainReductionReadingsReachTheMeterAndTheHostPar
     {
         SCOPED_TRACE (c.decibels);
         ForwardingNode node (ModuleTypes::compressorTypeId);
-        auto* meter = new FakeMeter();
-        node.setGainReductionMeter (std::unique_ptr<FakeMeter> (meter));
+        ASSERT_NE (node.getGainReductionMeter(), nullptr);
+        FakeMeter gainReductionTap (*node.getGainReductionMeter());
+        auto* meter = &gainReductionTap;
         ASSERT_NE (node.getGainReductionParameter(), nullptr);
 
         node.setGainReductionValue (c.decibels, 0);

@@ -40,8 +40,8 @@ TEST (ModuleNodeRecovery, EveryNodeIsFiniteAgainOneBlockAfterABurst)
                 SCOPED_TRACE (testing::Message() << entries[e].typeId << " at " << sampleRate
                                                  << (switchingOn ? " Hz, switching on" : " Hz"));
                 TestModuleNode node (entries[e].typeId);
-                auto* meter = new FakeMeter();
-                node.setLevelMeter (std::unique_ptr<FakeMeter> (meter));
+                FakeMeter levelTap (node.getLevelMeter());
+                auto* meter = &levelTap;
                 node.setEnabled (!switchingOn);
                 node.prepareToPlay (sampleRate, blockSize);
 

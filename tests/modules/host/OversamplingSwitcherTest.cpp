@@ -1,0 +1,407 @@
+#include "modules/host/OversamplingSwitcher.h"
+#include "../dsp/AllocationCounter.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+using QZ::OversamplingParameter;
+using QZ::OversamplingProcessor;
+using QZ::OversamplingSwitcher;
+
+namespace
+{
+std::atomic<int> destroyedOnMessageThread{0}, destroyedElsewhere{0};
+
+/** Writes a constant into every oversampled sample; reports a latency the test chooses. */
+class ConstantProcessor : public OversamplingProcessor
+{
+public:
+    ConstantProcessor (int channels, int stages, int filter, double valueToWrite, int latency)
+        : OversamplingProcessor (channels, stages, filter)
+        , value (valueToWrite)
+        , processorLatency (latency)
+    {
+    }
+
+    ~ConstantProcessor() override
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++destroyedOnMessageThread;
+        else
+            ++destroyedElsewhere;
+    }
+
+    void prepare (double rate, int blockSize) override
+    {
+        preparedRate = rate;
+        preparedBlockSize = blockSize;
+    }
+
+    void processOversampled (juce::AudioBuffer<double>& block, juce::MidiBuffer&) override
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, block.getNumSamples());
+    }
+
+    int getProcessorLatency (double) override { return processorLatency; }
+    void updateParameters (bool) override { ++parameterUpdates; }
+    void parameterChanged (int, float) override {}
+    void latencyChanged() override {}
+
+    const double value;
+    const int processorLatency;
+    double preparedRate = 0.0;
+    int preparedBlockSize = 0;
+    std::atomic<int> parameterUpdates{0};
+};
+
+/** Builds ConstantProcessors: the n-th build writes n and has the latency set for it. Whatever
+    factor is asked for, the processor has one pass-through stage, so that what it writes comes
+    out unfiltered. */
+class TestSwitcher : public OversamplingSwitcher
+{
+public:
+    explicit TestSwitcher (OversamplingParameter* parameter)
+        : OversamplingSwitcher (parameter, 2)
+    {
+    }
+
+    ~TestSwitcher() override { detachFromUpdaterThread(); }
+
+    struct Build
+    {
+        int stages, filter, blockSize;
+        std::thread::id thread;
+    };
+
+    std::vector<Build> builds;
+    std::atomic<int> nextLatency{0};
+    std::atomic<bool> idle{false}, offline{false};
+    std::atomic<int> latencyReports{0}, reportsOffMessageThread{0};
+
+protected:
+    OversamplingProcessor::Ptr createProcessor (int stages, int filter, int blockSize) override
+    {
+        builds.push_back ({stages, filter, blockSize, std::this_thread::get_id()});
+        return new ConstantProcessor (getNumChannels(), 0, filter, (double) builds.size(), nextLatency);
+    }
+
+    bool isNonRealtime() const override { return offline; }
+    bool isIdle() const override { return idle; }
+
+    void latencyChanged() override
+    {
+        ++latencyReports;
+
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            ++reportsOffMessageThread;
+    }
+};
+
+double valueOf (const OversamplingProcessor::Ptr& processor)
+{
+    auto* constant = dynamic_cast<ConstantProcessor*> (processor.get());
+    return constant != nullptr ? constant->value : -1.0;
+}
+
+/** A switcher at 44.1 kHz with 32-sample blocks whose updater passes the test runs itself. */
+class OversamplingSwitcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false);
+        switcher = std::make_unique<TestSwitcher> (&parameter);
+        switcher->prepare (44100.0, blockSize);
+        processBlock(); // uses up the switch at once that follows a prepare
+        KestraTest::pumpMessagesFor (1);
+    }
+
+    void TearDown() override
+    {
+        switcher.reset();
+        KestraTest::pumpMessagesFor (1);
+        OversamplingSwitcher::UpdaterThread::setStartsAutomatically (true);
+    }
+
+    void setFactor (int stages)
+    {
+        parameter.setValueNotifyingHost (parameter.getNormalisableRange().convertTo0to1 ((float) stages));
+    }
+
+    /** One block of silence in; returns what came out of channel 0. */
+    std::vector<double> processBlock()
+    {
+        juce::AudioBuffer<double> block (2, blockSize);
+        block.clear();
+        juce::MidiBuffer midi;
+        switcher->process (block, midi);
+        return {block.getReadPointer (0), block.getReadPointer (0) + blockSize};
+    }
+
+    std::vector<double> processSamples (int numSamples)
+    {
+        std::vector<double> out;
+
+        while ((int) out.size() < numSamples)
+        {
+            const auto block = processBlock();
+            out.insert (out.end(), block.begin(), block.end());
+        }
+
+        return out;
+    }
+
+    void reportLatencies()
+    {
+        switcher->getUpdaterThread().runPass();
+        KestraTest::pumpMessagesFor (1);
+    }
+
+    static constexpr int blockSize = 32;
+    OversamplingParameter parameter{juce::Array<int>{1, 2, 3, 4}};
+    std::unique_ptr<TestSwitcher> switcher;
+};
+} // namespace
+
+TEST_F (OversamplingSwitcherTest, PrepareBuildsAndInstallsAProcessorForItsRateAndBlockSize)
+{
+    ASSERT_EQ (switcher->builds.size(), 1u);
+    EXPECT_EQ (switcher->builds[0].stages, 0); // "Off" still builds one pass-through stage
+    EXPECT_EQ (switcher->builds[0].filter, 1);
+    EXPECT_EQ (switcher->builds[0].blockSize, blockSize);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 1.0);
+    EXPECT_EQ (processBlock()[0], 1.0);
+
+    // A new rate builds at once; the processor is heard from the first block.
+    switcher->prepare (48000.0, blockSize);
+    ASSERT_EQ (switcher->builds.size(), 2u);
+    auto* current = dynamic_cast<ConstantProcessor*> (switcher->getCurrentProcessor().get());
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->preparedRate, 48000.0);
+    EXPECT_EQ (current->preparedBlockSize, blockSize);
+    EXPECT_EQ (processBlock()[0], 2.0);
+
+    // The same settings again build nothing.
+    switcher->prepare (48000.0, blockSize);
+    EXPECT_EQ (switcher->builds.size(), 2u);
+}
+
+TEST_F (OversamplingSwitcherTest, QuickChangesWithinOnePassBuildOneProcessor)
+{
+    setFactor (1);
+    setFactor (3);
+    setFactor (1);
+    EXPECT_EQ (switcher->builds.size(), 1u); // flagged, not built here
+    EXPECT_TRUE (switcher->isRebuildPending());
+
+    switcher->getUpdaterThread().runPass();
+    ASSERT_EQ (switcher->builds.size(), 2u);
+    EXPECT_EQ (switcher->builds[1].stages, 1);
+    EXPECT_EQ (valueOf (switcher->getPendingProcessor()), 2.0);
+
+    // Picked up with the usual crossfade although the factor in use is back where it was.
+    const auto out = processSamples (32 * 30);
+    EXPECT_GT (out[0], 1.0);
+    EXPECT_LT (out[0], 2.0);
+    EXPECT_EQ (out.back(), 2.0);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0);
+}
+
+TEST_F (OversamplingSwitcherTest, ANewLatencyWarmsUpThenCrossfadesAndIsReportedOnce)
+{
+    reportLatencies();
+    const auto reportsBefore = switcher->latencyReports.load();
+
+    switcher->nextLatency = 64;
+    setFactor (2);
+    switcher->getUpdaterThread().runPass();
+    ASSERT_EQ (switcher->getPendingProcessor()->getLatencySamples(), 64);
+
+    const auto out = processSamples (64 + 881 + 64);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (out[(size_t) i], 1.0) << i;
+
+    // The old processor's weight falls from 1 - 1/881 to 0 over 881 samples.
+    for (int k = 0; k < 881; ++k)
+        ASSERT_NEAR (out[(size_t) (64 + k)], 1.0 + (k + 1) / 881.0, 1e-9) << k;
+
+    for (size_t i = 64 + 881; i < out.size(); ++i)
+        ASSERT_EQ (out[i], 2.0) << i;
+
+    EXPECT_FALSE (switcher->isSwitching());
+    EXPECT_EQ (switcher->latencyReports, reportsBefore); // not before the message thread runs
+    reportLatencies();
+    EXPECT_EQ (switcher->latencyReports, reportsBefore + 1);
+    EXPECT_EQ (switcher->reportsOffMessageThread, 0);
+
+    // The same latency again: a switch, but no report.
+    setFactor (3);
+    switcher->getUpdaterThread().runPass();
+    processSamples (64 + 881 + 64);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 3.0);
+    reportLatencies();
+    EXPECT_EQ (switcher->latencyReports, reportsBefore + 1);
+}
+
+TEST_F (OversamplingSwitcherTest, AChangeDuringACrossfadeWaitsForIt)
+{
+    setFactor (1);
+    switcher->getUpdaterThread().runPass();
+    processBlock(); // picked up: latency 0 crossfades at once
+    ASSERT_TRUE (switcher->isSwitching());
+
+    setFactor (2);
+    switcher->getUpdaterThread().runPass();
+    EXPECT_EQ (valueOf (switcher->getPendingProcessor()), 3.0);
+
+    // 881 samples of crossfade remain for the first switch; the third processor waits.
+    int blocks = 1;
+
+    while (valueOf (switcher->getCurrentProcessor()) != 2.0)
+    {
+        EXPECT_EQ (valueOf (switcher->getPendingProcessor()), 3.0);
+        processBlock();
+        ++blocks;
+    }
+
+    EXPECT_EQ (blocks, (881 + 31) / 32);
+    EXPECT_EQ (valueOf (switcher->getPendingProcessor()), 3.0);
+
+    processSamples (881 + 64);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 3.0);
+    EXPECT_EQ (processBlock()[0], 3.0);
+}
+
+TEST_F (OversamplingSwitcherTest, AfterPrepareTheNextProcessorIsHeardAtOnce)
+{
+    switcher->nextLatency = 64;
+    setFactor (2);
+    switcher->getUpdaterThread().runPass();
+    switcher->prepare (44100.0, blockSize); // same settings: nothing built, but the next switch is at once
+
+    EXPECT_EQ (processBlock()[0], 2.0);
+    EXPECT_FALSE (switcher->isSwitching());
+}
+
+TEST_F (OversamplingSwitcherTest, IdleAndOfflineOwnersInstallAtOnce)
+{
+    reportLatencies();
+    const auto reports = switcher->latencyReports.load();
+
+    switcher->idle = true;
+    switcher->nextLatency = 10;
+    setFactor (1); // message thread, idle: built here and installed
+    EXPECT_EQ (switcher->builds.size(), 2u);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0);
+    EXPECT_EQ (switcher->getPendingProcessor(), nullptr);
+    EXPECT_EQ (switcher->latencyReports, reports);
+    reportLatencies();
+    EXPECT_EQ (switcher->latencyReports, reports + 1);
+
+    switcher->idle = false;
+    switcher->offline = true;
+    switcher->nextLatency = 20;
+    setFactor (2); // offline: built and reported synchronously
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 3.0);
+    EXPECT_EQ (switcher->latencyReports, reports + 2);
+
+    switcher->setFilterType (0);
+    EXPECT_EQ (switcher->builds.back().filter, 0);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 4.0);
+
+    // Flagged requests are not built while offline; they wait for the next change.
+    switcher->offline = false;
+    setFactor (3);
+    switcher->offline = true;
+    switcher->getUpdaterThread().runPass();
+    EXPECT_EQ (switcher->builds.size(), 4u);
+}
+
+TEST_F (OversamplingSwitcherTest, AChangeOnAnotherThreadIsBuiltOnTheUpdaterThread)
+{
+    switcher->idle = true;
+    std::thread audio ([this] { setFactor (1); });
+    audio.join();
+
+    EXPECT_EQ (switcher->builds.size(), 1u);
+    EXPECT_TRUE (switcher->isRebuildPending());
+
+    std::thread updater ([this] { switcher->getUpdaterThread().runPass(); });
+    const auto updaterId = updater.get_id();
+    updater.join();
+
+    ASSERT_EQ (switcher->builds.size(), 2u);
+    EXPECT_EQ (switcher->builds[1].thread, updaterId);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0); // idle: installed at once
+}
+
+TEST_F (OversamplingSwitcherTest, ReplacedProcessorsDieOnTheMessageThread)
+{
+    setFactor (1);
+    switcher->getUpdaterThread().runPass();
+    processSamples (881 + 64);
+    ASSERT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0);
+    EXPECT_EQ (switcher->getNumLiveProcessors(), 2);
+
+    const auto onMessageThread = destroyedOnMessageThread.load();
+    const auto elsewhere = destroyedElsewhere.load();
+    std::thread updater ([this] { switcher->getUpdaterThread().runPass(); });
+    updater.join();
+
+    EXPECT_EQ (switcher->getNumLiveProcessors(), 1);
+    EXPECT_EQ (destroyedOnMessageThread, onMessageThread);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return destroyedOnMessageThread == onMessageThread + 1; }));
+    EXPECT_EQ (destroyedElsewhere, elsewhere);
+}
+
+TEST_F (OversamplingSwitcherTest, AWholeSwitchAllocatesNothing)
+{
+    switcher->nextLatency = 64;
+    setFactor (2);
+    switcher->getUpdaterThread().runPass();
+
+    juce::AudioBuffer<double> block (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+    const KestraTest::AllocationCounter counter;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        block.clear();
+        switcher->process (block, midi);
+    }
+
+    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0);
+}
+
+TEST (OversamplingUpdaterThread, EndsWithTheLastSwitcherAndStartsWithTheNext)
+{
+    OversamplingParameter parameter (juce::Array<int>{1});
+    EXPECT_EQ (OversamplingSwitcher::UpdaterThread::findExisting(), nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        auto first = std::make_unique<TestSwitcher> (&parameter);
+        auto second = std::make_unique<TestSwitcher> (&parameter);
+        EXPECT_EQ (&first->getUpdaterThread(), &second->getUpdaterThread());
+
+        {
+            const auto thread = OversamplingSwitcher::UpdaterThread::findExisting();
+            ASSERT_NE (thread, nullptr);
+            EXPECT_TRUE (thread->isThreadRunning());
+            EXPECT_EQ (thread->getThreadName(), "OversamplingSwitcherUpdaterThread");
+        }
+
+        first.reset();
+        EXPECT_NE (OversamplingSwitcher::UpdaterThread::findExisting(), nullptr);
+        second.reset();
+        EXPECT_EQ (OversamplingSwitcher::UpdaterThread::findExisting(), nullptr);
+    }
+}
