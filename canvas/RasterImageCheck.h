@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Tessavon::Pellomir
+{
+/** Reads the picture size that a PNG, JPEG or GIF header declares, before JUCE's loaders reserve
+    width x height x 4 bytes for it. The formats are recognised as JUCE's loaders recognise them. */
+class RasterImageCheck
+{
+public:
+    static constexpr std::uint64_t maxPixels = 16'777'216;
+
+    enum class Verdict
+    {
+        notRaster,   ///< no loader of JUCE takes these bytes
+        withinLimit, ///< a loader takes them and the declared size is within maxPixels
+        refused      ///< a loader takes them, but the size is larger or cannot be read
+    };
+
+    static Verdict check (const void* data, std::size_t numBytes);
+};
+} // namespace Tessavon::Pellomir
