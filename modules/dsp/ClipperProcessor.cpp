@@ -4,6 +4,8 @@
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
+#include "modules/dsp/SmoothedValueBlock.h"
+#include "modules/dsp/VectorMath.h"
 
 #include <cmath>
 #include <limits>
@@ -60,6 +62,28 @@ double Processor::clip (double v, double k) noexcept
     const auto q = v < -k ? -k : std::min (k, v);
     const auto e = (1.0 - k) == 0.0 ? -0.0 : -(v - q) * 2.0 / (1.0 - k);
     return (2.0 - 2.0 * k) / (std::exp (e) + 1.0) + (q + k - 1.0);
+}
+
+void Processor::clipBlock (const double* driven, double* clipped, int numValues, double k) noexcept
+{
+    // clip() over a block, with the exponentials in one vectorised pass.
+    const auto exponentScale = (1.0 - k) == 0.0 ? 0.0 : 2.0 / (1.0 - k);
+
+    for (int i = 0; i < numValues; ++i)
+    {
+        const auto v = driven[i];
+        const auto q = v < -k ? -k : std::min (k, v);
+        clipped[i] = (1.0 - k) == 0.0 ? -0.0 : -(v - q) * exponentScale;
+    }
+
+    VectorMath::exp (clipped, clipped, numValues);
+
+    for (int i = 0; i < numValues; ++i)
+    {
+        const auto v = driven[i];
+        const auto q = v < -k ? -k : std::min (k, v);
+        clipped[i] = (2.0 - 2.0 * k) / (clipped[i] + 1.0) + (q + k - 1.0);
+    }
 }
 
 double Processor::kneeForShape (double shapePercent) noexcept
@@ -134,41 +158,71 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto meterDivisor = std::max (1.0, 0.075 * sampleRate);
 
     auto minimum = 0.0;
-    auto pushDb = std::numeric_limits<double>::quiet_NaN();
-    auto pushFactor = 1.0;
+    const auto meterDecay = 1.0 / meterDivisor;
+    const auto steadyPush = !push.isSmoothing();
+    const auto steadyPushFactor = std::pow (10.0, push.getTargetValue() * 0.05);
 
-    for (int n = 0; n < numSamples; ++n)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        if (const auto next = push.getNextValue(); next != pushDb)
+        const auto length = std::min (chunkLength, numSamples - start);
+        auto& c = scratch;
+        auto* l = left + start;
+        auto* r = right != nullptr ? right + start : nullptr;
+
+        if (steadyPush)
         {
-            pushDb = next;
-            pushFactor = std::pow (10.0, pushDb * 0.05);
+            std::fill (c.push, c.push + length, steadyPushFactor);
+        }
+        else
+        {
+            nextSmoothedValues (push, c.push, length);
+            VectorMath::decibelsToGains (c.push, c.push, length);
         }
 
-        const auto xL = left[n];
-        const auto xR = right != nullptr ? right[n] : 0.0;
-        const auto vL = xL * pushFactor * driveIntoCeiling;
-        const auto vR = xR * pushFactor * driveIntoCeiling;
+        for (int n = 0; n < length; ++n)
+        {
+            c.dry[0][n] = l[n];
+            c.dry[1][n] = r != nullptr ? r[n] : 0.0;
+        }
 
-        left[n] = xL * dry + clip (vL, knee) * ceilingFactor * wet;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < length; ++n)
+                c.driven[ch][n] = c.dry[ch][n] * c.push[n] * driveIntoCeiling;
 
-        if (right != nullptr)
-            right[n] = xR * dry + clip (vR, knee) * ceilingFactor * wet;
+        for (int n = 0; n < length; ++n)
+            c.level[n] = std::clamp (std::max (std::abs (c.driven[0][n]), std::abs (c.driven[1][n])), 1.0, 99999.0);
 
-        const auto peak = std::clamp (std::max (std::abs (vL), std::abs (vR)), 1.0, 99999.0);
-        const auto level = 20.0 * std::log10 (peak);
-        meter = meter < level ? level : meter + (level - meter) / meterDivisor;
+        VectorMath::decibels (c.level, c.level, length);
+        clipBlock (c.driven[0], c.clipped[0], length, knee);
+        l = left + start;
+
+        for (int n = 0; n < length; ++n)
+            l[n] = c.dry[0][n] * dry + c.clipped[0][n] * ceilingFactor * wet;
+
+        if (r != nullptr)
+        {
+            clipBlock (c.driven[1], c.clipped[1], length, knee);
+
+            for (int n = 0; n < length; ++n)
+                r[n] = c.dry[1][n] * dry + c.clipped[1][n] * ceilingFactor * wet;
+        }
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto level = c.level[n];
+            meter = meter < level ? level : meter + (level - meter) * meterDecay;
+            c.level[n] = -meter;
+            minimum = std::min (minimum, -meter);
+        }
 
         if (trace != nullptr)
-            trace[n] = -meter;
+            std::copy (c.level, c.level + length, trace + start);
 
         if (dryLeft != nullptr)
-            dryLeft[n] = xL;
+            std::copy (c.dry[0], c.dry[0] + length, dryLeft + start);
 
         if (dryRight != nullptr)
-            dryRight[n] = xR;
-
-        minimum = std::min (minimum, -meter);
+            std::copy (c.dry[1], c.dry[1] + length, dryRight + start);
     }
 
     blockGainReduction = minimum;

@@ -63,6 +63,18 @@ public:
 private:
     void publish() noexcept;
 
+    /** clip over a block of driven samples. */
+    static void clipBlock (const double* driven, double* clipped, int numValues, double knee) noexcept;
+
+    /** The block runs in chunks of this length through the scratch below. */
+    static constexpr int chunkLength = 64;
+
+    struct ChunkScratch
+    {
+        double push[chunkLength], dry[2][chunkLength], driven[2][chunkLength], clipped[2][chunkLength];
+        double level[chunkLength];
+    } scratch;
+
     std::array<double, numParameters> values{100.0, 0.0, 50.0, 0.0};
     compat::LinearSmoothedValue<double> push;
     double sampleRate = 44100.0;

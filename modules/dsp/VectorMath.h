@@ -12,8 +12,14 @@ struct VectorMath
         for a level of 0 or below (and for NaN). */
     static void levelsToDecibels (const double* levels, double* decibels, int numValues) noexcept;
 
+    /** 20 log10 (value) of each positive value; NaN stays NaN. */
+    static void decibels (const double* values, double* decibels, int numValues) noexcept;
+
     /** 10^(dB / 20) of each value, computed as exp (dB ln 10 / 20). */
     static void decibelsToGains (const double* decibels, double* gains, int numValues) noexcept;
+
+    /** exp of each value. */
+    static void exp (const double* values, double* results, int numValues) noexcept;
 
     /** tanh of each value. */
     static void tanh (const double* values, double* results, int numValues) noexcept;

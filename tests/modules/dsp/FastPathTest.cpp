@@ -1,4 +1,5 @@
 #include "reference/FastPathComparison.h"
+#include "reference/PlainClipper.h"
 #include "reference/PlainCompressor.h"
 
 #include <gtest/gtest.h>
@@ -14,5 +15,14 @@ TEST (FastPath, CompressorMatchesThePlainReference)
     {
         PlainCompressor reference;
         compareWithReference ("vx_cppfx_compressor", reference, rate);
+    }
+}
+
+TEST (FastPath, ClipperMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        PlainClipper reference;
+        compareWithReference ("vx_cppfx_clipper", reference, rate);
     }
 }

@@ -28,6 +28,18 @@ std::vector<double> valuesFor (double low, double high, std::vector<double> edge
 
 void expectClose (double actual, double expected, double input)
 {
+    if (std::isinf (expected))
+    {
+        EXPECT_EQ (actual, expected) << "input " << input;
+        return;
+    }
+
+    if (std::isnan (expected))
+    {
+        EXPECT_TRUE (std::isnan (actual)) << "input " << input;
+        return;
+    }
+
     EXPECT_NEAR (actual, expected, 1.0e-13 * std::max (1.0e-300, std::abs (expected))) << "input " << input;
 }
 } // namespace
@@ -50,9 +62,13 @@ TEST (VectorMath, MatchesTheScalarFormulas)
     const Case cases[] = {
         {"levelsToDecibels", &VectorMath::levelsToDecibels,
          [] (double level) { return level > 0.0 ? 20.0 * std::log10 (std::max (level, 1.0e-10)) : -999.0; },
-         valuesFor (0.0, 4.0, {0.0, -0.0, -1.0, 1.0e-10, 9.9e-11, tiny, 1.0, 1.0e300, nan})},
+         valuesFor (0.0, 4.0, {0.0, -0.0, -1.0, 1.0e-10, 9.9e-11, tiny, 1.0, 1.0e300, nan, HUGE_VAL})},
+        {"decibels", &VectorMath::decibels, [] (double value) { return 20.0 * std::log10 (value); },
+         valuesFor (1.0, 99999.0, {1.0, 99999.0, 1.0e-300, nan, HUGE_VAL})},
         {"decibelsToGains", &VectorMath::decibelsToGains, [] (double db) { return std::pow (10.0, db / 20.0); },
          valuesFor (-120.0, 48.0, {0.0, -999.0, -240.0, 200.0})},
+        {"exp", &VectorMath::exp, [] (double x) { return std::exp (x); },
+         valuesFor (-40.0, 40.0, {0.0, -0.0, -800.0, 700.0, 703.0, 709.5, 709.8, 2000.0, -1.0e-12, nan})},
         {"tanh", &VectorMath::tanh, [] (double x) { return std::tanh (x); },
          valuesFor (-8.0, 8.0, {0.0, -0.0, 1.0e-9, -1.0e-9, 20.0, -40.0, 1.0e300})},
     };
