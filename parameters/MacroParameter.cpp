@@ -233,6 +233,19 @@ void MacroParameter::publishPushState()
     pushGate.retire (std::move (previous));
 }
 
+float MacroParameter::toRealValue (float normalisedValue) const noexcept
+{
+    const RealtimeReadGate::ReadScope scope (pushGate);
+    return pushState.load()->range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue));
+}
+
+float MacroParameter::toNormalisedValue (float realValue) const noexcept
+{
+    const RealtimeReadGate::ReadScope scope (pushGate);
+    const auto& range = pushState.load()->range;
+    return range.convertTo0to1 (range.snapToLegalValue (realValue));
+}
+
 void MacroParameter::retireAfterPushes (std::shared_ptr<const void> garbage)
 {
     pushGate.retire (std::move (garbage));

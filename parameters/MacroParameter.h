@@ -206,6 +206,14 @@ public:
     bool isButtonHoldOnly() const noexcept { return buttonHoldOnly; }
     void setButtonHoldOnly (bool shouldHoldOnly);
 
+    /** The value in the macro's own units for a normalised value, through the range that pushes
+        read; safe on any thread. */
+    float toRealValue (float normalisedValue) const noexcept;
+
+    /** The normalised value of a value in the macro's own units, snapped to a legal value of the
+        range that pushes read; safe on any thread. */
+    float toNormalisedValue (float realValue) const noexcept;
+
     /** Frees an object that a push may still read once no push can see it (message thread). */
     void retireAfterPushes (std::shared_ptr<const void> garbage);
 
