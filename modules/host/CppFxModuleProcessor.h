@@ -109,7 +109,7 @@ public:
     CppModuleProcessor* getModule() const noexcept { return module.get(); }
     QZ::GainReductionParameter* getGainReductionParameter() const noexcept { return gainReductionParameter; }
     QZ::Meters::Processor* getGainReductionMeter() const noexcept { return gainReductionMeter.get(); }
-    QZ::OversamplingParameter* getOversamplingParameter() const noexcept { return oversamplingParameter; }
+    QZ::OversamplingParameter* getOversamplingParameter() const noexcept override { return oversamplingParameter; }
     ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept override
     {
         return oversamplingEnableParameter;

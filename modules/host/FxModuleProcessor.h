@@ -25,6 +25,15 @@ namespace Tessavon::FxRack
 {
 class Processor;
 class ModuleEnableOversamplingParameter;
+} // namespace Tessavon::FxRack
+
+namespace QZ
+{
+class OversamplingParameter;
+}
+
+namespace Tessavon::FxRack
+{
 
 /** The rack node that hosts one effect module: on/off and dry/wet mixing around the module with a
     latency-aligned dry path, side-chain and send feeds, level displays, and latency and tail
@@ -177,6 +186,9 @@ public:
 
     /** The node's oversampling on/off, or null when its module cannot be oversampled. */
     virtual ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept { return nullptr; }
+
+    /** The node's oversampling factor choice, or null. */
+    virtual QZ::OversamplingParameter* getOversamplingParameter() const noexcept { return nullptr; }
 
     /** One of the node's host parameters by id, or null. */
     juce::AudioProcessorParameter* getParameterById (const juce::String& parameterId) const;
