@@ -184,3 +184,30 @@ TEST (MetersDisplayLayout, ADisplayWhoseProcessorIsGoneLaysOutNoBars)
     EXPECT_TRUE (display.getBarRectangles().isEmpty());
     EXPECT_EQ (display.getScaleRectangles().size(), 10);
 }
+
+TEST (MetersDisplaySettings, ListenersHearRampTimeAndModeChangesOnly)
+{
+    struct CountingListener : Display::Listener
+    {
+        void meterSettingsChanged (Display*) override { ++calls; }
+        int calls = 0;
+    };
+
+    Meter meter (Display::vertical, 40, 100);
+    CountingListener listener;
+    meter.display->addListener (&listener);
+
+    meter.display->setRampTimeInSeconds (0.4); // unchanged
+    meter.display->setMode (Display::Mode::peak);
+    EXPECT_EQ (listener.calls, 0);
+
+    meter.display->setRampTimeInSeconds (0.8);
+    meter.display->setMode (Display::Mode::rms);
+    meter.display->setReductionMode (true);
+    meter.display->setRange (-40.0f, 6.0f, 1.0f);
+    EXPECT_EQ (listener.calls, 2);
+
+    meter.display->removeListener (&listener);
+    meter.display->setMode (Display::Mode::peak);
+    EXPECT_EQ (listener.calls, 2);
+}
