@@ -158,24 +158,30 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto& unit = settings.peakHold ? unitB : unitA;
     double minimumTrace = 0.0;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += Unit::maximumBlock)
     {
-        const auto g = inputGain.getCurrentValue();
-        inputGain.advance();
+        const auto length = std::min (Unit::maximumBlock, numSamples - start);
+        double l[Unit::maximumBlock], r[Unit::maximumBlock], t[Unit::maximumBlock];
 
-        auto l = g * left[i];
-        auto r = right != nullptr ? g * right[i] : l;
-        const auto traceValue = unit.processSample (l, r, settings);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto g = inputGain.getCurrentValue();
+            inputGain.advance();
+            l[i] = g * left[start + i];
+            r[i] = right != nullptr ? g * right[start + i] : l[i];
+        }
 
-        left[i] = l;
+        unit.processBlock (l, r, t, length, settings);
+        std::copy (l, l + length, left + start);
 
         if (right != nullptr)
-            right[i] = r;
+            std::copy (r, r + length, right + start);
 
         if (trace != nullptr)
-            trace[i] = traceValue;
+            std::copy (t, t + length, trace + start);
 
-        minimumTrace = std::min (minimumTrace, traceValue);
+        for (int i = 0; i < length; ++i)
+            minimumTrace = std::min (minimumTrace, t[i]);
     }
 
     lastMinimumTrace = minimumTrace;

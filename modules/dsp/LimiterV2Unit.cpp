@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/NonFiniteAudio.h"
+#include "modules/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,120 +96,143 @@ double Unit::readDelayed (const std::vector<double>& ring, int delay) const noex
     return ring[(size_t) ((writeIndex - clamped) & mask)];
 }
 
-double Unit::processSample (double& left, double& right, const Settings& settings) noexcept
+void Unit::processBlock (double* lefts, double* rights, double* trace, int numSamples,
+                         const Settings& settings) noexcept
 {
     const auto rate = settings.sampleRate;
     const auto lookahead = settings.lookaheadSamples;
+    const auto ceiling = settings.ceiling;
 
-    // Delayed path, crossfading when the lookahead changes.
-    if (currentDelay < 0)
-        currentDelay = lookahead;
-
-    if (crossfadeCountdown <= 0 && lookahead != currentDelay)
+    for (int i = 0; i < numSamples; ++i)
     {
-        previousDelay = currentDelay;
-        currentDelay = lookahead;
-        crossfadeCountdown = crossfadeLength;
-    }
+        auto& left = lefts[i];
+        auto& right = rights[i];
+        // Delayed path, crossfading when the lookahead changes.
+        if (currentDelay < 0)
+            currentDelay = lookahead;
 
-    double delayedLeft, delayedRight;
-
-    if (crossfadeCountdown > 0)
-    {
-        const auto w = (double) crossfadeCountdown / (double) crossfadeLength;
-        delayedLeft = (1.0 - w) * readDelayed (leftRing, currentDelay) + w * readDelayed (leftRing, previousDelay);
-        delayedRight = (1.0 - w) * readDelayed (rightRing, currentDelay) + w * readDelayed (rightRing, previousDelay);
-        --crossfadeCountdown;
-    }
-    else
-    {
-        delayedLeft = readDelayed (leftRing, currentDelay);
-        delayedRight = readDelayed (rightRing, currentDelay);
-    }
-
-    leftRing[(size_t) writeIndex] = left;
-    rightRing[(size_t) writeIndex] = right;
-    lastWritten = writeIndex;
-    writeIndex = (writeIndex + 1) & mask;
-
-    // Detector on the undelayed input.
-    const double inputs[2] = {left, right};
-    double peak = 0.0;
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        highPassed[ch] = inputs[ch] - previousInput[ch] + 0.9997 * highPassed[ch];
-        previousInput[ch] = inputs[ch];
-        peak = std::max (peak, std::abs (highPassed[ch]));
-    }
-
-    auto level = peak;
-
-    if (settings.peakHold)
-    {
-        fastEnvelope = settings.fastCoefficient * fastEnvelope + (1.0 - settings.fastCoefficient) * peak;
-        slowEnvelope = slowEnvelope > fastEnvelope ? settings.slowCoefficient * slowEnvelope : fastEnvelope;
-
-        if (fastEnvelope >= heldPeak)
+        if (crossfadeCountdown <= 0 && lookahead != currentDelay)
         {
-            heldPeak = fastEnvelope;
-            holdCountdown = std::max (0, settings.holdSamples);
+            previousDelay = currentDelay;
+            currentDelay = lookahead;
+            crossfadeCountdown = crossfadeLength;
         }
-        else if (holdCountdown > 0)
+
+        double delayedLeft, delayedRight;
+
+        if (crossfadeCountdown > 0)
         {
-            --holdCountdown;
+            const auto w = (double) crossfadeCountdown / (double) crossfadeLength;
+            delayedLeft = (1.0 - w) * readDelayed (leftRing, currentDelay) + w * readDelayed (leftRing, previousDelay);
+            delayedRight =
+                (1.0 - w) * readDelayed (rightRing, currentDelay) + w * readDelayed (rightRing, previousDelay);
+            --crossfadeCountdown;
         }
         else
         {
-            heldPeak *= settings.slowCoefficient;
+            delayedLeft = readDelayed (leftRing, currentDelay);
+            delayedRight = readDelayed (rightRing, currentDelay);
         }
 
-        level = std::max ({slowEnvelope, heldPeak, fastEnvelope});
+        leftRing[(size_t) writeIndex] = left;
+        rightRing[(size_t) writeIndex] = right;
+        lastWritten = writeIndex;
+        writeIndex = (writeIndex + 1) & mask;
+
+        // Detector on the undelayed input.
+        const double inputs[2] = {left, right};
+        double peak = 0.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            highPassed[ch] = inputs[ch] - previousInput[ch] + 0.9997 * highPassed[ch];
+            previousInput[ch] = inputs[ch];
+            peak = std::max (peak, std::abs (highPassed[ch]));
+        }
+
+        auto level = peak;
+
+        if (settings.peakHold)
+        {
+            fastEnvelope = settings.fastCoefficient * fastEnvelope + (1.0 - settings.fastCoefficient) * peak;
+            slowEnvelope = slowEnvelope > fastEnvelope ? settings.slowCoefficient * slowEnvelope : fastEnvelope;
+
+            if (fastEnvelope >= heldPeak)
+            {
+                heldPeak = fastEnvelope;
+                holdCountdown = std::max (0, settings.holdSamples);
+            }
+            else if (holdCountdown > 0)
+            {
+                --holdCountdown;
+            }
+            else
+            {
+                heldPeak *= settings.slowCoefficient;
+            }
+
+            level = std::max ({slowEnvelope, heldPeak, fastEnvelope});
+        }
+
+        const auto envelopeCoefficient =
+            envelope < level ? settings.envelopeAttackCoefficient : settings.envelopeReleaseCoefficient;
+        envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
+
+        if (smoothedEnvelope < envelope)
+            smoothedEnvelope =
+                settings.smoothingCoefficient * smoothedEnvelope + (1.0 - settings.smoothingCoefficient) * envelope;
+        else
+            smoothedEnvelope = envelope;
+
+        // Gain: instant attack, program-dependent release.
+        const auto limitedLevel = std::max (1.0e-12, smoothedEnvelope);
+        const auto gainTarget = smoothedEnvelope > ceiling ? ceiling / limitedLevel : 1.0;
+
+        if (gain > gainTarget)
+        {
+            gain = gainTarget;
+        }
+        else
+        {
+            const auto share = settings.programShare;
+            const auto tau = std::max (1.0, settings.releaseMs * (share + (1.0 - share) * gain));
+            // exp(-1 / n) raised to the exponent, in one call.
+            const auto k = std::exp (-settings.exponent / std::max (1.0, tau * rate / 1000.0));
+            gain = (1.0 - k) * gainTarget + k * gain;
+        }
+
+        const auto applied = std::clamp (gain, 0.0, 1.0);
+        left = delayedLeft * applied;
+        right = delayedRight * applied;
+
+        // Kept for the trace: how far the output overshoots the ceiling before the clip, and the gain.
+        overs[i] = std::clamp (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
+        trace[i] = applied;
+
+        if (std::abs (left) > ceiling)
+            left = std::copysign (ceiling, left);
+
+        if (std::abs (right) > ceiling)
+            right = std::copysign (ceiling, right);
     }
 
-    const auto envelopeCoefficient =
-        envelope < level ? settings.envelopeAttackCoefficient : settings.envelopeReleaseCoefficient;
-    envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
+    // The trace: the gain in dB less the overshoot meter.
+    for (int i = 0; i < numSamples; ++i)
+        overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, overs[i] / ceiling + 1.0) : 1.0;
 
-    if (smoothedEnvelope < envelope)
-        smoothedEnvelope =
-            settings.smoothingCoefficient * smoothedEnvelope + (1.0 - settings.smoothingCoefficient) * envelope;
-    else
-        smoothedEnvelope = envelope;
+    VectorMath::decibels (overs, overs, numSamples);
 
-    // Gain: instant attack, program-dependent release.
-    const auto ceiling = settings.ceiling;
-    const auto limitedLevel = std::max (1.0e-12, smoothedEnvelope);
-    const auto gainTarget = smoothedEnvelope > ceiling ? ceiling / limitedLevel : 1.0;
+    double applied[maximumBlock];
+    std::copy (trace, trace + numSamples, applied);
+    VectorMath::decibels (trace, trace, numSamples);
 
-    if (gain > gainTarget)
+    for (int i = 0; i < numSamples; ++i)
     {
-        gain = gainTarget;
+        const auto overDb = overs[i] > 0.0 ? overs[i] : 0.0;
+        overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
+
+        const auto appliedDb = applied[i] <= 1.0e-12 ? -240.0 : (applied[i] < 1.0 ? trace[i] : 0.0);
+        trace[i] = appliedDb - overshootDb;
     }
-    else
-    {
-        const auto share = settings.programShare;
-        const auto tau = std::max (1.0, settings.releaseMs * (share + (1.0 - share) * gain));
-        // exp(-1 / n) raised to the exponent, in one call.
-        const auto k = std::exp (-settings.exponent / std::max (1.0, tau * rate / 1000.0));
-        gain = (1.0 - k) * gainTarget + k * gain;
-    }
-
-    const auto applied = std::clamp (gain, 0.0, 1.0);
-    left = delayedLeft * applied;
-    right = delayedRight * applied;
-
-    const auto over = std::clamp (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
-    const auto overDb = over > 0.0 ? 20.0 * std::log10 (std::max (1.0e-10, over / ceiling + 1.0)) : 0.0;
-    overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
-
-    if (std::abs (left) > ceiling)
-        left = std::copysign (ceiling, left);
-
-    if (std::abs (right) > ceiling)
-        right = std::copysign (ceiling, right);
-
-    const auto appliedDb = applied <= 1.0e-12 ? -240.0 : (applied < 1.0 ? 20.0 * std::log10 (applied) : 0.0);
-    return appliedDb - overshootDb;
 }
 } // namespace Tessavon::CppFx::LimiterV2

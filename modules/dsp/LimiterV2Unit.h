@@ -37,8 +37,13 @@ public:
     /** False once infinity or not-a-number has reached the detector, the gain or the meter. */
     bool isFinite() const noexcept;
 
-    /** Delays, limits and clips one stereo sample in place; returns the trace in dB. */
-    double processSample (double& left, double& right, const Settings& settings) noexcept;
+    /** The longest block processBlock takes. */
+    static constexpr int maximumBlock = 64;
+
+    /** Delays, limits and clips a stereo block of at most maximumBlock samples in place and writes
+        the trace in dB. The detector, envelopes and gain run sample by sample; the trace's two
+        level conversions run as block passes after them. */
+    void processBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings) noexcept;
 
 private:
     double readDelayed (const std::vector<double>& ring, int delay) const noexcept;
@@ -51,5 +56,7 @@ private:
     double envelope = 0.0, heldPeak = 0.0, fastEnvelope = 0.0, slowEnvelope = 0.0;
     int holdCountdown = 0;
     double smoothedEnvelope = 0.0, gain = 1.0, overshootDb = 0.0;
+
+    double overs[maximumBlock] = {};
 };
 } // namespace Tessavon::CppFx::LimiterV2

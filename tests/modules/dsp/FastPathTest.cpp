@@ -1,6 +1,7 @@
 #include "reference/FastPathComparison.h"
 #include "reference/PlainClipper.h"
 #include "reference/PlainCompressor.h"
+#include "reference/PlainLimiter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,5 +25,14 @@ TEST (FastPath, ClipperMatchesThePlainReference)
     {
         PlainClipper reference;
         compareWithReference ("vx_cppfx_clipper", reference, rate);
+    }
+}
+
+TEST (FastPath, LimiterMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        PlainLimiter reference;
+        compareWithReference ("vx_cppfx_limiterV2", reference, rate);
     }
 }
