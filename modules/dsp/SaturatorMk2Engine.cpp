@@ -2,6 +2,7 @@
 
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/SaturatorMk2Circuits.h"
+#include "modules/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,41 +102,31 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
         if (i != showTab)
             ramps[i].setTargetValue (values[i]);
 
-    for (int n = 0; n < numSamples; ++n)
+    const auto rampsMove = std::any_of (ramps.begin(), ramps.end(), [] (const auto& r) { return r.isSmoothing(); });
+
+    if (!rampsMove)
     {
-        for (size_t i = 0; i < ramps.size(); ++i)
-            if (i != showTab)
-                ramps[i].getNextValue();
+        processSteady (left, right, numSamples);
+    }
+    else
+    {
+        for (int n = 0; n < numSamples; ++n)
+        {
+            for (size_t i = 0; i < ramps.size(); ++i)
+                if (i != showTab)
+                    ramps[i].getNextValue();
 
-        const auto value = [this] (Parameter p) { return ramps[(size_t) p].getCurrentValue(); };
-        const auto unit = [] (double v) { return std::clamp (v, 0.0, 1.0); };
+            const auto controls = currentControls();
+            const auto xL = left != nullptr ? left[n] : 0.0;
+            double frame[2] = {xL, right != nullptr ? right[n] : xL};
+            processFrame (frame, controls);
 
-        Controls controls;
-        controls.dc = unit (value (dcFilter));
-        controls.gc = unit (value (gainCompensation));
-        controls.mix = unit (value (mix) * 0.01);
-        controls.lp = unit (value (preLpPower));
-        controls.hp = unit (value (preHpPower));
-        controls.even = unit (value (even) * 0.01);
-        controls.blend = unit (value (drive) / 3.0);
-        controls.circuit = std::clamp (value (circuit), 0.0, 8.0);
+            if (left != nullptr)
+                left[n] = frame[0];
 
-        coefficients.update (designInputs(), sampleRate);
-
-        gains.update (value (drive), value (output));
-        controls.driveFactor = gains.drive;
-        controls.gain = (1.0 + (gains.compensation - 1.0) * controls.gc) * gains.output;
-
-        const auto xL = left != nullptr ? left[n] : 0.0;
-        const auto xR = right != nullptr ? right[n] : xL;
-        const auto yL = processSample (channelStates[0], xL, controls);
-        const auto yR = processSample (channelStates[1], xR, controls);
-
-        if (left != nullptr)
-            left[n] = yL;
-
-        if (right != nullptr)
-            right[n] = yR;
+            if (right != nullptr)
+                right[n] = frame[1];
+        }
     }
 
     if (!channelStates[0].isFinite() || !channelStates[1].isFinite())
@@ -147,21 +138,138 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
     }
 }
 
-double Engine::processSample (Channel& channel, double x, const Controls& c) const noexcept
+Engine::Controls Engine::currentControls() noexcept
+{
+    const auto value = [this] (Parameter p) { return ramps[(size_t) p].getCurrentValue(); };
+    const auto unit = [] (double v) { return std::clamp (v, 0.0, 1.0); };
+
+    Controls controls;
+    controls.dc = unit (value (dcFilter));
+    controls.gc = unit (value (gainCompensation));
+    controls.mix = unit (value (mix) * 0.01);
+    controls.lp = unit (value (preLpPower));
+    controls.hp = unit (value (preHpPower));
+    controls.even = unit (value (even) * 0.01);
+    controls.blend = unit (value (drive) / 3.0);
+    controls.circuit = std::clamp (value (circuit), 0.0, 8.0);
+
+    coefficients.update (designInputs(), sampleRate);
+
+    gains.update (value (drive), value (output));
+    controls.driveFactor = gains.drive;
+    controls.gain = (1.0 + (gains.compensation - 1.0) * controls.gc) * gains.output;
+    return controls;
+}
+
+void Engine::processSteady (double* left, double* right, int numSamples) noexcept
+{
+    const auto c = currentControls();
+    const auto warmth = c.circuit == (double) Circuits::warmth;
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const auto length = std::min (chunkLength, numSamples - start);
+        auto& x = scratch.input;
+        auto& v = scratch.driven;
+        auto& shaped = scratch.shaped;
+
+        for (int n = 0; n < length; ++n)
+        {
+            x[0][n] = left != nullptr ? left[start + n] : 0.0;
+            x[1][n] = right != nullptr ? right[start + n] : x[0][n];
+        }
+
+        // Up to the circuit: DC blocker, pre-filters and the focus boost.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& channel = channelStates[(size_t) ch];
+            const auto sections = activeSections (channel);
+
+            for (int n = 0; n < length; ++n)
+                v[ch][n] = driveStage (channel, x[ch][n], c, sections);
+        }
+
+        // The circuit, blended in by the drive.
+        if (warmth)
+        {
+            VectorMath::tanh (v[0], shaped[0], length);
+            VectorMath::tanh (v[1], shaped[1], length);
+        }
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < length; ++n)
+                    shaped[ch][n] = Circuits::morph (c.circuit, v[ch][n], channelStates[(size_t) ch].envelope, c.even);
+        }
+
+        // After the circuit: focus cut, shelves, output DC blocker, gain and mix.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* out = ch == 0 ? left : right;
+            auto& channel = channelStates[(size_t) ch];
+            const auto sections = activeSections (channel);
+
+            for (int n = 0; n < length; ++n)
+                shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, sections);
+
+            if (out != nullptr)
+                std::copy (shaped[ch], shaped[ch] + length, out + start);
+        }
+    }
+}
+
+Engine::ActiveSections Engine::activeSections (const Channel& channel) const noexcept
+{
+    return {!channel.focusBoost.passesUnchanged (coefficients.focusBoost),
+            !channel.focusCut.passesUnchanged (coefficients.focusCut),
+            !channel.lowShelf.passesUnchanged (coefficients.lowShelfSection),
+            !channel.highShelf.passesUnchanged (coefficients.highShelfSection)};
+}
+
+double Engine::driveStage (Channel& channel, double x, const Controls& c, ActiveSections active) const noexcept
 {
     const auto h = channel.inputDc.process (x);
     const auto a = x + (h - x) * c.dc;
     const auto b = a + (channel.preLowpass.process (a, coefficients.preLowpass) - a) * c.lp;
     const auto d = b + ((b - channel.preHighpass.process (b, coefficients.preHighpass)) - b) * c.hp;
-    const auto v = channel.focusBoost.processSample (coefficients.focusBoost, d * c.driveFactor);
-    const auto s = Circuits::morph (c.circuit, v, channel.envelope, c.even);
-    const auto y = v + (s - v) * c.blend;
-    const auto p = channel.highShelf.processSample (
-        coefficients.highShelfSection,
-        channel.lowShelf.processSample (coefficients.lowShelfSection,
-                                        channel.focusCut.processSample (coefficients.focusCut, y)));
+    const auto driven = d * c.driveFactor;
+    return active.boost ? channel.focusBoost.processSample (coefficients.focusBoost, driven) : driven;
+}
+
+double Engine::outputStage (Channel& channel, double x, double v, double s, const Controls& c,
+                            ActiveSections active) const noexcept
+{
+    auto p = v + (s - v) * c.blend;
+
+    if (active.cut)
+        p = channel.focusCut.processSample (coefficients.focusCut, p);
+
+    if (active.low)
+        p = channel.lowShelf.processSample (coefficients.lowShelfSection, p);
+
+    if (active.high)
+        p = channel.highShelf.processSample (coefficients.highShelfSection, p);
+
     const auto h2 = channel.outputDc.process (p);
     const auto q = p + (h2 - p) * c.dc;
     return x + (q * c.gain - x) * c.mix;
+}
+
+void Engine::processFrame (double (&frame)[2], const Controls& c) noexcept
+{
+    double v[2], shaped[2];
+
+    for (int ch = 0; ch < 2; ++ch)
+        v[ch] = driveStage (channelStates[(size_t) ch], frame[ch], c, {});
+
+    // Warmth goes through the same vectorised tanh as the steady path, so the two agree exactly.
+    if (c.circuit == (double) Circuits::warmth)
+        VectorMath::tanh (v, shaped, 2);
+    else
+        for (int ch = 0; ch < 2; ++ch)
+            shaped[ch] = Circuits::morph (c.circuit, v[ch], channelStates[(size_t) ch].envelope, c.even);
+
+    for (int ch = 0; ch < 2; ++ch)
+        frame[ch] = outputStage (channelStates[(size_t) ch], frame[ch], v[ch], shaped[ch], c, {});
 }
 } // namespace Tessavon::CppFx::SaturatorMk2

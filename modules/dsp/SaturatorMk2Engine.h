@@ -82,7 +82,36 @@ private:
     };
 
     FilterCoefficients::Inputs designInputs() const noexcept;
-    double processSample (Channel& channel, double x, const Controls& controls) const noexcept;
+
+    /** The controls for the ramps' current values; brings the designs and gain factors up to date. */
+    Controls currentControls() noexcept;
+
+    /** One sample of both channels in place: the chain up to the circuit, the circuit, and the
+        chain after it. */
+    void processFrame (double (&frame)[2], const Controls& controls) noexcept;
+
+    /** Which filter sections run; one that passes its input unchanged may be skipped. */
+    struct ActiveSections
+    {
+        bool boost = true, cut = true, low = true, high = true;
+    };
+
+    ActiveSections activeSections (const Channel& channel) const noexcept;
+    double driveStage (Channel& channel, double x, const Controls& controls, ActiveSections active) const noexcept;
+    double outputStage (Channel& channel, double x, double driven, double shaped, const Controls& controls,
+                        ActiveSections active) const noexcept;
+
+    /** The block while no ramp moves: controls, designs and gains once, the filter chain in block
+        passes around the circuit, sections that pass their input unchanged skipped, and warmth's
+        tanh as one vectorised pass. The results are processFrame's. */
+    void processSteady (double* left, double* right, int numSamples) noexcept;
+
+    static constexpr int chunkLength = 64;
+
+    struct ChunkScratch
+    {
+        double input[2][chunkLength], driven[2][chunkLength], shaped[2][chunkLength];
+    } scratch;
 
     double sampleRate = 44100.0;
     std::array<double, numParameters> values;

@@ -21,6 +21,12 @@ public:
 
     bool isFinite() const noexcept { return areFinite (s1, s2); }
 
+    /** True when the section passes its input unchanged: unity coefficients on an empty state. */
+    bool passesUnchanged (const BiquadCoefficients& c) const noexcept
+    {
+        return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2 && s1 == 0.0 && s2 == 0.0;
+    }
+
 private:
     double s1 = 0.0, s2 = 0.0;
 };

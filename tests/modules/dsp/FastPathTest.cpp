@@ -2,6 +2,7 @@
 #include "reference/PlainClipper.h"
 #include "reference/PlainCompressor.h"
 #include "reference/PlainLimiter.h"
+#include "reference/PlainSaturator.h"
 
 #include <gtest/gtest.h>
 
@@ -34,5 +35,16 @@ TEST (FastPath, LimiterMatchesThePlainReference)
     {
         PlainLimiter reference;
         compareWithReference ("vx_cppfx_limiterV2", reference, rate);
+    }
+}
+
+TEST (FastPath, SaturatorMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        // Warmth driven with flat focus and shelves (the steady path skips those sections), then
+        // random changes of everything.
+        PlainSaturator reference;
+        compareWithReference ("vx_cppfx_saturatorMk2", reference, rate, {{}, {{10, 12.0f}}});
     }
 }

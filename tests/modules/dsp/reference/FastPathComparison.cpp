@@ -56,16 +56,25 @@ void compareWithReference (const char* typeId, ReferenceModule& reference, doubl
     for (int p = 0; p < numParameters; ++p)
         module->getParameterInfo (p, &infos[(size_t) p]);
 
-    module->prepare (sampleRate, maximumBlock);
-    reference.prepare (sampleRate, maximumBlock);
+    const auto snapped = [&infos] (int index, float value)
+    {
+        const auto& info = infos[(size_t) index];
+        return Tessavon::CppFx::snapToStep ((double) value, decimal (info.minimum), decimal (info.maximum),
+                                            decimal (info.step));
+    };
 
     const auto set = [&] (int index, float value)
     {
-        const auto& info = infos[(size_t) index];
         module->setParameter (index, value);
-        reference.setParameter (index, Tessavon::CppFx::snapToStep ((double) value, decimal (info.minimum),
-                                                                    decimal (info.maximum), decimal (info.step)));
+        reference.setParameter (index, snapped (index, value));
     };
+
+    // The reference starts from the defaults, as a module does from construction.
+    for (int p = 0; p < numParameters; ++p)
+        reference.setParameter (p, snapped (p, infos[(size_t) p].defaultValue));
+
+    module->prepare (sampleRate, maximumBlock);
+    reference.prepare (sampleRate, maximumBlock);
 
     for (int p = 0; p < numParameters; ++p)
         set (p, infos[(size_t) p].defaultValue);
