@@ -36,6 +36,16 @@ float clampUnit (float x) noexcept
     return std::isnan (x) ? 0.0f : juce::jlimit (0.0f, 1.0f, x);
 }
 
+/** A stored range value as float, or the fallback when it is missing or not finite as a float. */
+float readRangeValue (const juce::ValueTree& node, const juce::Identifier& property, float fallback)
+{
+    if (!node.hasProperty (property))
+        return fallback;
+
+    const auto value = (float) (double) node.getProperty (property);
+    return std::isfinite (value) ? value : fallback;
+}
+
 bool isNear (float value, float reference) noexcept
 {
     if (!(std::isfinite (value) && std::isfinite (reference)))
@@ -97,14 +107,15 @@ void MacroAssignableParameter::applyMacroValue (const juce::NormalisableRange<fl
     {
         const auto a = targetRange.convertTo0to1 (start);
         const auto b = targetRange.convertTo0to1 (end);
-        setTargetValue (a + y * (b - a));
+        setTargetValue (clampUnit (a + y * (b - a)));
         return;
     }
 
     const auto macroSpan = macroRange.end - macroRange.start;
     const auto macroValue = macroRange.convertFrom0to1 (y);
     const auto mapped = macroSpan == 0.0f ? start : start + (macroValue - macroRange.start) * (end - start) / macroSpan;
-    setTargetValue (targetRange.convertTo0to1 (mapped));
+    // Extreme stored ranges can overflow on the way; the target only ever gets a value in 0..1.
+    setTargetValue (clampUnit (targetRange.convertTo0to1 (mapped)));
 }
 
 void MacroAssignableParameter::applyListValue (float normalisedValue)
@@ -143,7 +154,8 @@ void MacroAssignableParameter::restoreFromTree (const juce::ValueTree& node)
                                   ? (float) (double) node.getProperty (id.fullRangeInterval)
                                   : targetRange.interval;
 
-        if (std::isfinite (start) && std::isfinite (end) && std::isfinite (interval) && end > start && interval >= 0.0f)
+        if (std::isfinite (start) && std::isfinite (end) && std::isfinite (end - start) && std::isfinite (interval)
+            && end > start && interval >= 0.0f)
             fullRange = juce::NormalisableRange<float> (start, end, interval, 1.0f, false);
         else
             fullRange = targetRange;
@@ -153,9 +165,8 @@ void MacroAssignableParameter::restoreFromTree (const juce::ValueTree& node)
         fullRange = targetRange;
     }
 
-    setRange (node.hasProperty (id.rangeStart) ? (float) (double) node.getProperty (id.rangeStart) : fullRange.start,
-              node.hasProperty (id.rangeEnd) ? (float) (double) node.getProperty (id.rangeEnd)
-                                             : juce::jmax (fullRange.start, fullRange.end));
+    setRange (readRangeValue (node, id.rangeStart, fullRange.start),
+              readRangeValue (node, id.rangeEnd, juce::jmax (fullRange.start, fullRange.end)));
 
     curve.setMirror (node.hasProperty (id.curveMirror) && (bool) node.getProperty (id.curveMirror));
 

@@ -233,3 +233,41 @@ TEST_F (MacroAssignableParameterTest, WithoutTargetNothingIsApplied)
     EXPECT_EQ (assignment.getRangeStart(), 0.0f);
     EXPECT_EQ (assignment.getRangeEnd(), 1.0f);
 }
+
+TEST_F (MacroAssignableParameterTest, StoredRangesThatAreNotFiniteFallBackAndTheTargetStaysWithinItsRange)
+{
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        double start, end;
+        float expectedStart, expectedEnd;
+    };
+
+    // The target's range is -60..0 dB; 1e308 is infinite as a float, 3e38 is not.
+    for (const auto direct : {false, true})
+        for (const auto& c : {Case{infinity, -10.0, -60.0f, -10.0f}, Case{-10.0, -infinity, -10.0f, 0.0f},
+                              Case{std::numeric_limits<double>::quiet_NaN(), 1e308, -60.0f, 0.0f},
+                              Case{-1e308, -1e308, -60.0f, 0.0f}, Case{-3e38, 3e38, -3e38f, 3e38f}})
+        {
+            SCOPED_TRACE (testing::Message() << c.start << " to " << c.end << (direct ? ", direct" : ""));
+            juce::ValueTree node{"PARAM"};
+            node.setProperty ("macroParameterRangeStart", c.start, nullptr);
+            node.setProperty ("macroParameterRangeEnd", c.end, nullptr);
+            node.setProperty ("macroParameterDirectMapping", direct, nullptr);
+
+            auto* assignment = macro->addAssignedParameter (gain.get(), nullptr);
+            assignment->restoreFromTree (node);
+            EXPECT_EQ (assignment->getRangeStart(), c.expectedStart);
+            EXPECT_EQ (assignment->getRangeEnd(), c.expectedEnd);
+
+            for (const auto position : {0.0f, 0.3f, 1.0f})
+            {
+                macro->setValueNotifyingHost (position);
+                const auto value = static_cast<juce::AudioProcessorParameter&> (*gain).getValue();
+                EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << position << ": " << value;
+            }
+
+            macro->removeAssignedParameter (gain.get(), nullptr, false);
+        }
+}
