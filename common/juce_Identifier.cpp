@@ -2,6 +2,8 @@
     Replacement for JUCE's juce_Identifier.cpp; see juce_Identifier.h.
 */
 
+#include <string_view>
+
 namespace juce
 {
 
@@ -16,18 +18,16 @@ struct ParsedIdentifierText
 // Reads the trailing decimal number of a text, as String::getTrailingIntValue does,
 // but in 64 bits: a number that does not fit in 32 bits reads as 0. Leading zeros
 // may be any number.
-int readTrailingFlag (const String& text)
+int readTrailingFlag (std::string_view text)
 {
     constexpr int64 beyondInt = 10000000000LL;
-    const auto start = text.getCharPointer();
-    auto t = start.findTerminatingNull();
     int64 value = 0;
     int64 multiplier = 1;
     bool tooLarge = false;
 
-    while (t != start)
+    for (auto t = text.size(); t > 0; --t)
     {
-        const auto c = *--t;
+        const auto c = text[t - 1];
 
         if (c < '0' || c > '9')
         {
@@ -53,16 +53,19 @@ int readTrailingFlag (const String& text)
     return (int) value;
 }
 
+// Works on the stored bytes and copies byte ranges, never decoding them: a text that is not
+// well-formed UTF-8 is read within its bounds like any other.
 ParsedIdentifierText parseIdentifierText (const String& text)
 {
-    const auto first = text.indexOf (Identifier::flagMarker);
+    const std::string_view bytes (text.toRawUTF8());
+    const std::string_view marker (Identifier::flagMarker);
+    const auto first = bytes.find (marker);
 
-    if (first < 0)
+    if (first == std::string_view::npos)
         return {text, 0};
 
-    const auto last = text.lastIndexOf (Identifier::flagMarker);
-    const auto tail = text.substring (last + (int) std::strlen (Identifier::flagMarker));
-    return {text.substring (0, first), readTrailingFlag (tail)};
+    const auto last = bytes.rfind (marker);
+    return {String::fromUTF8 (bytes.data(), (int) first), readTrailingFlag (bytes.substr (last + marker.size()))};
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace
@@ -184,4 +186,48 @@ TEST (FlaggedIdentifier, NamedValueSetMatchesByName)
     EXPECT_EQ (set.getName (0).toString(), "Gain__flag_3");
     EXPECT_TRUE (set.remove ("Gain__flag_8"));
     EXPECT_TRUE (set.isEmpty());
+}
+
+// Text that is not well-formed UTF-8 (from a crafted file) is split at the marker byte for byte:
+// the name keeps its bytes, the flag reads only ASCII digits, and nothing is read or written
+// beyond the text (which the address sanitizer checks).
+TEST (FlaggedIdentifier, TextThatIsNotWellFormedUtf8IsReadWithinItsBounds)
+{
+    const auto raw = [] (const std::string& bytes)
+    { return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); };
+
+    std::string overlongA;
+
+    for (int i = 0; i < 40; ++i)
+        overlongA += "\xc1\x81";
+
+    struct Case
+    {
+        std::string text, nameBytes;
+        int flag;
+    };
+
+    const Case cases[] = {
+        {"Gain__flag_" + overlongA + "12", "Gain", 12},
+        {overlongA + "__flag_" + overlongA, overlongA, 0},
+        {"Gain__flag_\x80\x80\x80"
+         "7",
+         "Gain", 7},
+        {"Gain__flag_3\xe0", "Gain", 0},
+        {"\xf0\x9f__flag_5", "\xf0\x9f", 5},
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::Identifier fromString (raw (c.text));
+        const auto text = raw (c.text);
+        const juce::Identifier fromRange (text.getCharPointer(),
+                                          juce::CharPointer_UTF8 (text.toRawUTF8() + std::strlen (text.toRawUTF8())));
+
+        for (const auto& id : {fromString, fromRange})
+        {
+            EXPECT_EQ (std::string (id.getName().toRawUTF8()), c.nameBytes);
+            EXPECT_EQ (id.getFlag(), c.flag);
+        }
+    }
 }
