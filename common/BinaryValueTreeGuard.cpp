@@ -1,6 +1,10 @@
 #include "common/BinaryValueTreeGuard.h"
 
+#include "common/Utf8Text.h"
+
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 namespace Tessavon
 {
@@ -32,26 +36,17 @@ public:
 
     bool readTree (int depth)
     {
-        if (depth > BinaryValueTreeGuard::maxDepth)
-            return false;
-
-        const auto typeLength = readString();
-
-        if (!typeLength || *typeLength == 0)
+        if (depth > BinaryValueTreeGuard::maxDepth || !countElement() || !readName())
             return false;
 
         const auto numProperties = readCount();
 
-        if (!numProperties)
+        if (!numProperties || *numProperties > BinaryValueTreeGuard::maxPropertiesPerNode)
             return false;
 
         for (int i = 0; i < *numProperties; ++i)
-        {
-            const auto nameLength = readString();
-
-            if (!nameLength || *nameLength == 0 || !readVar (depth))
+            if (!countElement() || !readName() || !readVar (depth))
                 return false;
-        }
 
         const auto numChildren = readCount();
 
@@ -118,20 +113,54 @@ private:
         return (int) *count;
     }
 
-    /** A zero-terminated text; returns its length without the terminator. */
-    std::optional<size_t> readString()
+    bool countElement() { return ++numElements <= BinaryValueTreeGuard::maxElements; }
+
+    /** A zero-terminated, well-formed text; returns it without the terminator. */
+    std::optional<std::string_view> readString()
     {
         for (auto end = position; end < size; ++end)
         {
             if (data[end] == 0)
             {
-                const auto length = end - position;
+                const std::string_view text (reinterpret_cast<const char*> (data + position), end - position);
                 position = end + 1;
-                return length;
+
+                if (!Utf8Text::isWellFormed (text.data(), text.size()))
+                    return std::nullopt;
+
+                return text;
             }
         }
 
         return std::nullopt;
+    }
+
+    /** A type or property name: not empty, and one of at most maxDistinctNames different ones. */
+    bool readName()
+    {
+        const auto name = readString();
+
+        if (!name || name->empty())
+            return false;
+
+        names.insert (*name);
+        return names.size() <= (size_t) BinaryValueTreeGuard::maxDistinctNames;
+    }
+
+    /** A text value: JUCE keeps the bytes up to the first zero. */
+    bool skipText (size_t numBytes)
+    {
+        if (numBytes > remaining())
+            return false;
+
+        const auto* text = data + position;
+        size_t length = 0;
+
+        while (length < numBytes && text[length] != 0)
+            ++length;
+
+        position += numBytes;
+        return Utf8Text::isWellFormed (text, length);
     }
 
     bool readVar (int depth)
@@ -170,12 +199,13 @@ private:
                     return false;
 
                 for (int i = 0; i < *numItems; ++i)
-                    if (!readVar (depth + 1))
+                    if (!countElement() || !readVar (depth + 1))
                         return false;
 
                 return position - start == payload;
             }
             case stringMarker:
+                return skipText (payload);
             case binaryMarker:
             default:
                 return skip (payload);
@@ -185,6 +215,8 @@ private:
     const juce::uint8* data;
     size_t size;
     size_t position = 0;
+    int numElements = 0;
+    std::unordered_set<std::string_view> names;
 };
 } // namespace
 

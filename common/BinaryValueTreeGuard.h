@@ -11,15 +11,26 @@ namespace Tessavon
     Data from outside (preset files, host state blocks, module custom states) is walked
     the way juce::ValueTree::readFromStream reads it, and refused when it is larger than
     maxBytes, when any count or length is negative or larger than the bytes that remain,
-    when it nests deeper than maxDepth (trees and arrays together), or when it ends early.
+    when it nests deeper than maxDepth (trees and arrays together), when it ends early, or
+    when a type name, property name or text is not well-formed UTF-8 (see Utf8Text).
     Only data that passes is handed to JUCE, so a crafted block can neither make JUCE
-    reserve huge amounts of memory nor recurse without bound.
+    reserve huge amounts of memory, recurse without bound nor build a string that overruns.
+
+    JUCE's reading costs time that grows with the square of a node's properties and of the
+    different names in the tree, and about a microsecond for every element; the caps on
+    these (far above any real state) keep every block within the size limit to about a
+    second at most.
 */
 class BinaryValueTreeGuard
 {
 public:
     static constexpr size_t maxBytes = (size_t) 64 * 1024 * 1024;
     static constexpr int maxDepth = 256;
+    static constexpr int maxPropertiesPerNode = 1024;
+    static constexpr int maxDistinctNames = 16384;
+
+    /** Nodes, properties and array items together. */
+    static constexpr int maxElements = 500000;
 
     /** True when the bytes hold one well-formed binary value tree within the limits. */
     static bool isSafe (const void* data, size_t numBytes);

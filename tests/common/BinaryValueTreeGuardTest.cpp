@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 using Tessavon::BinaryValueTreeGuard;
@@ -146,4 +148,146 @@ TEST (BinaryValueTreeGuard, RefusesBlocksAboveTheSizeLimit)
     ASSERT_GT (block.getSize(), BinaryValueTreeGuard::maxBytes);
     EXPECT_FALSE (BinaryValueTreeGuard::isSafe (block.getData(), block.getSize()));
     EXPECT_FALSE (BinaryValueTreeGuard::isSafe (nullptr, 10));
+}
+
+namespace
+{
+/** Writes trees by hand, so that names, texts and counts can be anything. */
+class RawTreeWriter
+{
+public:
+    RawTreeWriter& name (std::string_view text)
+    {
+        stream.write (text.data(), text.size());
+        stream.writeByte (0);
+        return *this;
+    }
+
+    RawTreeWriter& count (int n)
+    {
+        stream.writeCompressedInt (n);
+        return *this;
+    }
+
+    /** A property holding a text var of exactly these bytes plus its terminator. */
+    RawTreeWriter& textProperty (std::string_view propertyName, std::string_view text)
+    {
+        name (propertyName).count ((int) text.size() + 2);
+        stream.writeByte (5);
+        return name (text);
+    }
+
+    /** A property without a value. */
+    RawTreeWriter& emptyProperty (std::string_view propertyName) { return name (propertyName).count (0); }
+
+    juce::MemoryBlock block() const { return stream.getMemoryBlock(); }
+
+private:
+    juce::MemoryOutputStream stream;
+};
+
+bool isSafe (const juce::MemoryBlock& block)
+{
+    return BinaryValueTreeGuard::isSafe (block.getData(), block.getSize());
+}
+
+/** A root with one child holding n properties; names are "p0", "p1"... or all "p" + (i % distinct). */
+juce::MemoryBlock nodeWithProperties (int n, int distinct)
+{
+    RawTreeWriter writer;
+    writer.name ("root").count (0).count (1).name ("node").count (n);
+
+    for (int i = 0; i < n; ++i)
+        writer.emptyProperty ("p" + std::to_string (i % distinct));
+
+    return writer.count (0).block();
+}
+
+/** A root with numChildren children of one property each, all names different. */
+juce::MemoryBlock childrenWithDistinctNames (int numChildren)
+{
+    RawTreeWriter writer;
+    writer.name ("root").count (0).count (numChildren);
+
+    for (int i = 0; i < numChildren; ++i)
+        writer.name ("node").count (1).emptyProperty ("p" + std::to_string (i)).count (0);
+
+    return writer.block();
+}
+} // namespace
+
+// Names and texts must be well-formed UTF-8 before JUCE builds strings from them: an overlong
+// form after the flag marker in a 62-byte preset once made the identifier overrun its buffer.
+TEST (BinaryValueTreeGuard, RefusesNamesAndTextsThatAreNotWellFormedUtf8)
+{
+    const std::string overlong = "\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81\xc1\x81";
+
+    struct Case
+    {
+        const char* what;
+        std::string type, propertyName, text;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        {"plain", "t", "p", "v", true},
+        {"multi-byte characters", "t\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\x9b", true},
+        {"overlong after the flag marker", "t", "a__flag_" + overlong + overlong, "v", false},
+        {"overlong type", "t" + overlong, "p", "v", false},
+        {"stray continuation byte", "t", "p\x80", "v", false},
+        {"sequence cut short by the terminator", "t", "p", "v\xe2\x82", false},
+        {"above U+10FFFF", "t", "p", "\xf4\x90\x80\x80", false},
+        {"lead byte that never starts a sequence", "t", "\xff", "v", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        RawTreeWriter writer;
+        writer.name (c.type).count (1).textProperty (c.propertyName, c.text).count (0);
+        const auto block = writer.block();
+        EXPECT_EQ (isSafe (block), c.safe) << c.what << " (" << block.getSize() << " bytes)";
+        EXPECT_EQ (BinaryValueTreeGuard::read (block).isValid(), c.safe) << c.what;
+    }
+
+    // Bytes after a text's terminator and binary values are never read as text.
+    RawTreeWriter blob;
+    blob.name ("t").count (2).textProperty ("p", std::string ("v\0\xff", 3)).name ("b").count (3);
+    const auto afterBlob = blob.block();
+    juce::MemoryOutputStream withBinary;
+    withBinary.write (afterBlob.getData(), afterBlob.getSize());
+    withBinary.writeByte (8);
+    withBinary.writeByte (0xff);
+    withBinary.writeByte (0xc1);
+    withBinary.writeCompressedInt (0);
+    EXPECT_TRUE (isSafe (withBinary.getMemoryBlock()));
+}
+
+// JUCE's reader looks each property up among those of its node read before, and pools every
+// new name in one sorted array; the caps keep both well within a second.
+TEST (BinaryValueTreeGuard, RefusesTreesBeyondTheCountCaps)
+{
+    constexpr auto maxProperties = BinaryValueTreeGuard::maxPropertiesPerNode;
+    EXPECT_TRUE (isSafe (nodeWithProperties (maxProperties, maxProperties)));
+    EXPECT_FALSE (isSafe (nodeWithProperties (maxProperties + 1, 1)));
+
+    // Names are counted across the whole tree; repeated names cost nothing.
+    constexpr auto maxNames = BinaryValueTreeGuard::maxDistinctNames;
+    EXPECT_TRUE (isSafe (childrenWithDistinctNames (maxNames - 2)));
+    EXPECT_FALSE (isSafe (childrenWithDistinctNames (maxNames - 1)));
+
+    // Elements: each child is two (the node and its property), the root one more.
+    RawTreeWriter atLimit, beyond;
+    const auto numChildren = (BinaryValueTreeGuard::maxElements - 1) / 2;
+
+    for (auto* writer : {&atLimit, &beyond})
+    {
+        const auto n = writer == &atLimit ? numChildren : numChildren + 1;
+        writer->name ("root").count (0).count (n);
+
+        for (int i = 0; i < n; ++i)
+            writer->name ("node").count (1).emptyProperty ("p").count (0);
+    }
+
+    EXPECT_TRUE (isSafe (atLimit.block()));
+    EXPECT_FALSE (isSafe (beyond.block()));
 }
