@@ -1,16 +1,24 @@
 #include "common/XmlPresetGuard.h"
 
+#include "common/Utf8Text.h"
+
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace Tessavon
 {
 namespace
 {
+/** Walks the bytes of a document as JUCE's reader does, decoding every character it passes. A
+    character that is not well formed reads as the end of the text, where every rule fails. */
 class Scanner
 {
 public:
-    explicit Scanner (const juce::String& text)
-        : p (text.getCharPointer())
+    Scanner (const juce::uint8* text, size_t numBytes)
+        : p (text)
+        , end (text + numBytes)
     {
     }
 
@@ -23,10 +31,10 @@ public:
 
         for (;;)
         {
-            if (*p == 0)
+            if (current() == 0)
                 return false;
 
-            if (*p != '<')
+            if (current() != '<')
             {
                 if (depth == 0 || !skipText())
                     return false;
@@ -74,19 +82,50 @@ private:
         return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
+    /** The character at the current position; 0 at the end or where the text is not well formed. */
+    juce::juce_wchar current() const noexcept
+    {
+        if (p == end)
+            return 0;
+
+        if (*p < 0x80)
+            return *p;
+
+        juce::juce_wchar c = 0;
+        return Utf8Text::characterLength (p, (size_t) (end - p), &c) > 0 ? c : 0;
+    }
+
+    /** Moves past the current character; false at the end or where the text is not well formed. */
+    bool advance() noexcept
+    {
+        const auto length =
+            p == end ? 0 : (*p != 0 && *p < 0x80 ? 1 : Utf8Text::characterLength (p, (size_t) (end - p)));
+        p += length;
+        return length > 0;
+    }
+
     bool startsWith (const char* prefix) const noexcept
     {
-        return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
+        const auto length = std::strlen (prefix);
+        return (size_t) (end - p) >= length && std::memcmp (p, prefix, length) == 0;
+    }
+
+    void skipAscii (const char* prefix) noexcept { p += std::strlen (prefix); }
+
+    void skipWhitespace() noexcept
+    {
+        while (juce::CharacterFunctions::isWhitespace (current()) && advance())
+        {
+        }
     }
 
     bool skipPast (const char* terminator)
     {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
+        while (!startsWith (terminator))
+            if (!advance())
+                return false;
 
-        if (found < 0)
-            return false;
-
-        p += found + (int) std::strlen (terminator);
+        skipAscii (terminator);
         return true;
     }
 
@@ -95,11 +134,11 @@ private:
     {
         for (;;)
         {
-            p.incrementToEndOfWhitespace();
+            skipWhitespace();
 
             if (startsWith ("<!--"))
             {
-                p += 4;
+                skipAscii ("<!--");
 
                 if (!skipPast ("-->"))
                     return false;
@@ -116,18 +155,25 @@ private:
         }
     }
 
+    /** An element or attribute name, counted among the different names of the document. */
     bool skipName()
     {
-        if (!isNameChar (*p))
+        const auto* start = p;
+
+        while (isNameChar (current()))
+            advance();
+
+        if (p == start)
             return false;
 
-        while (isNameChar (*p))
-            ++p;
-
-        return true;
+        names.insert (std::string_view (reinterpret_cast<const char*> (start), (size_t) (p - start)));
+        return names.size() <= (size_t) XmlPresetGuard::maxDistinctNames;
     }
 
-    // One of the five predefined references or a short numeric one, nothing that hides markup.
+    bool countElement() { return ++numElements <= XmlPresetGuard::maxElements; }
+
+    // One of the five predefined references or a numeric one of a character up to U+10FFFF,
+    // nothing that hides markup.
     bool skipReference()
     {
         ++p;
@@ -136,49 +182,54 @@ private:
         {
             if (startsWith (name))
             {
-                p += (int) std::strlen (name);
+                skipAscii (name);
                 return true;
             }
         }
 
-        if (*p != '#')
+        if (current() != '#')
             return false;
 
         ++p;
-        const auto hex = *p == 'x';
+        const auto hex = current() == 'x';
 
         if (hex)
             ++p;
 
+        juce::uint32 value = 0;
         auto numDigits = 0;
 
-        for (; *p != ';'; ++p)
+        for (; current() != ';'; ++p)
         {
-            const auto isDigit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9');
+            const auto c = current();
+            const auto digit =
+                hex ? juce::CharacterFunctions::getHexDigitValue (c) : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
 
-            if (!isDigit || ++numDigits > 8)
+            if (digit < 0 || ++numDigits > 8)
                 return false;
+
+            value = value * (hex ? 16u : 10u) + (juce::uint32) digit;
         }
 
         ++p;
-        return numDigits > 0;
+        return numDigits > 0 && value > 0 && value <= 0x10ffff;
     }
 
     bool skipText()
     {
-        while (*p != '<')
+        while (current() != '<')
         {
-            if (*p == 0)
+            if (current() == 0)
                 return false;
 
-            if (*p == '&')
+            if (current() == '&')
             {
                 if (!skipReference())
                     return false;
             }
-            else
+            else if (!advance())
             {
-                ++p;
+                return false;
             }
         }
 
@@ -187,22 +238,22 @@ private:
 
     bool skipQuoted()
     {
-        const auto quote = *p;
+        const auto quote = current();
         ++p;
 
-        while (*p != quote)
+        while (current() != quote)
         {
-            if (*p == 0)
+            if (current() == 0)
                 return false;
 
-            if (*p == '&')
+            if (current() == '&')
             {
                 if (!skipReference())
                     return false;
             }
-            else
+            else if (!advance())
             {
-                ++p;
+                return false;
             }
         }
 
@@ -214,66 +265,110 @@ private:
     {
         ++p;
 
-        if (!skipName())
+        if (!countElement() || !skipName())
             return false;
 
-        for (;;)
+        for (auto numAttributes = 0;; ++numAttributes)
         {
-            const auto hadSpace = juce::CharacterFunctions::isWhitespace (*p);
-            p.incrementToEndOfWhitespace();
+            const auto hadSpace = juce::CharacterFunctions::isWhitespace (current());
+            skipWhitespace();
 
             if (startsWith ("/>"))
             {
-                p += 2;
+                skipAscii ("/>");
                 opensContent = false;
                 return true;
             }
 
-            if (*p == '>')
+            if (current() == '>')
             {
                 ++p;
                 opensContent = true;
                 return true;
             }
 
-            if (!hadSpace || !skipName())
+            if (!hadSpace || numAttributes >= XmlPresetGuard::maxAttributesPerElement || !countElement() || !skipName())
                 return false;
 
-            p.incrementToEndOfWhitespace();
+            skipWhitespace();
 
-            if (*p != '=')
+            if (current() != '=')
                 return false;
 
             ++p;
-            p.incrementToEndOfWhitespace();
+            skipWhitespace();
 
-            if ((*p != '"' && *p != '\'') || !skipQuoted())
+            if ((current() != '"' && current() != '\'') || !skipQuoted())
                 return false;
         }
     }
 
     bool readEndTag()
     {
-        p += 2;
+        skipAscii ("</");
 
         if (!skipName())
             return false;
 
-        p.incrementToEndOfWhitespace();
+        skipWhitespace();
 
-        if (*p != '>')
+        if (current() != '>')
             return false;
 
         ++p;
         return true;
     }
 
-    juce::String::CharPointerType p;
+    const juce::uint8* p;
+    const juce::uint8* const end;
+    int numElements = 0;
+    std::unordered_set<std::string_view> names;
 };
+
+/** The bytes a juce::String made from these would hold: up to the first zero byte. */
+size_t textLength (const void* data, size_t numBytes)
+{
+    const auto* zero = data != nullptr ? std::memchr (data, 0, numBytes) : nullptr;
+    return zero != nullptr ? (size_t) (static_cast<const char*> (zero) - static_cast<const char*> (data)) : numBytes;
+}
 } // namespace
 
 bool XmlPresetGuard::isSafe (const juce::String& text)
 {
-    return Scanner (text).readDocument();
+    const auto* bytes = text.toRawUTF8();
+    return isSafe (bytes, std::strlen (bytes));
+}
+
+bool XmlPresetGuard::isSafe (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    return Scanner (static_cast<const juce::uint8*> (data), textLength (data, numBytes)).readDocument();
+}
+
+std::unique_ptr<juce::XmlElement> XmlPresetGuard::parse (const juce::String& text)
+{
+    return isSafe (text) ? juce::parseXML (text) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> XmlPresetGuard::parse (const void* data, size_t numBytes)
+{
+    if (!isSafe (data, numBytes))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data), (int) textLength (data, numBytes)));
+}
+
+juce::ValueTree XmlPresetGuard::readTree (const juce::String& text)
+{
+    const auto xml = parse (text);
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+juce::ValueTree XmlPresetGuard::readTree (const void* data, size_t numBytes)
+{
+    const auto xml = parse (data, numBytes);
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 }
 } // namespace Tessavon

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using Tessavon::XmlPresetGuard;
 
 namespace
@@ -52,3 +55,97 @@ INSTANTIATE_TEST_SUITE_P (
         GuardCase{"Empty", "", false}),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
+
+namespace
+{
+bool isSafeBytes (const std::string& bytes)
+{
+    // A copy of exactly these bytes, so that a read past them is caught by the address sanitizer.
+    const std::vector<char> copy (bytes.begin(), bytes.end());
+    return XmlPresetGuard::isSafe (copy.data(), copy.size());
+}
+
+std::string attributes (int count, int distinct)
+{
+    std::string text = "<a";
+
+    for (int i = 0; i < count; ++i)
+        text += " n" + std::to_string (i % distinct) + "=\"1\"";
+
+    return text + "/>";
+}
+} // namespace
+
+// Only well-formed UTF-8 reaches JUCE's reader: it once read past the end of a multi-byte
+// sequence cut off at the end of the file, and overran strings made from overlong names.
+TEST (XmlPresetGuard, ReadsRawBytesWithinTheirBoundsAndOnlyWellFormedUtf8)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        {"multi-byte values and text", "<a v=\"\xe2\x82\xac \xf0\x9f\x8e\x9b\">\xc3\xa9<!-- \xc3\xa9 --></a>", true},
+        {"sequence cut off at the end", "<a>\xe2", false},
+        {"sequence cut off in a comment at the end", "<!-- \xf0\x9f", false},
+        {"overlong attribute name", "<a \xc1\x81\xc1\x81=\"1\"/>", false},
+        {"overlong text", "<a>\xc0\xbc</a>", false},
+        {"stray continuation byte", "<a>\x80</a>", false},
+        {"reference above U+10FFFF", "<a>&#x110000;</a>", false},
+        {"reference to character 0", "<a>&#0;</a>", false},
+        {"reference to U+10FFFF", "<a>&#x10FFFF;</a>", true},
+        {"zero byte ends the text after the root", std::string ("<a/>\0\xff", 6), true},
+        {"zero byte ends the text inside the root", std::string ("<a>\0</a>", 8), false},
+        {"bytes after the root are not read", "<a/>\xff\xc1", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (isSafeBytes (c.bytes), c.safe) << c.what;
+        EXPECT_EQ (XmlPresetGuard::isSafe (juce::String::fromUTF8 (c.bytes.data(), (int) c.bytes.size())), c.safe)
+            << c.what;
+    }
+}
+
+TEST (XmlPresetGuard, RefusesDocumentsBeyondTheCountCaps)
+{
+    constexpr auto maxAttributes = XmlPresetGuard::maxAttributesPerElement;
+    EXPECT_TRUE (isSafeBytes (attributes (maxAttributes, maxAttributes)));
+    EXPECT_FALSE (isSafeBytes (attributes (maxAttributes + 1, 1)));
+
+    // Different names across the document: "r", "a" and the attribute names.
+    std::string names = "<r>";
+
+    for (int i = 0; i < XmlPresetGuard::maxDistinctNames - 1; ++i)
+        names += "<a n" + std::to_string (i) + "=\"\"/>";
+
+    EXPECT_FALSE (isSafeBytes (names + "</r>"));
+    EXPECT_TRUE (isSafeBytes (names.substr (0, names.rfind ("<a")) + "</r>"));
+
+    // Elements and attributes together: the root and (maxElements - 1) empty children.
+    std::string elements = "<r>";
+
+    for (int i = 1; i < XmlPresetGuard::maxElements; ++i)
+        elements += "<a/>";
+
+    EXPECT_TRUE (isSafeBytes (elements + "</r>"));
+    EXPECT_FALSE (isSafeBytes (elements + "<a/></r>"));
+}
+
+TEST (XmlPresetGuard, ParsesCheckedDocumentsAsJuceDoes)
+{
+    const juce::ValueTree tree ("Rack", {{"name", "caf\xc3\xa9"}, {"gain", 1.5}},
+                                {juce::ValueTree ("Row", {{"id", 1}})});
+    const auto text = tree.toXmlString();
+
+    EXPECT_TRUE (XmlPresetGuard::readTree (text).isEquivalentTo (tree));
+    EXPECT_TRUE (XmlPresetGuard::readTree (text.toRawUTF8(), text.getNumBytesAsUTF8()).isEquivalentTo (tree));
+    ASSERT_NE (XmlPresetGuard::parse (text), nullptr);
+    EXPECT_TRUE (XmlPresetGuard::parse (text)->isEquivalentTo (juce::parseXML (text).get(), false));
+
+    EXPECT_EQ (XmlPresetGuard::parse ("<a>&e;</a>"), nullptr);
+    EXPECT_FALSE (XmlPresetGuard::readTree ("<a>\xe2", 4).isValid());
+}
