@@ -1,6 +1,7 @@
 #include "presets/Presets.h"
 
 #include "common/BinaryValueTreeGuard.h"
+#include "common/RegularFile.h"
 #include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
 #include "presets/PresetBrowser.h"
@@ -21,30 +22,25 @@ constexpr auto noPresetName = "PRESETS";
 constexpr auto factoryFolderName = "Factory Presets";
 constexpr auto macMetadataFolderName = "__MACOSX";
 constexpr int writeBufferSize = 16384;
-constexpr juce::int64 maxPresetFileSize = (juce::int64) Tessavon::BinaryValueTreeGuard::maxBytes;
+constexpr size_t maxPresetFileSize = Tessavon::BinaryValueTreeGuard::maxBytes;
 
-/** Reads a preset file: XML when it is a plain XML document, otherwise a checked binary value tree. */
+/** Reads a preset file: XML when it is a plain XML document, otherwise a checked binary value tree.
+    Only ordinary files are read, without blocking and up to the size limit. */
 juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
 {
     wasXml = false;
+    const auto data = Tessavon::RegularFile::read (file, maxPresetFileSize);
 
-    if (!file.existsAsFile() || file.getSize() > maxPresetFileSize)
+    if (!data || data->isEmpty())
         return {};
 
-    juce::MemoryBlock data;
-
-    if (!file.loadFileAsData (data) || data.isEmpty())
-        return {};
-
-    const auto text = data.toString();
-
-    if (auto xml = Tessavon::XmlPresetGuard::isSafe (text) ? juce::parseXML (text) : nullptr)
+    if (auto xml = Tessavon::XmlPresetGuard::parse (data->getData(), data->getSize()))
     {
         wasXml = true;
         return juce::ValueTree::fromXml (*xml);
     }
 
-    return Tessavon::BinaryValueTreeGuard::read (data);
+    return Tessavon::BinaryValueTreeGuard::read (*data);
 }
 
 bool isInside (const juce::File& file, const juce::File& folder)
@@ -214,7 +210,8 @@ void Presets::setCurrentPresetFile (const juce::File& file)
 
 bool Presets::isUsablePresetFile (const juce::File& file) const
 {
-    return file.existsAsFile() && file.getSize() <= maxPresetFileSize && isInside (file, rootFolder);
+    return Tessavon::RegularFile::isRegular (file) && (juce::uint64) file.getSize() <= (juce::uint64) maxPresetFileSize
+           && isInside (file, rootFolder);
 }
 
 bool Presets::isExistingFile (const juce::File& file)
@@ -229,6 +226,7 @@ void Presets::refreshPresetList()
         const juce::ScopedLock sl (presetListLock);
         presetFiles = rootFolder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
                                                  juce::File::FollowSymlinks::noCycles);
+        presetFiles.removeIf ([] (const juce::File& file) { return !Tessavon::RegularFile::isRegular (file); });
 
         std::sort (presetFiles.begin(), presetFiles.end(),
                    [] (const juce::File& a, const juce::File& b)
@@ -301,6 +299,13 @@ void Presets::getStateForPreset (juce::MemoryBlock& destination)
 void Presets::setStateFromPreset (const void* data, int sizeInBytes)
 {
     processor.setStateInformation (data, sizeInBytes);
+}
+
+juce::Identifier Presets::getExpectedStateType()
+{
+    juce::MemoryBlock state;
+    getStateForPreset (state);
+    return Tessavon::BinaryValueTreeGuard::read (state).getType();
 }
 
 juce::File Presets::getDialogStartLocation() const
@@ -413,7 +418,9 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
     auto wasXml = false;
     const auto tree = readPresetFile (file, wasXml);
 
-    if (!tree.isValid())
+    // Only the state the processor writes is restored, so a foreign tree is never applied or
+    // written back over the user's file.
+    if (!tree.isValid() || !tree.hasType (getExpectedStateType()))
     {
         loading = false;
 

@@ -83,6 +83,10 @@ public:
     /** Restores the served processor from a binary value tree. */
     virtual void setStateFromPreset (const void* data, int sizeInBytes);
 
+    /** The type of the tree the served processor writes: a preset file is loaded only when its
+        root has this type. */
+    juce::Identifier getExpectedStateType();
+
     //==============================================================================
     /** Registers a listener once and replays the current state to it (also when it was registered already). */
     void addListener (Listener* listener);

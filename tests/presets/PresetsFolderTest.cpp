@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <sys/stat.h>
+
 using namespace PresetTest;
 using ZibPresetMenu::Presets;
 
@@ -124,6 +126,27 @@ TEST_F (PresetsFixture, SymbolicLinkLoopUnderTheRootDoesNotHang)
     ASSERT_FALSE (files.isEmpty());
     EXPECT_LE (files.size(), 2);
     EXPECT_TRUE (files.contains (folder.getChildFile ("sub/One.quenbrypreset")));
+}
+
+// Named pipes and devices are not listed, also behind links; a link to a preset file is.
+TEST_F (PresetsFixture, ListsOnlyOrdinaryFilesAlsoBehindLinks)
+{
+    const auto plain = writePreset ("a.quenbrypreset", makeState ("a"));
+    ASSERT_TRUE (plain.createSymbolicLink (folder.getChildFile ("b.quenbrypreset"), true));
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("c.quenbrypreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("d.quenbrypreset"), true));
+
+    makePresets();
+
+    juce::StringArray listed;
+
+    for (const auto& file : presets->getPresetFiles())
+        listed.add (file.getFileName());
+
+    EXPECT_EQ (listed.joinIntoString ("|"), "a.quenbrypreset|b.quenbrypreset");
+    EXPECT_TRUE (presets->isUsablePresetFile (folder.getChildFile ("b.quenbrypreset")));
+    EXPECT_FALSE (presets->isUsablePresetFile (folder.getChildFile ("c.quenbrypreset")));
+    EXPECT_FALSE (presets->isUsablePresetFile (folder.getChildFile ("d.quenbrypreset")));
 }
 
 TEST_F (PresetsFixture, OnlyRegularFilesInsideTheRootAreUsablePaths)

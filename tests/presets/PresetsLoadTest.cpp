@@ -2,6 +2,8 @@
 
 #include "support/MessagePump.h"
 
+#include <sys/stat.h>
+
 using namespace PresetTest;
 
 TEST_F (PresetsFixture, LoadingABinaryPresetRestoresTheProcessorAndMakesItCurrent)
@@ -108,8 +110,14 @@ TEST_F (PresetsFixture, DamagedOrCraftedFileFailsWithoutChangingAnything)
     nested.replaceWithText (juce::String::repeatedString ("<a>", 1000000)
                             + juce::String::repeatedString ("</a>", 1000000));
 
-    for (const auto& file :
-         {truncated, crafted, empty, directory, nested, folder.getChildFile ("Missing.quenbrypreset"), juce::File()})
+    // Not ordinary files: a named pipe would block the load, an endless device would never end.
+    const auto pipe = folder.getChildFile ("Pipe.quenbrypreset");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile ("Device.quenbrypreset");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (device, true));
+
+    for (const auto& file : {truncated, crafted, empty, directory, nested, pipe, device,
+                             folder.getChildFile ("Missing.quenbrypreset"), juce::File()})
     {
         listener.events.clear();
         CallbackRecord result;
@@ -223,4 +231,41 @@ TEST_F (PresetsFixture, VetoedLoadChangesNothing)
     EXPECT_EQ (result.calls, 0);
     EXPECT_EQ (processor.restoreCount, 0);
     EXPECT_EQ (presets->getCurrentPresetFile(), juce::File());
+}
+
+// A file whose root is not the state the processor writes is refused: nothing is restored, the
+// current preset stays, and the file (XML ones too) is left byte for byte.
+TEST_F (PresetsFixture, PresetOfAnotherStateIsRefusedAndNeverRewritten)
+{
+    makePresets();
+    const auto current = writePreset ("Current.quenbrypreset", makeState ("current"));
+    presets->setCurrentPresetFile (current);
+
+    juce::ValueTree other ("rackProcessorSaveTree");
+    other.setProperty ("tag", "other", nullptr);
+    const auto binary = writePreset ("Binary.quenbrypreset", other);
+    const auto xml = folder.getChildFile ("Xml.quenbrypreset");
+    xml.replaceWithText (other.toXmlString());
+    const auto params = folder.getChildFile ("Params.quenbrypreset");
+    params.replaceWithText (juce::ValueTree ("PARAMS").toXmlString());
+
+    for (const auto& file : {binary, xml, params})
+    {
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        listener.events.clear();
+        CallbackRecord result;
+
+        presets->processLoadCurrentStateFromPreset (file, true, result.make());
+
+        EXPECT_EQ (result.calls, 1) << file.getFileName();
+        EXPECT_FALSE (result.success) << file.getFileName();
+        EXPECT_EQ (processor.restoreCount, 0) << file.getFileName();
+        EXPECT_EQ (presets->getCurrentPresetFile(), current) << file.getFileName();
+        EXPECT_TRUE (listener.events.isEmpty()) << file.getFileName();
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, before) << file.getFileName();
+    }
 }
