@@ -1,5 +1,6 @@
 #include "presets/PresetBrowserElementContainer.h"
 
+#include "common/RegularFile.h"
 #include "presets/Presets.h"
 
 #include <algorithm>
@@ -118,6 +119,11 @@ void ElementContainer::rebuildElements()
                                         juce::File::FollowSymlinks::noCycles))
     {
         const auto file = entry.getFile();
+
+        // Pipes and devices are no presets, also behind a link.
+        if (!Tessavon::RegularFile::isRegular (file))
+            continue;
+
         const auto parts =
             juce::StringArray::fromTokens (file.getRelativePathFrom (root), juce::File::getSeparatorString(), "");
         auto* row = &rootElement;

@@ -3,6 +3,8 @@
 #include "presets/PresetsBgOverlay.h"
 #include "support/MessagePump.h"
 
+#include <sys/stat.h>
+
 using namespace PresetTest;
 using ZibPresetMenu::PresetBrowser::Element;
 
@@ -334,4 +336,15 @@ TEST_F (PresetBrowserFixture, ASymbolicLinkLoopDoesNotHang)
 
     EXPECT_EQ (presets->getNumPresetFiles(), 1);
     EXPECT_NE (rowNamed ("One"), nullptr);
+}
+
+TEST_F (PresetBrowserFixture, PipesAndDevicesGetNoRow)
+{
+    writeEmpty ("One.quenbrypreset");
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.quenbrypreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.quenbrypreset"), true));
+
+    open();
+
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"One"}));
 }
