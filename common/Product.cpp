@@ -1,7 +1,9 @@
 #include "common/Product.h"
 
 #include "common/IsoTime.h"
+#include "common/JsonReader.h"
 #include "common/ProductVocabulary.h"
+#include "common/Utf8Text.h"
 
 #include <cmath>
 #include <limits>
@@ -27,7 +29,7 @@ juce::String decodeManifestText (const char* text, size_t length)
     while (end < limit && text[end] != 0)
         ++end;
 
-    if (juce::CharPointer_UTF8::isValidString (text, (int) end))
+    if (Utf8Text::isWellFormed (text, end))
         return juce::String::fromUTF8 (text, (int) end);
 
     juce::String decoded;
@@ -171,7 +173,7 @@ Product Product::fromManifestJson (const char* text, size_t length)
     Product product;
     juce::var manifest;
 
-    if (juce::JSON::parse (decodeManifestText (text, length), manifest).failed())
+    if (JsonReader::parse (decodeManifestText (text, length), manifest).failed())
         return product;
 
     const auto* object = manifest.getDynamicObject();

@@ -3,6 +3,9 @@
 //
 // Usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>
 
+#include "common/JsonReader.h"
+#include "common/Utf8Text.h"
+
 #include <juce_core/juce_core.h>
 
 #include <iostream>
@@ -14,11 +17,11 @@ juce::String checkJson (const juce::MemoryBlock& bytes)
     const auto* data = static_cast<const char*> (bytes.getData());
     const auto size = (int) bytes.getSize();
 
-    if (std::memchr (data, 0, (size_t) size) != nullptr || !juce::CharPointer_UTF8::isValidString (data, size))
+    if (!Tessavon::Utf8Text::isWellFormed (data, (size_t) size))
         return "not UTF-8 text";
 
     juce::var parsed;
-    const auto result = juce::JSON::parse (juce::String::fromUTF8 (data, size), parsed);
+    const auto result = Tessavon::JsonReader::parse (juce::String::fromUTF8 (data, size), parsed);
 
     if (result.failed())
         return result.getErrorMessage();

@@ -1,5 +1,7 @@
 #include "modules/dsp/CppModuleProcessor.h"
 
+#include "common/JsonReader.h"
+
 #include <cmath>
 
 namespace Tessavon
@@ -106,7 +108,7 @@ void CppModuleProcessor::ensureDescriptionParsed()
 
     juce::var parsed;
 
-    if (juce::JSON::parse (text, parsed).failed() || !parsed.isObject())
+    if (JsonReader::parse (text, parsed).failed() || !parsed.isObject())
         return;
 
     moduleDescription = parsed.getProperty ("description", {}).toString();
