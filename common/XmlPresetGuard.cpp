@@ -67,8 +67,13 @@ public:
                 if (!readStartTag (opensContent))
                     return false;
 
-                if (opensContent && ++depth > XmlPresetGuard::maxDepth)
+                // An element nests one level below the open ones, also when it closes itself, as
+                // it does in the value tree made from the document.
+                if (depth + 1 > XmlPresetGuard::maxDepth)
                     return false;
+
+                if (opensContent)
+                    ++depth;
 
                 if (!opensContent && depth == 0)
                     return true;

@@ -1,5 +1,7 @@
 #include "common/XmlPresetGuard.h"
 
+#include "common/BinaryValueTreeGuard.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P (
                   true},
         GuardCase{"AtTheDepthLimit", nested (XmlPresetGuard::maxDepth), true},
         GuardCase{"BeyondTheDepthLimit", nested (XmlPresetGuard::maxDepth + 1), false},
+        GuardCase{"EmptyElementAtTheDepthLimit",
+                  nested (XmlPresetGuard::maxDepth - 1).replace ("<a></a>", "<a><b/></a>"), true},
+        GuardCase{"EmptyElementBeyondTheDepthLimit",
+                  nested (XmlPresetGuard::maxDepth).replace ("<a></a>", "<a><b/></a>"), false},
         GuardCase{"SlashInsideAQuotedValue", juce::String::repeatedString ("<a x=\"/>\">", 300), false},
         GuardCase{"MarkupInAnEntityName", "<a>&" + nested (300) + ";</a>", false},
         GuardCase{"EntityHidingACloseTag", juce::String::repeatedString ("<a>&x</a>;", 300), false},
@@ -145,6 +151,15 @@ TEST (XmlPresetGuard, ParsesCheckedDocumentsAsJuceDoes)
     EXPECT_TRUE (XmlPresetGuard::readTree (text.toRawUTF8(), text.getNumBytesAsUTF8()).isEquivalentTo (tree));
     ASSERT_NE (XmlPresetGuard::parse (text), nullptr);
     EXPECT_TRUE (XmlPresetGuard::parse (text)->isEquivalentTo (juce::parseXML (text).get(), false));
+
+    // The deepest document let through becomes a tree that the binary check accepts, so an XML
+    // preset rewritten in binary loads again.
+    const auto deepest =
+        XmlPresetGuard::readTree (nested (XmlPresetGuard::maxDepth - 1).replace ("<a></a>", "<a><b/></a>"));
+    ASSERT_TRUE (deepest.isValid());
+    juce::MemoryOutputStream binary;
+    deepest.writeToStream (binary);
+    EXPECT_TRUE (Tessavon::BinaryValueTreeGuard::isSafe (binary.getData(), binary.getDataSize()));
 
     EXPECT_EQ (XmlPresetGuard::parse ("<a>&e;</a>"), nullptr);
     EXPECT_FALSE (XmlPresetGuard::readTree ("<a>\xe2", 4).isValid());
