@@ -1,6 +1,10 @@
 #include "presets/DownloadProperties.h"
 
+#include "common/Utf8Text.h"
 #include "presets/CatalogueIds.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace Tessavon::Garrowin
 {
@@ -33,12 +37,25 @@ void DownloadProperties::ManifestProperties::setFiles (const juce::String* first
 
 juce::StringArray DownloadProperties::ManifestProperties::getFiles() const
 {
+    // Split byte for byte, and only text that is well-formed: JUCE's token split steps through
+    // characters and miscounts on broken ones.
     const auto text = tree[Ids::files].toString();
+    const std::string_view bytes (text.toRawUTF8());
+    juce::StringArray files;
 
-    if (text.isEmpty())
-        return {};
+    if (bytes.empty() || !Utf8Text::isWellFormed (bytes.data(), bytes.size()))
+        return files;
 
-    return juce::StringArray::fromTokens (text, "\n", "");
+    for (size_t start = 0;;)
+    {
+        const auto end = std::min (bytes.find ('\n', start), bytes.size());
+        files.add (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+
+        if (end == bytes.size())
+            return files;
+
+        start = end + 1;
+    }
 }
 
 DownloadProperties::DownloadProperties()

@@ -19,7 +19,8 @@ public:
         /** "files" = the n paths joined with a line feed. */
         void setFiles (const juce::String* first, int n);
 
-        /** The "files" text split at line feeds; every piece counts, an empty text gives none. */
+        /** The "files" text split at line feeds; every piece counts, an empty text gives none, and
+            so does a text that is not well-formed UTF-8. */
         juce::StringArray getFiles() const;
 
     protected:

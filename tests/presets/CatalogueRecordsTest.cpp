@@ -136,6 +136,29 @@ TEST (CatalogueRecords, SetFilesJoinsWithLineFeeds)
     EXPECT_EQ (manifest.tree["files"].toString(), "a\nb\nc");
 }
 
+// A record from a file is outside input: text that is not well-formed UTF-8 once made the split
+// copy a negative length; it now gives no files.
+TEST (CatalogueRecords, FilesSplitAtEveryLineFeedOnlyFromWellFormedText)
+{
+    DownloadProperties::ManifestProperties manifest;
+    manifest.resetToDefaults();
+
+    const std::pair<std::string, juce::StringArray> cases[] = {
+        {"a\nb\n", {"a", "b", ""}},
+        {"\n\nc\xc3\xa9", {"", "", juce::String (juce::CharPointer_UTF8 ("c\xc3\xa9"))}},
+        {"", {}},
+        {"a\n\xe2\x82", {}},
+        {"\xc1\x81\n\xc1\x81", {}},
+        {"\x80\nb", {}},
+    };
+
+    for (const auto& [bytes, expected] : cases)
+    {
+        manifest.tree.setProperty ("files", juce::String::fromUTF8 (bytes.data(), (int) bytes.size()), nullptr);
+        EXPECT_EQ (manifest.getFiles(), expected) << bytes;
+    }
+}
+
 TEST (CatalogueRecords, RecordOnAnotherTypeStaysDetached)
 {
     juce::ValueTree other ("Other");
