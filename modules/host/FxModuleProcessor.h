@@ -6,6 +6,7 @@
 #include "modules/host/NodeSend.h"
 #include "modules/host/NodeSidechainInput.h"
 #include "modules/host/RealtimeListenerArray.h"
+#include "parameters/ModuleEditorMarks.h"
 #include "widgets/MetersProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -193,6 +194,11 @@ public:
     /** One of the node's host parameters by id, or null. */
     juce::AudioProcessorParameter* getParameterById (const juce::String& parameterId) const;
 
+    /** The node's open editor as the mapping code reaches it; null while none is open. The editor
+        sets itself here when it opens (message thread). */
+    ModuleEditorMarks* getEditorMarks() const noexcept { return editorMarks.get(); }
+    void setEditorMarks (ModuleEditorMarks* editor) noexcept { editorMarks = editor; }
+
 protected:
     /** The module's latency, with the oversampler when there is one. */
     int getBackendLatency() const noexcept { return backendLatency; }
@@ -248,6 +254,7 @@ private:
     std::atomic<double> tailSeconds{0.0};
     std::function<void (const BypassMixer::ProcessState&)> processStateCallback;
     RealtimeListenerArray<Listener> listeners;
+    juce::WeakReference<ModuleEditorMarks> editorMarks;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleProcessor)
 };

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "canvas/CanvasState.h"
+#include "parameters/MacroParameter.h"
+#include "parameters/MacroParametersUiState.h"
+#include "parameters/MacroRackContext.h"
+#include "parameters/MappableParameter.h"
+#include "presets/Presets.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Tessavon::FxRack
+{
+class ParameterMappingPopupLookAndFeel;
+
+/** "MacroParameter_" followed by the index with at least two digits. */
+juce::String getMacroParameterId (int index);
+
+/** The rack's host-parameter manager: makes and lists the 64 macros, owns the rack's design
+    state, the macro panel's view state and the look of the parameter-mapping pop-up menu, keeps
+    the list of host automation slots (always empty here) and marks the rack's own preset
+    modified when a macro's settings change.
+
+    The macros belong to the manager until the rack hands them to a processor or drops them at
+    its first restore; afterwards the list holds only the macros that remain.
+
+    Threads: message thread, except the type-listener callbacks, which may come on the thread that
+    changed a macro: they read the rack's flags and the linked preset manager and post the rest. */
+class ParameterManager : public MacroParameter::TypeListener,
+                         private juce::AsyncUpdater,
+                         private ZibPresetMenu::Presets::Listener
+{
+public:
+    static constexpr int numMacros = 64;
+
+    /** Makes the macros and posts the link to the rack's preset manager. */
+    ParameterManager (juce::AudioProcessor& processorFront, MacroRackContext& rack);
+    ~ParameterManager() override;
+
+    /** The macros as they stand now, in index order. */
+    const juce::Array<MacroParameter*>& getMacros() const noexcept { return macros; }
+
+    /** Hands a listed macro to its new owner (a processor it is added to); it stays listed. Null
+        when the manager does not own it. */
+    std::unique_ptr<MacroParameter> handOverMacro (MacroParameter* macro);
+
+    /** Takes a macro off the list and deletes it when the manager still owns it. */
+    void deleteMacro (MacroParameter* macro);
+
+    Pellomir::CanvasState& getCanvasState() noexcept { return canvasState; }
+    MacroParametersUi::State& getUiState() noexcept { return uiState; }
+    juce::LookAndFeel_V4& getMappingPopupLookAndFeel() noexcept;
+    const juce::Array<MappableParameter*>& getAutomationSlots() const noexcept { return automationSlots; }
+
+    /** Removes every macro assignment and automation mapping of the parameter and clears its marks. */
+    void removeParameterMappings (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor);
+
+    //==============================================================================
+    void macroTypeChanged (MacroParameter* macro, int newType) override;
+    void macroSettingsChanged (MacroParameter* macro) override;
+    void macroAssignmentsChanged (MacroParameter* macro) override;
+    void macroNamesChanged (MacroParameter* macro) override;
+
+private:
+    void handleAsyncUpdate() override {}
+    void presetLoaded (const juce::File& file) override;
+    void linkRackPresets();
+    void markRackPresetModified();
+
+    juce::AudioProcessor& front;
+    MacroRackContext& rack;
+    juce::Component::SafePointer<ZibPresetMenu::Presets> rackPresets;
+    std::atomic<bool> rackPresetsLinked{false};
+    juce::Array<MappableParameter*> automationSlots;
+    juce::Array<MacroParameter*> macros;
+    std::vector<std::unique_ptr<MacroParameter>> ownedMacros;
+    Pellomir::CanvasState canvasState;
+    MacroParametersUi::State uiState;
+    std::unique_ptr<ParameterMappingPopupLookAndFeel> mappingPopupLookAndFeel;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ParameterManager)
+    JUCE_DECLARE_NON_COPYABLE (ParameterManager)
+};
+} // namespace Tessavon::FxRack
