@@ -1,5 +1,7 @@
 #include "modules/dsp/VottDynamicsUnit.h"
 
+#include "modules/dsp/VectorMath.h"
+
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/NonFiniteAudio.h"
 
@@ -84,34 +86,61 @@ bool DynamicsUnit::isFinite() const noexcept
            && areFinite (gateEnvelope, publishedGainDb);
 }
 
-void DynamicsUnit::processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,
-                                  double releaseMs) noexcept
+void DynamicsUnit::processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
+                                 double attackMs, double releaseMs, double* gainsDb) noexcept
 {
-    const auto level = std::max (rms[0].pushSquare (left * left), rms[1].pushSquare (right * right));
-    const auto levelDb = level > 0.0 ? 20.0 * std::log10 (std::max (1.0e-10, level)) : -999.0;
-    const auto target = targetGainDb (direction, levelDb, thresholdDb, ratio);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        levels[i] = std::max (rms[0].pushSquare (left[i] * left[i]), rms[1].pushSquare (right[i] * right[i]));
+        summed[i] = std::abs (left[i] + right[i]);
+    }
 
-    const auto summed = std::abs (left + right);
-    gateEnvelope =
-        summed > gateEnvelope ? summed : gateEnvelope + (summed - gateEnvelope) / std::max (1.0, 0.004 * rate);
-    const auto gateTarget = gateEnvelope > 0.0 && gateEnvelope >= tiny ? 1.0 : 0.0;
-    const auto gateValue = gate.next (gateTarget, std::max (1.0, std::trunc (0.004 * rate)));
-    const auto openness = gateValue < tiny ? 0.0 : gateValue;
+    VectorMath::levelsToDecibels (levels, levels, numSamples);
 
-    const auto rampSteps = target > gainDb.getCurrentValue() ? std::max (1.0, releaseMs * rate / 1000.0)
-                                                             : std::max (1.0, attackMs * rate / 1000.0 * openness);
-    const auto gain = gainDb.next (target, rampSteps);
-    publishedGainDb = std::abs (gain) < tiny ? 0.0 : gain;
+    // Decay lengths as reciprocals, worked out once per block.
+    const auto gateDecay = 1.0 / std::max (1.0, 0.004 * rate);
+    const auto gateSteps = std::max (1.0, std::trunc (0.004 * rate));
+    const auto releaseSteps = std::max (1.0, releaseMs * rate / 1000.0);
+    const auto releaseReciprocal = 1.0 / releaseSteps;
+    const auto attackSamples = attackMs * rate / 1000.0;
+    const auto openAttackReciprocal = 1.0 / std::max (1.0, attackSamples);
 
-    const auto delayedLeft = leftRing[(size_t) ((writeIndex - delay) & mask)];
-    const auto delayedRight = rightRing[(size_t) ((writeIndex - delay) & mask)];
-    leftRing[(size_t) writeIndex] = left;
-    rightRing[(size_t) writeIndex] = right;
-    writeIndex = (writeIndex + 1) & mask;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto target = targetGainDb (direction, levels[i], thresholdDb, ratios[i]);
 
-    constexpr double ln10Over20 = 2.302585092994046 / 20.0;
-    const auto factor = std::exp (publishedGainDb * ln10Over20);
-    left = delayedLeft * factor;
-    right = delayedRight * factor;
+        gateEnvelope = summed[i] > gateEnvelope ? summed[i] : gateEnvelope + (summed[i] - gateEnvelope) * gateDecay;
+        const auto gateTarget = gateEnvelope > 0.0 && gateEnvelope >= tiny ? 1.0 : 0.0;
+        const auto gateValue = gate.next (gateTarget, gateSteps);
+        const auto openness = gateValue < tiny ? 0.0 : gateValue;
+
+        double gain;
+
+        if (target > gainDb.getCurrentValue())
+        {
+            gain = gainDb.next (target, releaseSteps, releaseReciprocal);
+        }
+        else
+        {
+            const auto steps = std::max (1.0, attackSamples * openness);
+            gain = gainDb.next (target, steps, openness == 1.0 ? openAttackReciprocal : 1.0 / steps);
+        }
+
+        publishedGainDb = std::abs (gain) < tiny ? 0.0 : gain;
+        gainsDb[i] = publishedGainDb;
+    }
+
+    VectorMath::decibelsToGains (gainsDb, factors, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto read = (size_t) ((writeIndex - delay) & mask);
+        const auto delayedLeft = leftRing[read], delayedRight = rightRing[read];
+        leftRing[(size_t) writeIndex] = left[i];
+        rightRing[(size_t) writeIndex] = right[i];
+        writeIndex = (writeIndex + 1) & mask;
+        left[i] = delayedLeft * factors[i];
+        right[i] = delayedRight * factors[i];
+    }
 }
 } // namespace Tessavon::CppFx::Vott

@@ -32,9 +32,22 @@ public:
     /** False once infinity or not-a-number has reached the detector or the gain. */
     bool isFinite() const noexcept;
 
-    /** Processes one stereo sample in place. */
+    /** The longest block processBlock takes. */
+    static constexpr int maximumBlock = 64;
+
+    /** Processes a stereo block of at most maximumBlock samples in place, with a ratio per sample,
+        and writes the gain in dB of every sample. The levels in dB and the gains as factors are
+        block passes; the gate and the gain ramp are the recursion between them. */
+    void processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
+                       double attackMs, double releaseMs, double* gainsDb) noexcept;
+
+    /** processBlock for one stereo sample. */
     void processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,
-                        double releaseMs) noexcept;
+                        double releaseMs) noexcept
+    {
+        double gain;
+        processBlock (&left, &right, 1, thresholdDb, &ratio, attackMs, releaseMs, &gain);
+    }
 
     /** The current gain in dB: positive for an upward unit, 0 or below for a downward one. */
     double getGainDb() const noexcept { return publishedGainDb; }
@@ -56,5 +69,7 @@ private:
 
     std::vector<double> leftRing, rightRing;
     int mask = 0, writeIndex = 0, delay = 0;
+
+    double levels[maximumBlock] = {}, summed[maximumBlock] = {}, factors[maximumBlock] = {};
 };
 } // namespace Tessavon::CppFx::Vott

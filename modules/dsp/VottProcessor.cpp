@@ -262,76 +262,99 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     double upwardRatio = 1.0, downwardRatios[3] = {}, inputGains[3] = {}, outputGains[3] = {};
     std::fill (std::begin (previous), std::end (previous), std::numeric_limits<double>::quiet_NaN());
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int chunk = DynamicsUnit::maximumBlock;
+    double bands[3][2][chunk], upRatios[chunk], downRatios[3][chunk], bandOutputGains[3][chunk];
+    double lifts[chunk], reductions[3][chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        for (size_t s = 0; s < smoothed.size(); ++s)
-            current[s] = smoothed[s].getNextValue();
+        const auto length = std::min (chunk, numSamples - start);
 
-        crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
-
-        if (!std::equal (std::begin (current) + amountValue, std::end (current), std::begin (previous) + amountValue))
+        // Crossover and band gains, sample by sample.
+        for (int i = 0; i < length; ++i)
         {
-            const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
-            upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
-            downwardRatios[0] = downwardRatios[1] = ratioGrid (1.0 + 65.7 * a);
-            downwardRatios[2] = ratioGrid (1.0 + 99.0 * a);
-            const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
+            for (size_t s = 0; s < smoothed.size(); ++s)
+                current[s] = smoothed[s].getNextValue();
+
+            crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
+
+            if (!std::equal (std::begin (current) + amountValue, std::end (current),
+                             std::begin (previous) + amountValue))
+            {
+                const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
+                upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
+                downwardRatios[0] = downwardRatios[1] = ratioGrid (1.0 + 65.7 * a);
+                downwardRatios[2] = ratioGrid (1.0 + 99.0 * a);
+                const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
+
+                for (int band = 0; band < 3; ++band)
+                {
+                    inputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
+                    outputGains[band] =
+                        decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+                }
+
+                std::copy (std::begin (current), std::end (current), std::begin (previous));
+            }
+
+            const auto leftBands = crossover.split (0, left[start + i]);
+            const auto rightBands = crossover.split (1, right[start + i]);
+            const double split[3][2] = {{leftBands.low, rightBands.low},
+                                        {leftBands.mid, rightBands.mid},
+                                        {leftBands.high, rightBands.high}};
+
+            upRatios[i] = upwardRatio;
 
             for (int band = 0; band < 3; ++band)
             {
-                inputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
-                outputGains[band] =
-                    decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+                bands[band][0][i] = split[band][0] * inputGains[band];
+                bands[band][1][i] = split[band][1] * inputGains[band];
+                downRatios[band][i] = downwardRatios[band];
+                bandOutputGains[band][i] = outputGains[band];
             }
-
-            std::copy (std::begin (current), std::end (current), std::begin (previous));
         }
 
-        const auto lowBands = crossover.split (0, left[i]);
-        const auto rightBands = crossover.split (1, right[i]);
-        const double bandsLeft[3] = {lowBands.low, lowBands.mid, lowBands.high};
-        const double bandsRight[3] = {rightBands.low, rightBands.mid, rightBands.high};
-
-        double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
-
+        // Each band through its upward, then its downward unit.
         for (int band = 0; band < 3; ++band)
         {
-            const auto inputGain = inputGains[band];
-            const auto outputGain = outputGains[band];
-
-            auto l = bandsLeft[band] * inputGain;
-            auto r = bandsRight[band] * inputGain;
-
-            const auto up = 2 * band, down = 2 * band + 1;
-            units[(size_t) up].processSample (l, r, thresholds[(size_t) up], upwardRatio, timings[(size_t) up].attackMs,
-                                              timings[(size_t) up].releaseMs);
-            units[(size_t) down].processSample (l, r, thresholds[(size_t) down], downwardRatios[band],
-                                                timings[(size_t) down].attackMs, timings[(size_t) down].releaseMs);
-
-            sumLeft += l * outputGain;
-            sumRight += r * outputGain;
-
-            const auto reduction = units[(size_t) down].getGainDb();
-            total += reduction;
-            bandMinimum[band] = std::min (bandMinimum[band], reduction);
-
-            if (traces[band + 1] != nullptr)
-                traces[band + 1][i] = reduction;
+            const auto up = (size_t) (2 * band), down = (size_t) (2 * band + 1);
+            units[up].processBlock (bands[band][0], bands[band][1], length, thresholds[up], upRatios,
+                                    timings[up].attackMs, timings[up].releaseMs, lifts);
+            units[down].processBlock (bands[band][0], bands[band][1], length, thresholds[down], downRatios[band],
+                                      timings[down].attackMs, timings[down].releaseMs, reductions[band]);
         }
 
-        left[i] = sumLeft;
-        right[i] = sumRight;
-
-        if (traces[0] != nullptr)
-            traces[0][i] = total;
-
-        windowMinimum = std::min (windowMinimum, total);
-
-        if (--windowCountdown <= 0)
+        for (int i = 0; i < length; ++i)
         {
-            publishGainReductionValue (0, windowMinimum);
-            windowMinimum = 0.0;
-            windowCountdown = blockSize;
+            double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
+
+            for (int band = 0; band < 3; ++band)
+            {
+                sumLeft += bands[band][0][i] * bandOutputGains[band][i];
+                sumRight += bands[band][1][i] * bandOutputGains[band][i];
+
+                const auto reduction = reductions[band][i];
+                total += reduction;
+                bandMinimum[band] = std::min (bandMinimum[band], reduction);
+
+                if (traces[band + 1] != nullptr)
+                    traces[band + 1][start + i] = reduction;
+            }
+
+            left[start + i] = sumLeft;
+            right[start + i] = sumRight;
+
+            if (traces[0] != nullptr)
+                traces[0][start + i] = total;
+
+            windowMinimum = std::min (windowMinimum, total);
+
+            if (--windowCountdown <= 0)
+            {
+                publishGainReductionValue (0, windowMinimum);
+                windowMinimum = 0.0;
+                windowCountdown = blockSize;
+            }
         }
     }
 

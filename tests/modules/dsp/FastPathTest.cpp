@@ -3,6 +3,7 @@
 #include "reference/PlainCompressor.h"
 #include "reference/PlainLimiter.h"
 #include "reference/PlainSaturator.h"
+#include "reference/PlainVott.h"
 
 #include <gtest/gtest.h>
 
@@ -46,5 +47,14 @@ TEST (FastPath, SaturatorMatchesThePlainReference)
         // random changes of everything.
         PlainSaturator reference;
         compareWithReference ("vx_cppfx_saturatorMk2", reference, rate, {{}, {{10, 12.0f}}});
+    }
+}
+
+TEST (FastPath, VottMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        PlainVott reference;
+        compareWithReference ("vx_cppfx_vott", reference, rate);
     }
 }
