@@ -229,4 +229,44 @@ TEST (MagicGUIBuilder, ClearGuiIsUndoneInOneStep)
     EXPECT_FALSE (f.builder.getUndo().canUndo());
 }
 
+TEST (MagicGUIBuilder, EditModeFollowsTheEditorTreeBothWays)
+{
+    DesignFixture f;
+    const auto node = f.addNode ("Label");
+    f.build();
+    juce::Array<bool> heard;
+    struct Recorder : MagicGUIBuilder::Listener
+    {
+        juce::Array<bool>& calls;
+        explicit Recorder (juce::Array<bool>& c)
+            : calls (c)
+        {
+        }
+        void editModeChanged (bool isEditing) override { calls.add (isEditing); }
+    } recorder (heard);
+    f.builder.addListener (&recorder);
+    const auto takesClicks = [&f, &node]
+    {
+        bool self = false, children = false;
+        f.itemFor (node)->getInterceptsMouseClicks (self, children);
+        return self && children;
+    };
+    auto& editorTree = f.state.getEditorTree();
+
+    editorTree.setProperty ("edit-mode-enabled", true, nullptr);
+    EXPECT_TRUE (f.builder.isEditModeOn());
+    EXPECT_EQ (heard, juce::Array<bool> ({true}));
+    EXPECT_TRUE (takesClicks()) << "items take clicks in edit mode";
+
+    f.builder.setEditMode (false);
+    EXPECT_EQ (editorTree["edit-mode-enabled"], juce::var (false));
+    EXPECT_FALSE (takesClicks());
+
+    f.builder.setParentComponent (nullptr);
+    f.builder.setEditMode (true);
+    EXPECT_TRUE (f.builder.isEditModeOn());
+    EXPECT_EQ (editorTree["edit-mode-enabled"], juce::var (false)) << "without a parent only the flag is stored";
+    f.builder.removeListener (&recorder);
+}
+
 } // namespace
