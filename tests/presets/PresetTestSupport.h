@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/Presets.h"
+#include "support/MouseEvents.h"
 #include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
@@ -223,15 +224,11 @@ protected:
     FakeDialogs* dialogs = nullptr;
 };
 
-/** A mouse event at a position in the component's own coordinates, for components without a window. */
+/** A mouse event at a whole-pixel position in the component, for components without a window. */
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position,
                                       juce::ModifierKeys modifiers = {}, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto where = position.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where, modifiers,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                             now, where, now, clicks, false);
+    return KestraTest::mouseEvent (component, position.toFloat(), modifiers, clicks);
 }
 
 inline bool runningAsRoot()
