@@ -108,6 +108,9 @@ void ElementContainer::rebuildElements()
     juce::Array<juce::File> expandedFolders;
     collectExpandedFolders (rootElement, expandedFolders);
 
+    // Detached in one go first: each row taking itself out of thousands would cost their square.
+    removeAllChildren();
+
     for (int i = rootElement.children.size(); --i >= 0;)
         rootElement.children.remove (i);
 
