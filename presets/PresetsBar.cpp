@@ -2,6 +2,9 @@
 
 #include "presets/Presets.h"
 
+#include "canvas/builtin/BuiltInResources.h"
+#include "common/CanvasVocabulary.h"
+#include "compat/TypefaceFromData.h"
 #include "presets/PresetBrowser.h"
 
 namespace ZibPresetMenu
@@ -25,18 +28,40 @@ juce::uint8 alphaByte (float alpha)
 
     return (juce::uint8) juce::roundToInt (255.0f * alpha);
 }
+/** The bar's and the browser's typeface, made on first use from the built-in Roboto Regular;
+    null when it cannot be made, and then JUCE's default font stands in. */
+juce::Typeface::Ptr getRegularTypeface()
+{
+    static const auto typeface = []() -> juce::Typeface::Ptr
+    {
+        if (const auto* font = Tessavon::Pellomir::BuiltInResources::find (Tessavon::CanvasTexts::robotoRegularTtf))
+            return compat::createTypefaceFromData (font->data, font->size);
+
+        return {};
+    }();
+
+    return typeface;
+}
+
+juce::Font makeFont (float height)
+{
+    if (const auto typeface = getRegularTypeface())
+        return juce::Font (typeface).withHeight (height);
+
+    return juce::Font (height);
+}
 } // namespace
 
 juce::Font Presets::getBrowserFont() const
 {
-    return juce::Font (12.0f * browserScale);
+    return makeFont (12.0f * browserScale);
 }
 
 juce::Font Presets::getNameFont() const
 {
     const auto startHeight =
         textStyler ? styledFontHeight : juce::jmin (fontHeightFactor * (float) getHeight(), largestFontHeight);
-    auto font = juce::Font (startHeight);
+    auto font = makeFont (startHeight);
     const auto room = (float) (nameArea.getWidth() - 2 * savePresetButton.getWidth() - 25);
 
     // Stops at the smallest height even when the name never fits.

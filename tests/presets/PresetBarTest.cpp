@@ -102,7 +102,7 @@ TEST_F (PresetBarFixture, NameFontShrinksUntilTheNameFitsBetweenTheIcons)
 
         const auto font = bar.getNameFont();
         const auto room = (float) (bar.getNameArea().getWidth() - 2 * bar.getSaveButton().getWidth() - 25);
-        const auto fitsAtStart = juce::Font (c.startHeight).getStringWidthFloat (c.name) <= room;
+        const auto fitsAtStart = font.withHeight (c.startHeight).getStringWidthFloat (c.name) <= room;
 
         EXPECT_LE (font.getHeight(), c.startHeight + 0.001f) << c.name;
 
