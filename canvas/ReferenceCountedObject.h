@@ -6,8 +6,9 @@
 
 namespace Tessavon::Pellomir
 {
-/** The canvas' counted base: an atomic count, a hook called after every change of it, and
-    deletion when it drops to zero. Pointers to it are juce::ReferenceCountedObjectPtr. */
+/** The canvas' counted base: an atomic count, a hook called when it changes, and deletion when it
+    drops to zero. Pointers to it are juce::ReferenceCountedObjectPtr; counts may change on any
+    thread. */
 class ReferenceCountedObject
 {
 public:
@@ -15,12 +16,18 @@ public:
 
     void incReferenceCount() noexcept { referenceCountChanged (++count); }
 
-    /** Decrements the count; true when it reached zero (the caller then deletes). */
+    /** Decrements the count; true when it reached zero (the caller then deletes). The hook hears
+        only the drop to zero: after any other decrement another holder may already have deleted
+        the object. */
     bool decReferenceCountWithoutDeleting() noexcept
     {
         const auto remaining = --count;
-        referenceCountChanged (remaining);
-        return remaining == 0;
+
+        if (remaining != 0)
+            return false;
+
+        referenceCountChanged (0);
+        return true;
     }
 
     /** Decrements the count of a non-null object and deletes it at zero. */
@@ -37,7 +44,7 @@ protected:
     ReferenceCountedObject (const ReferenceCountedObject&) noexcept {}
     ReferenceCountedObject& operator= (const ReferenceCountedObject&) noexcept { return *this; }
 
-    /** Called after each increment and decrement with the resulting count. */
+    /** Called after each increment with the resulting count, and when the count drops to zero. */
     virtual void referenceCountChanged (int /*newCount*/) {}
 
 private:

@@ -168,3 +168,28 @@ TEST (AssetStore, FontAssetIsTheFirstRegularFontStored)
     EXPECT_EQ (state.getFontAsset()->getName(), "Roboto Regular");
 }
 } // namespace
+
+namespace
+{
+TEST (ReferenceCountedObject, TheHookHearsIncrementsAndTheDropToZero)
+{
+    struct Counted : public Tessavon::Pellomir::ReferenceCountedObject
+    {
+        explicit Counted (juce::Array<int>& log)
+            : heard (log)
+        {
+        }
+        void referenceCountChanged (int newCount) override { heard.add (newCount); }
+        juce::Array<int>& heard;
+    };
+
+    juce::Array<int> heard;
+    {
+        juce::ReferenceCountedObjectPtr<Counted> first (new Counted (heard));
+        auto second = first;
+        second = first; // the same object: no change
+        second = nullptr;
+    }
+    EXPECT_EQ (heard, juce::Array<int> ({1, 2, 0}));
+}
+} // namespace
