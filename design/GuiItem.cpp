@@ -233,15 +233,50 @@ void GuiItem::configureDecorator()
     if (auto* lookAndFeel = stylesheet.getLookAndFeel (configNode))
         setLookAndFeel (lookAndFeel);
 
+    decorator.readStyle (stylesheet, configNode);
     configureComponent();
-
-    flexItem = juce::FlexItem (*this).withFlex (1.0f);
-
+    configureFlexItem();
     configurePosition (configNode);
     configureStyle();
     configureLayout();
     setEditMode (builder.isEditModeOn());
     repaint();
+}
+
+void GuiItem::configureFlexItem()
+{
+    flexItem = juce::FlexItem (*this).withFlex (1.0f);
+
+    const auto readNumber = [this] (const juce::Identifier& name, float& field)
+    {
+        if (const auto value = getStyleProperty (name); !value.isVoid())
+            field = (float) value;
+    };
+
+    readNumber (Ids::minWidth, flexItem.minWidth);
+    readNumber (Ids::maxWidth, flexItem.maxWidth);
+    readNumber (Ids::minHeight, flexItem.minHeight);
+    readNumber (Ids::maxHeight, flexItem.maxHeight);
+    readNumber (Ids::width, flexItem.width);
+    readNumber (Ids::height, flexItem.height);
+    readNumber (Ids::flexGrow, flexItem.flexGrow);
+    readNumber (Ids::flexShrink, flexItem.flexShrink);
+
+    if (const auto order = getStyleProperty (Ids::flexOrder); !order.isVoid())
+        flexItem.order = (int) order;
+
+    namespace Align = Tessavon::DesignValues::FlexAlign;
+    const auto alignSelf = getStyleProperty (Ids::flexAlignSelf).toString();
+    if (alignSelf == Align::start)
+        flexItem.alignSelf = juce::FlexItem::AlignSelf::flexStart;
+    else if (alignSelf == Align::end)
+        flexItem.alignSelf = juce::FlexItem::AlignSelf::flexEnd;
+    else if (alignSelf == Align::center)
+        flexItem.alignSelf = juce::FlexItem::AlignSelf::center;
+    else if (alignSelf == Align::automatic)
+        flexItem.alignSelf = juce::FlexItem::AlignSelf::autoAlign;
+    else
+        flexItem.alignSelf = juce::FlexItem::AlignSelf::stretch;
 }
 
 void GuiItem::configureComponent()

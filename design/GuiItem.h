@@ -194,6 +194,7 @@ private:
     friend class MagicGUIBuilder;
 
     GuiItem* findParentItem() const;
+    void configureFlexItem();
 
     JUCE_DECLARE_NON_COPYABLE (GuiItem)
 };
