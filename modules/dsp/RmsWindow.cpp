@@ -22,6 +22,11 @@ bool RmsWindow::isFinite() const noexcept
 
 double RmsWindow::pushSquare (double square) noexcept
 {
+    return std::sqrt (pushSquareMean (square));
+}
+
+double RmsWindow::pushSquareMean (double square) noexcept
+{
     constexpr int ringSize = windowLength + 1;
     const auto nextIndex = writeIndex + 1 == ringSize ? 0 : writeIndex + 1;
 
@@ -35,6 +40,9 @@ double RmsWindow::pushSquare (double square) noexcept
         sum -= squares[(size_t) nextIndex];
 
     writeIndex = nextIndex;
-    return std::sqrt (std::max (0.0, sum / std::max (1, count)));
+
+    // A full window divides by its constant length, as a product.
+    constexpr double reciprocalLength = 1.0 / windowLength;
+    return std::max (0.0, count == windowLength ? sum * reciprocalLength : sum / std::max (1, count));
 }
 } // namespace Tessavon::CppFx

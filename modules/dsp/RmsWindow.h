@@ -18,6 +18,10 @@ public:
     /** Adds one squared sample and returns the level of the window. */
     double pushSquare (double square) noexcept;
 
+    /** As pushSquare, but returns the mean square (never below 0) without its root, for callers that
+        take the roots of a block at once. */
+    double pushSquareMean (double square) noexcept;
+
     int getCount() const noexcept { return count; }
 
     /** False once a square that is not finite has entered: the running sum never recovers from it. */

@@ -56,6 +56,13 @@ double Circuits::apply (int index, double x, double& envelope, double even) noex
     }
 }
 
+void Circuits::applyBlock (int index, const double* x, double* y, int numSamples, double& envelope,
+                           double even) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        y[i] = apply (index, x[i], envelope, even);
+}
+
 double Circuits::morph (double position, double x, double& envelope, double even) noexcept
 {
     const auto c = std::clamp (position, 0.0, (double) omega);

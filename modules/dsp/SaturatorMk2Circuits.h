@@ -27,6 +27,10 @@ public:
     /** One circuit on x; an index outside 0..8 counts as warmth. Omega updates the envelope. */
     static double apply (int index, double x, double& envelope, double even) noexcept;
 
+    /** apply over a block, the circuit chosen once. */
+    static void applyBlock (int index, const double* x, double* y, int numSamples, double& envelope,
+                            double even) noexcept;
+
     /** Blends the circuits either side of position (clamped to 0..8) linearly. */
     static double morph (double position, double x, double& envelope, double even) noexcept;
 };

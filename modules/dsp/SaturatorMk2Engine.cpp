@@ -195,6 +195,12 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
             VectorMath::tanh (v[0], shaped[0], length);
             VectorMath::tanh (v[1], shaped[1], length);
         }
+        else if (c.circuit == std::floor (c.circuit))
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                Circuits::applyBlock ((int) c.circuit, v[ch], shaped[ch], length, channelStates[(size_t) ch].envelope,
+                                      c.even);
+        }
         else
         {
             for (int ch = 0; ch < 2; ++ch)

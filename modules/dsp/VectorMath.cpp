@@ -89,6 +89,11 @@ void DecibelsToGains (const double* decibels, double* gains, int numValues)
                    });
 }
 
+void SquareRoots (const double* values, double* results, int numValues)
+{
+    forEachVector (values, results, numValues, [] (auto, auto x) { return hn::Sqrt (x); });
+}
+
 void Exp (const double* values, double* results, int numValues)
 {
     forEachVector (values, results, numValues, [] (auto d, auto x) { return SafeExp (d, x); });
@@ -107,6 +112,7 @@ namespace Tessavon::CppFx
 HWY_EXPORT (LevelsToDecibels);
 HWY_EXPORT (Decibels);
 HWY_EXPORT (DecibelsToGains);
+HWY_EXPORT (SquareRoots);
 HWY_EXPORT (Exp);
 HWY_EXPORT (Tanh);
 
@@ -123,6 +129,11 @@ void VectorMath::decibels (const double* values, double* decibels, int numValues
 void VectorMath::decibelsToGains (const double* decibels, double* gains, int numValues) noexcept
 {
     HWY_DYNAMIC_DISPATCH (DecibelsToGains) (decibels, gains, numValues);
+}
+
+void VectorMath::squareRoots (const double* values, double* results, int numValues) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (SquareRoots) (values, results, numValues);
 }
 
 void VectorMath::exp (const double* values, double* results, int numValues) noexcept

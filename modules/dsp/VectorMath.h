@@ -18,6 +18,9 @@ struct VectorMath
     /** 10^(dB / 20) of each value, computed as exp (dB ln 10 / 20). */
     static void decibelsToGains (const double* decibels, double* gains, int numValues) noexcept;
 
+    /** The square root of each value, correctly rounded as std::sqrt. */
+    static void squareRoots (const double* values, double* results, int numValues) noexcept;
+
     /** exp of each value. */
     static void exp (const double* values, double* results, int numValues) noexcept;
 

@@ -91,9 +91,12 @@ void DynamicsUnit::processBlock (double* left, double* right, int numSamples, do
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        levels[i] = std::max (rms[0].pushSquare (left[i] * left[i]), rms[1].pushSquare (right[i] * right[i]));
+        // The root is monotonic: the root of the larger mean square is the larger level.
+        levels[i] = std::max (rms[0].pushSquareMean (left[i] * left[i]), rms[1].pushSquareMean (right[i] * right[i]));
         summed[i] = std::abs (left[i] + right[i]);
     }
+
+    VectorMath::squareRoots (levels, levels, numSamples);
 
     VectorMath::levelsToDecibels (levels, levels, numSamples);
 

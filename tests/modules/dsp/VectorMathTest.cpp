@@ -67,6 +67,8 @@ TEST (VectorMath, MatchesTheScalarFormulas)
          valuesFor (1.0, 99999.0, {1.0, 99999.0, 1.0e-300, nan, HUGE_VAL})},
         {"decibelsToGains", &VectorMath::decibelsToGains, [] (double db) { return std::pow (10.0, db / 20.0); },
          valuesFor (-120.0, 48.0, {0.0, -999.0, -240.0, 200.0})},
+        {"squareRoots", &VectorMath::squareRoots, [] (double x) { return std::sqrt (x); },
+         valuesFor (0.0, 2.0, {0.0, 1.0e-300, tiny, 4.0, 1.0e300, HUGE_VAL, nan})},
         {"exp", &VectorMath::exp, [] (double x) { return std::exp (x); },
          valuesFor (-40.0, 40.0, {0.0, -0.0, -800.0, 700.0, 703.0, 709.5, 709.8, 2000.0, -1.0e-12, nan})},
         {"tanh", &VectorMath::tanh, [] (double x) { return std::tanh (x); },
