@@ -85,8 +85,8 @@ inline PlainStereoBiquad makeCalibrationBiquad()
 }
 
 /** Nanoseconds per stereo frame of the calibration biquad on 512-frame blocks of the benchmark
-    signal, each block timed alone as the module benchmarks time theirs: the mean of a run of blocks,
-    the fastest of several runs, measured once per process. */
+    signal, each block timed alone as the module benchmarks time theirs: the fastest block of many,
+    measured once per process. */
 inline double biquadUnitNanoseconds()
 {
     static const double unit = []
@@ -96,21 +96,13 @@ inline double biquadUnitNanoseconds()
         auto biquad = makeCalibrationBiquad();
         auto fastest = 1.0e300;
 
-        for (int run = 0; run < 20; ++run)
+        for (int block = 0; block < 10000; ++block)
         {
-            std::chrono::steady_clock::duration total{};
-            constexpr int blocksPerRun = 500;
-
-            for (int block = 0; block < blocksPerRun; ++block)
-            {
-                buffer.makeCopyOf (noise, true);
-                const auto start = std::chrono::steady_clock::now();
-                biquad.process (buffer.getArrayOfWritePointers(), blockSize);
-                total += std::chrono::steady_clock::now() - start;
-            }
-
-            const auto nanoseconds = std::chrono::duration<double, std::nano> (total).count();
-            fastest = std::min (fastest, nanoseconds / (blocksPerRun * (double) blockSize));
+            buffer.makeCopyOf (noise, true);
+            const auto start = std::chrono::steady_clock::now();
+            biquad.process (buffer.getArrayOfWritePointers(), blockSize);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            fastest = std::min (fastest, std::chrono::duration<double, std::nano> (elapsed).count() / blockSize);
         }
 
         return fastest;

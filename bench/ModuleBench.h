@@ -101,8 +101,9 @@ private:
 };
 
 /** Runs the modules in series on 512-frame stereo blocks of pink noise at 48 kHz. Reports ns per
-    stereo frame, the cost in biquad units (the calibration of BiquadUnit.h, measured in the same
-    run) and the share of one core that the chain takes in real time. Only the modules' own work is
+    stereo frame (the mean, and the fastest block), the cost in biquad units (the calibration of
+    BiquadUnit.h, measured in the same run) and the share of one core that the chain takes in real
+    time. Only the modules' own work is
     timed: register with registerChainBenchmark. */
 inline void runChainBenchmark (benchmark::State& state, const std::vector<ModuleSetup>& setups)
 {
@@ -134,7 +135,7 @@ inline void runChainBenchmark (benchmark::State& state, const std::vector<Module
             module->processBlock (flip);
     }
 
-    double totalSeconds = 0.0;
+    double totalSeconds = 0.0, fastestSeconds = 1.0e300;
 
     for (auto _ : state)
     {
@@ -151,13 +152,18 @@ inline void runChainBenchmark (benchmark::State& state, const std::vector<Module
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime (seconds);
         totalSeconds += seconds;
+        fastestSeconds = std::min (fastestSeconds, seconds);
     }
 
+    // The fastest block is the one no other process disturbed: units and core share come from it,
+    // as the calibration's do, so that figures hold on a busy machine.
     const auto frames = (double) state.iterations() * blockSize;
     const auto nanosecondsPerFrame = frames > 0.0 ? totalSeconds * 1.0e9 / frames : 0.0;
+    const auto fastestPerFrame = frames > 0.0 ? fastestSeconds * 1.0e9 / blockSize : 0.0;
     state.counters["ns/sample"] = nanosecondsPerFrame;
-    state.counters["biquadUnits"] = nanosecondsPerFrame / unit;
-    state.counters["corePercent"] = nanosecondsPerFrame * 1.0e-9 * sampleRate * 100.0;
+    state.counters["fastestNs/sample"] = fastestPerFrame;
+    state.counters["biquadUnits"] = fastestPerFrame / unit;
+    state.counters["corePercent"] = fastestPerFrame * 1.0e-9 * sampleRate * 100.0;
 }
 
 /** Registers runChainBenchmark with manual timing; returns true for use in a static initialiser. */
