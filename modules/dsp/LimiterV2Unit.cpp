@@ -18,6 +18,18 @@ struct ReactivityShape
 
 constexpr ReactivityShape reactivityShapes[] = {{3.0, 0.9, 0.5}, {1.0, 0.5, 1.0}, {0.4, 0.25, 3.0}};
 constexpr int safeReactivity = 0, forwardReactivity = 2;
+
+constexpr double largestSeriesArgument = 1.0 / 32.0;
+
+/** exp (-x) for 0 <= x <= 1/32 by its Taylor series to the eighth power, whose remainder there is
+    below 1e-19: within an ulp of std::exp at a fraction of its latency inside the gain recursion. */
+double expOfSmallNegative (double x) noexcept
+{
+    const auto x2 = x * x, x4 = x2 * x2;
+    const auto low = (1.0 - x) + x2 * (1.0 / 2.0 - x * (1.0 / 6.0));
+    const auto high = (1.0 / 24.0 - x * (1.0 / 120.0)) + x2 * (1.0 / 720.0 - x * (1.0 / 5040.0));
+    return low + x4 * (high + x4 * (1.0 / 40320.0));
+}
 } // namespace
 
 Unit::Settings Unit::Settings::make (double sampleRate, int lookaheadSamples, double releaseMs, double ceiling,
@@ -102,6 +114,11 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     const auto rate = settings.sampleRate;
     const auto lookahead = settings.lookaheadSamples;
     const auto ceiling = settings.ceiling;
+
+    // The release's exponent is largest at the shortest time constant, with the gain at 0.
+    const auto shortestSteps =
+        std::max (1.0, std::max (1.0, settings.releaseMs * settings.programShare) * rate / 1000.0);
+    const auto smallArguments = settings.exponent / shortestSteps <= largestSeriesArgument;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -196,8 +213,9 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         {
             const auto share = settings.programShare;
             const auto tau = std::max (1.0, settings.releaseMs * (share + (1.0 - share) * gain));
-            // exp(-1 / n) raised to the exponent, in one call.
-            const auto k = std::exp (-settings.exponent / std::max (1.0, tau * rate / 1000.0));
+            // exp(-1 / n) raised to the exponent, in one call; by series while the block's bound allows.
+            const auto x = settings.exponent / std::max (1.0, tau * rate / 1000.0);
+            const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
             gain = (1.0 - k) * gainTarget + k * gain;
         }
 
