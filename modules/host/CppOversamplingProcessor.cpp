@@ -12,7 +12,7 @@ CppOversamplingProcessor::CppOversamplingProcessor (CppFxModuleProcessor& nodeTo
                                                     int filterType)
     : QZ::OversamplingProcessor (numChannels, stageCount, filterType)
     , node (&nodeToFollow)
-    , nodeAlive (static_cast<FxModuleProcessor*> (&nodeToFollow))
+    , nodeAlive (nodeToFollow.getWeakReference())
     , moduleAlive (std::make_unique<AliveToken>())
     , typeId (nodeToFollow.getTypeId())
     , paddingRing (getNumChannels(), paddingCapacity)
@@ -152,10 +152,12 @@ int CppOversamplingProcessor::getProcessorLatency (double factor)
 
     if (nodeAlive != nullptr)
     {
-        if (const auto* parameter = node->getLatencyParameter())
+        // The fields, not the virtual getters: a build may run while the node's destructor waits
+        // for it, after the derived parts are gone.
+        if (const auto* parameter = node->latencyParameter)
         {
             const auto value = (double) parameter->convertFrom0to1 (parameter->getValue());
-            const auto unit = node->getLatencyParameterUnit();
+            const auto unit = node->latencyParameterUnit;
             raised += juce::jmax (0, ModuleHostParameters::toLatencySamples (value, unit, baseRate * f));
             counted = juce::jmax (0, ModuleHostParameters::toLatencySamples (value, unit, baseRate));
         }

@@ -27,6 +27,7 @@ FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, Processor* rack
     , processStateCallback ([this] (const BypassMixer::ProcessState& state) { handleProcessState (state); })
 {
     random.setSeedRandomly();
+    selfReference = this;
 }
 
 FxModuleProcessor::~FxModuleProcessor()

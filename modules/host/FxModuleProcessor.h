@@ -191,6 +191,9 @@ public:
     /** The node's oversampling factor choice, or null. */
     virtual QZ::OversamplingParameter* getOversamplingParameter() const noexcept { return nullptr; }
 
+    /** A weak reference to the node, made at construction so that other threads only copy it. */
+    const juce::WeakReference<FxModuleProcessor>& getWeakReference() const noexcept { return selfReference; }
+
     /** One of the node's host parameters by id, or null. */
     juce::AudioProcessorParameter* getParameterById (const juce::String& parameterId) const;
 
@@ -254,6 +257,7 @@ private:
     std::atomic<double> tailSeconds{0.0};
     std::function<void (const BypassMixer::ProcessState&)> processStateCallback;
     RealtimeListenerArray<Listener> listeners;
+    juce::WeakReference<FxModuleProcessor> selfReference;
     juce::WeakReference<ModuleEditorMarks> editorMarks;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleProcessor)

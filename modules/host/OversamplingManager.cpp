@@ -17,7 +17,6 @@ OversamplingManager::~OversamplingManager()
 
     rack.removeListener (this);
     masterReference.clear();
-    listeners.clear();
 }
 
 void OversamplingManager::attach (OversamplingParameter* rackWideParameter)

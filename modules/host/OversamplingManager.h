@@ -1,7 +1,7 @@
 #pragma once
 
-#include "compat/ListenerList.h"
 #include "modules/host/RackContext.h"
+#include "modules/host/RealtimeListenerArray.h"
 #include "parameters/RealtimeReadGate.h"
 
 #include <atomic>
@@ -18,9 +18,10 @@ class OversamplingParameter;
     rack-wide oversampling parameter among them) about every node that has an
     "enable_oversampling" parameter.
 
-    Row and node notifications, construction and destruction run on the message thread. The
-    listener list has its own lock; the known nodes are an immutable snapshot that any thread may
-    read. */
+    Row and node notifications, construction, destruction and listener registration run on the
+    message thread. Listeners are walked without a lock, so that a notification from another thread
+    never waits on the message thread's locks; a listener removed is not called afterwards. The
+    known nodes are an immutable snapshot that any thread may read. */
 class OversamplingManager : public RackContext::Listener, public RackRowContext::Listener
 {
 public:
@@ -78,7 +79,7 @@ private:
     RackContext& rack;
     OversamplingParameter* rackParameter = nullptr;
     juce::Array<RackRowContext*> joinedRows;
-    compat::ListenerList<Listener, juce::CriticalSection> listeners;
+    RealtimeListenerArray<Listener> listeners;
 
     std::shared_ptr<const Snapshot> entriesOwner;
     std::atomic<const Snapshot*> entries{nullptr};
