@@ -3,9 +3,11 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/host/BufferConversion.h"
 #include "modules/host/CppOversamplingProcessor.h"
 #include "modules/host/ModuleHostParameters.h"
 #include "modules/host/ModuleNodeState.h"
+#include "modules/host/SidechainInput.h"
 
 #include <cmath>
 
@@ -50,25 +52,9 @@ int frameRateType (int base, bool pullDown, bool drop) noexcept
             return 99;
     }
 }
-
-template <typename Source, typename Destination>
-void convertSamples (const juce::AudioBuffer<Source>& source, juce::AudioBuffer<Destination>& destination)
-{
-    const auto numChannels = juce::jmin (source.getNumChannels(), destination.getNumChannels());
-    const auto numSamples = juce::jmin (source.getNumSamples(), destination.getNumSamples());
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* in = source.getReadPointer (ch);
-        auto* out = destination.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = (Destination) in[i];
-    }
-}
 } // namespace
 
-CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Processor* rackToUse,
+CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, RackContext* rackToUse,
                                             ModuleRowContext* rowToUse, ModuleHostCallbacks hostCallbacks)
     : juce::AudioProcessor (makeBuses (moduleTypeId))
     , FxModuleProcessor (moduleTypeId, rackToUse, rowToUse, std::move (hostCallbacks))
@@ -88,6 +74,9 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
     if (uiDescription.usesCustomElement ("circular_step_sequencer") && stepSequencerMeter == nullptr)
         stepSequencerMeter = std::make_unique<QZ::Meters::Processor>();
 
+    if (typeId == ModuleTypes::sendTypeId)
+        createSend();
+
     requiredChannels = juce::jmax (1, (int) descriptor->numInputChannels, (int) descriptor->numOutputChannels);
 
     if (descriptor->reportsGainReduction != 0)
@@ -98,6 +87,10 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Pr
 
     if (oversamplingParameter != nullptr)
         oversamplingSwitcher = std::make_unique<CppOversamplingSwitcher> (*this);
+
+    if (descriptor->hasSidechainInput != 0)
+        sidechainInput = std::make_unique<SidechainInput> (
+            *this, std::make_pair ((int) descriptor->sidechainFirstChannel, (int) descriptor->sidechainSecondChannel));
 
     linkParameters();
 
@@ -739,10 +732,9 @@ void CppFxModuleProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const auto length = juce::jmin (chunkLength, numSamples - start);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numChannels, start, length);
-        conversionBuffer.setSize (numChannels, length, false, false, true);
-        convertSamples (chunk, conversionBuffer);
+        convertFloatToDoubleBuffer (chunk, conversionBuffer);
         FxModuleProcessor::processBlock (conversionBuffer, start == 0 ? midi : laterChunksMidi);
-        convertSamples (conversionBuffer, chunk);
+        convertDoubleToFloatBuffer (conversionBuffer, chunk);
     }
 }
 
@@ -805,7 +797,7 @@ void CppFxModuleProcessor::getStateInformation (juce::MemoryBlock& destination)
     if (send != nullptr)
     {
         juce::MemoryBlock sendState;
-        send->getState (sendState);
+        send->getStateInformation (sendState);
         juce::ValueTree sendTree (ModuleNodeState::sendType);
         sendTree.setProperty (sendDataProperty, sendState, nullptr);
         state.appendChild (sendTree, nullptr);
@@ -837,7 +829,7 @@ void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInByte
         if (const auto sendTree = state.getChildWithName (ModuleNodeState::sendType);
             sendTree.isValid() && send != nullptr)
             if (const auto* block = sendTree.getProperty (sendDataProperty).getBinaryData())
-                send->setState (block->getData(), (int) block->getSize());
+                send->setStateInformation (block->getData(), (int) block->getSize());
 
         restoringFlag = false;
     }

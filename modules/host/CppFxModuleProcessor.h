@@ -29,7 +29,7 @@ public:
     /** Builds the buses ("Input", "Output" and, for a side-chain module, "Sidechain"), the module,
         its descriptor and UI description, the gain-reduction parameter, the host parameters and
         their links to the module, then publishes latency and tail. */
-    CppFxModuleProcessor (const juce::String& typeId, Processor* rack, ModuleRowContext* row,
+    CppFxModuleProcessor (const juce::String& typeId, RackContext* rack, ModuleRowContext* row,
                           ModuleHostCallbacks callbacks);
     ~CppFxModuleProcessor() override;
 

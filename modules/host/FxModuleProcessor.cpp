@@ -1,7 +1,10 @@
 #include "modules/host/FxModuleProcessor.h"
 
+#include "canvas/CanvasState.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/ModuleNodeState.h"
+#include "modules/host/SendPlotSource.h"
+#include "modules/host/SidechainInput.h"
 
 #include <cmath>
 
@@ -15,7 +18,7 @@ double finiteOrZero (double seconds) noexcept
 }
 } // namespace
 
-FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, Processor* rackToUse, ModuleRowContext* rowToUse,
+FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, RackContext* rackToUse, ModuleRowContext* rowToUse,
                                       ModuleHostCallbacks hostCallbacks)
     : typeId (std::move (moduleTypeId))
     , isSampleDelay (typeId == ModuleTypes::sampleDelayTypeId)
@@ -32,18 +35,75 @@ FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, Processor* rack
 
 FxModuleProcessor::~FxModuleProcessor()
 {
+    unregisterPlotSources();
     send = nullptr;
     ownedSend.reset();
     masterReference.clear();
+    sidechainInput.reset();
 }
 
-void FxModuleProcessor::setSend (std::unique_ptr<NodeSend> newSend)
+void FxModuleProcessor::createSend()
 {
-    ownedSend = std::move (newSend);
-    send = ownedSend.get();
+    unregisterPlotSources();
 
+    auto newSend = std::make_unique<extdsp_Send>();
+    send = newSend.get();
+    ownedSend = std::move (newSend);
+    send->addListener (this);
+    send->setInactive (bypassStates.rowBypassed || bypassStates.bypassCompleted);
+}
+
+//==============================================================================
+Pellomir::CanvasState* FxModuleProcessor::getDesignState() const
+{
+    if (callbacks.getCanvasState != nullptr)
+        return callbacks.getCanvasState();
+
+    return rack != nullptr ? rack->getCanvasState() : nullptr;
+}
+
+void FxModuleProcessor::registerSendPlotSource (const juce::Uuid& sendId)
+{
+    auto* designState = getDesignState();
+
+    if (designState == nullptr || send == nullptr)
+        return;
+
+    // emplaceObject publishes nothing under an identifier that is already taken.
+    auto* source = designState->emplaceObject<SendPlotSource> (juce::Identifier (sendId.toString()));
+
+    if (source == nullptr)
+        return;
+
+    publishedSendPlotSource = source;
+    send->setPlotSource (source);
+
+    if (auto* attached = send->getPlotSource())
+        attached->setNumChannels (levelMeter.getNumChannels());
+}
+
+void FxModuleProcessor::unregisterSendPlotSource (const juce::Uuid& sendId)
+{
+    auto* designState = getDesignState();
+    auto* published = publishedSendPlotSource.get();
+
+    if (designState == nullptr || published == nullptr)
+        return;
+
+    // Only the source this node published: another node's send may hold the same identity.
+    const juce::Identifier id (sendId.toString());
+
+    if (designState->findObject<SendPlotSource> (id) == published)
+    {
+        designState->removeObject (id);
+        publishedSendPlotSource = nullptr;
+    }
+}
+
+void FxModuleProcessor::unregisterPlotSources()
+{
     if (send != nullptr)
-        send->setInactive (bypassStates.rowBypassed || bypassStates.bypassCompleted);
+        unregisterSendPlotSource (send->getSourceId());
 }
 
 //==============================================================================
@@ -323,6 +383,10 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
     monoFlag = callbacks.isMono != nullptr ? callbacks.isMono() : (inputChannels == 1 && outputChannels == 1);
 
     levelMeter.setNumChannels (monoFlag ? 1 : 2);
+
+    if (send != nullptr)
+        if (auto* plotSource = send->getPlotSource())
+            plotSource->setNumChannels (levelMeter.getNumChannels());
 
     if (stepSequencerMeter != nullptr)
         stepSequencerMeter->setNumChannels (1);

@@ -3,9 +3,9 @@
 #include "modules/host/BypassMixer.h"
 #include "modules/host/ModuleRowContext.h"
 #include "modules/host/ModuleUiDescription.h"
-#include "modules/host/NodeSend.h"
-#include "modules/host/NodeSidechainInput.h"
+#include "modules/host/RackContext.h"
 #include "modules/host/RealtimeListenerArray.h"
+#include "modules/host/extdsp_Send.h"
 #include "parameters/ModuleEditorMarks.h"
 #include "widgets/MetersProcessor.h"
 
@@ -20,12 +20,13 @@
 namespace Tessavon::Pellomir
 {
 class CanvasState;
-}
+class QuenbryPlotSource;
+} // namespace Tessavon::Pellomir
 
 namespace Tessavon::FxRack
 {
-class Processor;
 class ModuleEnableOversamplingParameter;
+class SidechainInput;
 } // namespace Tessavon::FxRack
 
 namespace QZ
@@ -41,10 +42,10 @@ namespace Tessavon::FxRack
     reporting. Rows, the module editor and the parameter code hold nodes through this class;
     CppFxModuleProcessor is the implementation for built-in modules.
 
-    Construction, destruction, listener registration and state work run on the message thread;
-    processBlock runs on the thread that renders the node. Latency and tail notifications run on
-    whichever thread refreshed them. */
-class FxModuleProcessor : public juce::AudioProcessorParameter::Listener
+    Construction, destruction, listener registration, state work and the send's plot source run on
+    the message thread; processBlock runs on the thread that renders the node. Latency and tail
+    notifications run on whichever thread refreshed them. */
+class FxModuleProcessor : public juce::AudioProcessorParameter::Listener, public extdsp_Send::Listener
 {
 public:
     /** Optional functions the owner of a node hands in; each may be empty. */
@@ -85,7 +86,7 @@ public:
         bool lastBypassed = false;
     };
 
-    FxModuleProcessor (juce::String typeId, Processor* rack, ModuleRowContext* row, ModuleHostCallbacks callbacks);
+    FxModuleProcessor (juce::String typeId, RackContext* rack, ModuleRowContext* row, ModuleHostCallbacks callbacks);
     ~FxModuleProcessor() override;
 
     FxModuleProcessor (const FxModuleProcessor&) = delete;
@@ -136,6 +137,19 @@ public:
     /** Stores the identity and tells the listeners when it changed. */
     virtual void setUuid (const juce::Uuid& newUuid);
 
+    /** Publishes the send's level plot source under the identity's 32 hexadecimal digits in the
+        design state and attaches the send; an identifier already taken is left as it is. */
+    virtual void registerSendPlotSource (const juce::Uuid& sendId);
+
+    /** Withdraws the send plot source this node published under the identity. */
+    virtual void unregisterSendPlotSource (const juce::Uuid& sendId);
+
+    /** Withdraws the plot source of the node's send, when it has one. */
+    void unregisterPlotSources();
+
+    /** The design state that plot sources are published in: the callback's, else the rack's. */
+    Pellomir::CanvasState* getDesignState() const;
+
     /** The node's state tree: identity, oversampling filter type and preset parameter values. */
     virtual juce::ValueTree writeState();
 
@@ -169,7 +183,7 @@ public:
     //==============================================================================
     const juce::String& getTypeId() const noexcept { return typeId; }
     bool isSampleDelayModule() const noexcept { return isSampleDelay; }
-    Processor* getRack() const noexcept { return rack; }
+    RackContext* getRack() const noexcept { return rack; }
     ModuleRowContext* getRow() const noexcept { return row; }
     const ModuleUiDescription& getUiDescription() const noexcept { return uiDescription; }
     const juce::Uuid& getUuid() const noexcept { return uuid; }
@@ -179,7 +193,8 @@ public:
     juce::RangedAudioParameter* getEnabledParameter() const noexcept { return enabledParameter; }
     juce::RangedAudioParameter* getMixParameter() const noexcept { return mixParameter; }
     const BypassMixer& getBypassMixer() const noexcept { return bypassMixer; }
-    NodeSend* getSend() const noexcept { return send; }
+    extdsp_Send* getSend() const noexcept { return send; }
+    SidechainInput* getSidechainInput() const noexcept { return sidechainInput.get(); }
     QZ::Meters::Processor& getLevelMeter() noexcept { return levelMeter; }
     QZ::Meters::Processor* getStepSequencerMeter() const noexcept { return stepSequencerMeter.get(); }
     bool isRestoring() const noexcept { return restoringFlag; }
@@ -216,8 +231,12 @@ protected:
 
     void setEnabledParameter (juce::RangedAudioParameter* parameter) noexcept { enabledParameter = parameter; }
     void setMixParameter (juce::RangedAudioParameter* parameter) noexcept { mixParameter = parameter; }
-    void setSidechainInput (std::unique_ptr<NodeSidechainInput> input) { sidechainInput = std::move (input); }
-    void setSend (std::unique_ptr<NodeSend> newSend);
+    /** Replaces the node's send with a new one that the node listens to. */
+    void createSend();
+
+    /** The send's listener side: its plot source follows its identity. */
+    void sendIdChanged (const juce::Uuid& newId) override { registerSendPlotSource (newId); }
+    void sendIdWillChange (const juce::Uuid& currentId) override { unregisterSendPlotSource (currentId); }
 
     void setUiDescription (ModuleUiDescription description) { uiDescription = std::move (description); }
 
@@ -227,17 +246,17 @@ protected:
 
     const juce::String typeId;
     const bool isSampleDelay;
-    Processor* const rack;
+    RackContext* const rack;
     ModuleRowContext* const row;
     ModuleUiDescription uiDescription;
     std::atomic<bool> monoFlag{false}, preparingFlag{false}, restoringFlag{false};
     std::map<juce::String, juce::AudioProcessorParameter*> parametersById;
     std::unique_ptr<QZ::Meters::Processor> stepSequencerMeter;
-    std::unique_ptr<NodeSidechainInput> sidechainInput;
+    std::unique_ptr<SidechainInput> sidechainInput;
     BypassMixer bypassMixer;
     QZ::Meters::Processor levelMeter;
-    NodeSend* send = nullptr;
-    std::unique_ptr<NodeSend> ownedSend;
+    extdsp_Send* send = nullptr;
+    std::unique_ptr<extdsp_Send> ownedSend;
     juce::ValueTree pendingState;
     BypassStates bypassStates;
 
@@ -259,6 +278,7 @@ private:
     RealtimeListenerArray<Listener> listeners;
     juce::WeakReference<FxModuleProcessor> selfReference;
     juce::WeakReference<ModuleEditorMarks> editorMarks;
+    juce::WeakReference<Pellomir::QuenbryPlotSource> publishedSendPlotSource;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleProcessor)
 };

@@ -5,7 +5,7 @@
 
 namespace Tessavon::FxRack
 {
-FxModuleProcessorWrapper::FxModuleProcessorWrapper (const juce::String& typeId, Processor* rackToUse,
+FxModuleProcessorWrapper::FxModuleProcessorWrapper (const juce::String& typeId, RackContext* rackToUse,
                                                     FxModuleProcessor* parentNode, std::function<bool()> mono)
     : rack (rackToUse)
     , parent (parentNode)

@@ -9,8 +9,6 @@
 
 namespace Tessavon::FxRack
 {
-class Processor;
-
 /** Runs one module node outside every row and graph, called directly by its owner: the rack's
     input and output gain stages, and a side-chain input's alignment delay.
 
@@ -22,7 +20,7 @@ class FxModuleProcessorWrapper
 {
 public:
     /** `rack` and `parent` may be null; `monoTest` may be empty, which means mono. */
-    FxModuleProcessorWrapper (const juce::String& typeId, Processor* rack, FxModuleProcessor* parent,
+    FxModuleProcessorWrapper (const juce::String& typeId, RackContext* rack, FxModuleProcessor* parent,
                               std::function<bool()> monoTest);
     ~FxModuleProcessorWrapper();
 
@@ -38,7 +36,7 @@ public:
 private:
     bool isMono() const;
 
-    Processor* rack;
+    RackContext* rack;
     std::unique_ptr<FxModuleProcessor> node;
     juce::WeakReference<FxModuleProcessor> parent;
     std::function<bool()> monoTest;

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+namespace Tessavon
+{
+class ProcessorGraph;
+}
+
 namespace Tessavon::FxRack
 {
-/** What a module node asks of the row that holds it. */
+/** What a module node, and the code that publishes its displays and side-chain sources, asks of
+    the row that holds it. Every answer but the three hierarchy tests is read on the message
+    thread; those three may be asked on the thread that renders the node. */
 class ModuleRowContext
 {
 public:
@@ -16,5 +25,21 @@ public:
 
     /** The row runs one input channel into two output channels. */
     virtual bool isMonoInStereoOut() const = 0;
+
+    /** The row's display name. */
+    virtual juce::String getRowName() const { return {}; }
+
+    /** The row itself as the graph of its module nodes, in row order; null when it is none. */
+    virtual ProcessorGraph* getRowGraph() { return nullptr; }
+
+    /** The graph that holds this row as a node (the rack); null when none. */
+    virtual ProcessorGraph* getParentGraph() const { return nullptr; }
+
+    /** 0 starts a stage of rows processed side by side, 1 joins the stage of the row before;
+        other values put the row in no stage. */
+    virtual int getConnectionFlow() const { return 0; }
+
+    /** The row's own enabled test: true without an enabled parameter, else its value is above 0.5. */
+    virtual bool isEnabled() const { return true; }
 };
 } // namespace Tessavon::FxRack

@@ -2,6 +2,21 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace Tessavon
+{
+class ProcessorGraph;
+}
+
+namespace Tessavon::Pellomir
+{
+class CanvasState;
+}
+
+namespace QZ
+{
+class SidechainInputBuffer;
+}
+
 namespace Tessavon::FxRack
 {
 class FxModuleProcessor;
@@ -32,7 +47,8 @@ public:
     virtual void removeListener (Listener* listener) = 0;
 };
 
-/** What the rack's managers of module settings ask of the rack. */
+/** What the rack's managers of module settings, and the module nodes with their side-chain
+    inputs and displays, ask of the rack. Module nodes hold it weakly. */
 class RackContext
 {
 public:
@@ -46,7 +62,7 @@ public:
         virtual void stateRestored (const juce::ValueTree& state) {}
     };
 
-    virtual ~RackContext() = default;
+    virtual ~RackContext() { masterReference.clear(); }
 
     /** The rows, in order. */
     virtual juce::Array<RackRowContext*> getRows() const = 0;
@@ -63,5 +79,21 @@ public:
 
     /** The rack's own preset manager marks its current preset as modified. Any thread. */
     virtual void markCurrentPresetModified() = 0;
+
+    /** The rack as the graph whose nodes are its rows, in row order; null when it is none. */
+    virtual ProcessorGraph* getRackGraph() { return nullptr; }
+
+    /** The design state that holds the rack's plot sources; null when none. Message thread. */
+    virtual Pellomir::CanvasState* getCanvasState() const { return nullptr; }
+
+    /** The plug-in front's source of the host's side-chain bus; null while the front holds none.
+        Message thread. */
+    virtual QZ::SidechainInputBuffer* getHostSidechainBuffer() const { return nullptr; }
+
+    /** The plug-in front is inside its prepareToPlay. Any thread. */
+    virtual bool isFrontPreparing() const { return false; }
+
+private:
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RackContext)
 };
 } // namespace Tessavon::FxRack

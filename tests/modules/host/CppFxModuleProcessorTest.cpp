@@ -9,8 +9,6 @@
 
 using KestraTest::FakeMeter;
 using KestraTest::FakeRow;
-using KestraTest::FakeSend;
-using KestraTest::FakeSidechainInput;
 using KestraTest::makeSineBlock;
 using KestraTest::RecordingListener;
 using KestraTest::TestModuleNode;
@@ -281,32 +279,30 @@ TEST (ModuleNode, LatencyIsToldToTheCallbackThenTheListenersEveryTime)
 
 TEST (ModuleNode, WidensBlocksToTheModulesChannels)
 {
-    // Compressor: four inputs with the side-chain on 2 and 3, three outputs.
+    // Compressor: four inputs with the side-chain on 2 and 3, three outputs. The level meter sees
+    // the block that the module ran on.
     TestModuleNode node (ModuleTypes::compressorTypeId);
     ASSERT_EQ (node.getRequiredChannels(), 4);
-    auto* sidechain = new FakeSidechainInput (2, 3, 0.25);
-    node.setSidechainInput (std::unique_ptr<FakeSidechainInput> (sidechain));
+    FakeMeter levelTap (node.getLevelMeter());
     node.prepareToPlay (sampleRate, 256);
-    EXPECT_EQ (sidechain->prepares, 1);
 
     juce::MidiBuffer midi;
     auto stereo = makeSineBlock (2, 256, 0, 441.0, sampleRate, 0.5);
     node.processBlock (stereo, midi);
-    EXPECT_EQ (sidechain->fills, 1);
-    EXPECT_EQ (sidechain->largestBefore, 0.0);
-    EXPECT_NE (sidechain->firstChannelSeen, stereo.getReadPointer (0));
+    EXPECT_EQ (levelTap.pushes, 1);
+    EXPECT_NE (levelTap.lastData, stereo.getReadPointer (0));
 
     // Enough channels: processed in place.
     auto four = makeSineBlock (4, 256, 0, 441.0, sampleRate, 0.5);
     node.processBlock (four, midi);
-    EXPECT_EQ (sidechain->firstChannelSeen, four.getReadPointer (0));
+    EXPECT_EQ (levelTap.lastData, four.getReadPointer (0));
 
     // Side-chain channels sharing storage go through the widened buffer.
     double* aliased[] = {four.getWritePointer (0), four.getWritePointer (1), four.getWritePointer (2),
                          four.getWritePointer (2)};
     juce::AudioBuffer<double> shared (aliased, 4, 256);
     node.processBlock (shared, midi);
-    EXPECT_NE (sidechain->firstChannelSeen, four.getReadPointer (0));
+    EXPECT_NE (levelTap.lastData, four.getReadPointer (0));
 }
 
 TEST (ModuleNode, BlocksBeyondThePreparedSizeAreProcessedWithoutOverrun)
@@ -366,12 +362,12 @@ TEST (ModuleNode, MonoNodeSilencesTheSecondChannelBeforeTheModule)
 TEST (ModuleNode, BypassedNodeFeedsItsDisplaysAndSendWithTheDrySignal)
 {
     TestModuleNode node (ModuleTypes::sendTypeId);
-    auto* send = new FakeSend();
-    node.setSend (std::unique_ptr<FakeSend> (send));
+    auto* send = node.getSend();
+    ASSERT_NE (send, nullptr);
     FakeMeter levelTap (node.getLevelMeter());
     auto* meter = &levelTap;
     node.prepareToPlay (sampleRate, 64);
-    EXPECT_EQ (send->prepares, 1);
+    EXPECT_EQ (send->getBuffer().getNumSamples(), 64);
 
     juce::MidiBuffer midi;
     auto runBlock = [&]
@@ -381,27 +377,28 @@ TEST (ModuleNode, BypassedNodeFeedsItsDisplaysAndSendWithTheDrySignal)
         return buffer;
     };
 
+    // Running, the module writes the send signal into the widened block's channels 2 and 3.
     runBlock();
-    EXPECT_EQ (send->blocks, 1);
-    EXPECT_FALSE (send->inactive);
+    EXPECT_GT (send->getBuffer().getMagnitude (0, 0, 64), 0.0);
+    EXPECT_FALSE (send->isInactive());
 
-    // Active through the crossfade, inactive once settled; the send keeps publishing.
+    // Active through the crossfade, inactive once settled; the send keeps publishing the dry block.
     node.setEnabled (false);
     runBlock();
-    EXPECT_FALSE (send->inactive);
+    EXPECT_FALSE (send->isInactive());
 
     for (int i = 0; i < fadeSamples / 64 + 1; ++i)
         runBlock();
 
-    EXPECT_TRUE (send->inactive);
-    const auto blocksWhenSettled = send->blocks;
+    // Settled, the send gets the two-channel dry block: silence.
+    EXPECT_TRUE (send->isInactive());
     const auto dry = runBlock();
-    EXPECT_EQ (send->blocks, blocksWhenSettled + 1);
+    EXPECT_EQ (send->getBuffer().getMagnitude (0, 64), 0.0);
     EXPECT_EQ (meter->lastBlock, std::vector<double> (dry.getReadPointer (0), dry.getReadPointer (0) + 64));
 
     node.setEnabled (true);
     runBlock();
-    EXPECT_FALSE (send->inactive);
+    EXPECT_FALSE (send->isInactive());
 }
 
 TEST (ModuleNode, BypassedNodeCopiesItsDryBlockIntoStorageSizedAtPrepare)

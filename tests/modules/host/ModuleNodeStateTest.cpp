@@ -39,6 +39,14 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
     return block;
 }
 
+juce::MemoryBlock blockOf (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    tree.writeToStream (out);
+    return block;
+}
+
 class StateListener : public Tessavon::FxRack::FxModuleProcessor::Listener
 {
 public:
@@ -343,55 +351,32 @@ TEST (ModuleNodeState, CustomStatesRoundTripAndEmptyOnesAreLeftOut)
     EXPECT_EQ (none.getNumChildren(), 0);
 }
 
-class RecordingSend : public KestraTest::FakeSend
-{
-public:
-    void getState (juce::MemoryBlock& destination) const override { destination.replaceAll ("send!", 5); }
-    void setState (const void* data, int size) override
-    {
-        restored = juce::String::fromUTF8 ((const char*) data, size);
-    }
-    juce::String restored;
-};
-
-class RecordingSidechainInput : public KestraTest::FakeSidechainInput
-{
-public:
-    RecordingSidechainInput()
-        : FakeSidechainInput (2, 3, 0.0)
-    {
-    }
-
-    juce::Uuid getCurrentSourceId() const override { return source; }
-    void restoreSelection (const juce::ValueTree& state) override
-    {
-        restored = state.getProperty ("currentSidechainInputId");
-    }
-
-    juce::Uuid source;
-    juce::String restored;
-};
-
 TEST (ModuleNodeState, ABlockCarriesTheSideChainSelectionAndTheSendState)
 {
-    TestModuleNode source (ModuleTypes::compressorTypeId);
-    auto input = std::make_unique<RecordingSidechainInput>();
-    const auto sourceId = input->source;
-    source.setSidechainInput (std::move (input));
-    source.setSend (std::make_unique<RecordingSend>());
-    const auto block = stateOf (source);
+    // A send node and a side-chain node: each block carries its own child.
+    TestModuleNode sendSource (ModuleTypes::sendTypeId);
+    sendSource.getSend()->setSendName ("Drums");
+    const auto sendBlock = stateOf (sendSource);
 
+    TestModuleNode sendTarget (ModuleTypes::sendTypeId);
+    sendTarget.setStateInformation (sendBlock.getData(), (int) sendBlock.getSize());
+    EXPECT_EQ (sendTarget.getSend()->getSendName(), "Drums");
+    EXPECT_EQ (sendTarget.getSend()->getSourceId(), sendSource.getSend()->getSourceId());
+
+    TestModuleNode compressor (ModuleTypes::compressorTypeId);
+    const auto block = stateOf (compressor);
+    const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+    EXPECT_EQ (tree.getChildWithName ("sidechainInput").getProperty ("currentSidechainInputId").toString(),
+               juce::String::repeatedString ("0", 32));
+    EXPECT_FALSE (tree.getChildWithName ("extdsp_Send").isValid());
+
+    // A saved selection is kept for later, also when no such source exists yet.
+    const juce::Uuid wanted;
+    auto saved = tree.createCopy();
+    saved.getChildWithName ("sidechainInput").setProperty ("currentSidechainInputId", wanted.toString(), nullptr);
+    const auto savedBlock = blockOf (saved);
     TestModuleNode target (ModuleTypes::compressorTypeId);
-    auto targetInput = std::make_unique<RecordingSidechainInput>();
-    auto* selection = targetInput.get();
-    target.setSidechainInput (std::move (targetInput));
-    auto targetSend = std::make_unique<RecordingSend>();
-    auto* send = targetSend.get();
-    target.setSend (std::move (targetSend));
-    target.setStateInformation (block.getData(), (int) block.getSize());
-
-    EXPECT_EQ (selection->restored, sourceId.toString());
-    EXPECT_EQ (target.getPendingState().getProperty ("currentSidechainInputId").toString(), sourceId.toString());
-    EXPECT_EQ (send->restored, "send!");
+    target.setStateInformation (savedBlock.getData(), (int) savedBlock.getSize());
+    EXPECT_EQ (target.getPendingState().getProperty ("currentSidechainInputId").toString(), wanted.toString());
 }
 } // namespace

@@ -5,8 +5,8 @@
 namespace KestraTest
 {
 TestModuleNode::TestModuleNode (const char* typeId, ModuleHostCallbacks callbacks,
-                                Tessavon::FxRack::ModuleRowContext* row)
-    : CppFxModuleProcessor (typeId, nullptr, row, std::move (callbacks))
+                                Tessavon::FxRack::ModuleRowContext* row, Tessavon::FxRack::RackContext* rack)
+    : CppFxModuleProcessor (typeId, rack, row, std::move (callbacks))
 {
     enabled = dynamic_cast<juce::AudioParameterBool*> (getEnabledParameter());
 }
@@ -63,21 +63,6 @@ void FakeMeter::newBlock (const juce::AudioBuffer<double>& block)
 
     if (block.getNumChannels() > 0)
         lastBlock.assign (block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
-}
-
-void FakeSidechainInput::fillSidechainChannels (juce::AudioBuffer<double>& block)
-{
-    ++fills;
-    firstChannelSeen = block.getReadPointer (0);
-
-    for (const auto ch : {left, right})
-    {
-        if (ch >= block.getNumChannels())
-            continue;
-
-        largestBefore = std::max (largestBefore, block.getMagnitude (ch, 0, block.getNumSamples()));
-        juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, block.getNumSamples());
-    }
 }
 
 void RecordingListener::onLatencyChanged (Tessavon::FxRack::FxModuleProcessor&, int samples)

@@ -9,14 +9,14 @@
 
 namespace KestraTest
 {
-/** A module node built the way a row builds one, with the parts that construction by type id
-    adds later supplied by the test: when asked, a latency parameter, meters, a send, a side-chain
-    input or an oversampler. */
+/** A module node built by type id the way a row builds one, with a few test setters: a latency
+    parameter, the linked module parameters and the on/off switch. */
 class TestModuleNode : public Tessavon::FxRack::CppFxModuleProcessor
 {
 public:
     explicit TestModuleNode (const char* typeId, ModuleHostCallbacks callbacks = {},
-                             Tessavon::FxRack::ModuleRowContext* row = nullptr);
+                             Tessavon::FxRack::ModuleRowContext* row = nullptr,
+                             Tessavon::FxRack::RackContext* rack = nullptr);
 
     /** Makes the parameter of that id the latency parameter; adds it as a float parameter (plain
         range 0..maximum) when the node has none. */
@@ -29,9 +29,6 @@ public:
 
     /** Sets the "device/enabled" parameter as a host would. */
     void setEnabled (bool shouldBeEnabled);
-
-    using CppFxModuleProcessor::setSend;
-    using CppFxModuleProcessor::setSidechainInput;
 
     /** The storage that a bypassed node copies its dry block into; null before preparation. */
     const double* getDryCopyStorage() const
@@ -59,42 +56,6 @@ public:
     int pushes = 0;
     std::vector<double> lastBlock;
     const double* lastData = nullptr;
-};
-
-/** Records what it was given and its inactive flag. */
-class FakeSend : public Tessavon::FxRack::NodeSend
-{
-public:
-    void prepareToPlay (double, int) override { ++prepares; }
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override { ++blocks; }
-    void setInactive (bool isInactive) noexcept override { inactive = isInactive; }
-
-    int prepares = 0;
-    int blocks = 0;
-    bool inactive = false;
-};
-
-/** Writes a constant into the side-chain channels and records what they held before. */
-class FakeSidechainInput : public Tessavon::FxRack::NodeSidechainInput
-{
-public:
-    FakeSidechainInput (int leftChannel, int rightChannel, double valueToWrite)
-        : left (leftChannel)
-        , right (rightChannel)
-        , value (valueToWrite)
-    {
-    }
-
-    void prepare (double, int) override { ++prepares; }
-    void fillSidechainChannels (juce::AudioBuffer<double>& block) override;
-
-    int left, right;
-    double value;
-    int prepares = 0;
-    int fills = 0;
-    double largestBefore = 0.0;
-    const double* firstChannelSeen = nullptr;
 };
 
 /** A row whose answers the test sets. */
