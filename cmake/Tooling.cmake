@@ -19,3 +19,12 @@ elseif(KESTRA_SANITIZER STREQUAL "thread")
 elseif(NOT KESTRA_SANITIZER STREQUAL "")
     message(FATAL_ERROR "KESTRA_SANITIZER must be address, thread or empty")
 endif()
+
+# Coverage instrumentation for the libFuzzer executables of fuzz/ (clang only).
+option(KESTRA_FUZZ "Instrument all code for libFuzzer" OFF)
+if(KESTRA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "KESTRA_FUZZ needs clang")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -24,23 +24,12 @@ constexpr auto macMetadataFolderName = "__MACOSX";
 constexpr int writeBufferSize = 16384;
 constexpr size_t maxPresetFileSize = Tessavon::BinaryValueTreeGuard::maxBytes;
 
-/** Reads a preset file: XML when it is a plain XML document, otherwise a checked binary value tree.
-    Only ordinary files are read, without blocking and up to the size limit. */
+/** Reads a preset file; only ordinary files are read, without blocking and up to the size limit. */
 juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
 {
     wasXml = false;
     const auto data = Tessavon::RegularFile::read (file, maxPresetFileSize);
-
-    if (!data || data->isEmpty())
-        return {};
-
-    if (auto xml = Tessavon::XmlPresetGuard::parse (data->getData(), data->getSize()))
-    {
-        wasXml = true;
-        return juce::ValueTree::fromXml (*xml);
-    }
-
-    return Tessavon::BinaryValueTreeGuard::read (*data);
+    return data ? Presets::readPresetData (*data, wasXml) : juce::ValueTree();
 }
 
 bool isInside (const juce::File& file, const juce::File& folder)
@@ -130,6 +119,22 @@ void Presets::extractFactoryPresets (const Config& config)
 
     if (macMetadata.exists())
         macMetadata.deleteRecursively();
+}
+
+juce::ValueTree Presets::readPresetData (const juce::MemoryBlock& data, bool& wasXml)
+{
+    wasXml = false;
+
+    if (data.isEmpty() || data.getSize() > maxPresetFileSize)
+        return {};
+
+    if (auto xml = Tessavon::XmlPresetGuard::parse (data.getData(), data.getSize()))
+    {
+        wasXml = true;
+        return juce::ValueTree::fromXml (*xml);
+    }
+
+    return Tessavon::BinaryValueTreeGuard::read (data);
 }
 
 juce::String Presets::getPresetFileExtension (const juce::String& brand)

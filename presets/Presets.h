@@ -92,6 +92,10 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
+    /** The tree of a preset file's bytes: XML when they are a plain XML document, otherwise a
+        checked binary value tree; invalid for anything else. */
+    static juce::ValueTree readPresetData (const juce::MemoryBlock& data, bool& wasXml);
+
     /** "." + the brand without blanks and hyphens, in lower case, + "preset". */
     static juce::String getPresetFileExtension (const juce::String& brand);
 

@@ -1,0 +1,305 @@
+#include "fuzz/FuzzSeeds.h"
+
+#include "common/ModuleTypeVocabulary.h"
+#include "fuzz/FuzzMacroRack.h"
+#include "fuzz/TreeChecks.h"
+#include "modules/host/CppFxModuleProcessor.h"
+#include "parameters/MacroAssignableParameter.h"
+#include "plugin/EmbeddedManifest.h"
+#include "presets/ReleaseProperties.h"
+
+namespace Tessavon::Fuzz
+{
+namespace
+{
+juce::MemoryBlock fromText (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock fromBytes (std::string_view bytes)
+{
+    return juce::MemoryBlock (bytes.data(), bytes.size());
+}
+
+juce::MemoryBlock withFirstByte (juce::uint8 first, const juce::MemoryBlock& rest)
+{
+    juce::MemoryBlock block (&first, 1);
+    block.append (rest.getData(), rest.getSize());
+    return block;
+}
+
+/** A plug-in host state as the front writes it: parameters and saved UI values. */
+juce::ValueTree makePluginState()
+{
+    juce::ValueTree params ("PARAMS");
+
+    for (int i = 0; i < 4; ++i)
+        params.appendChild (juce::ValueTree ("PARAM", {{"index", i},
+                                                       {"paramId", "MacroParameter_0" + juce::String (i)},
+                                                       {"name", "Macro " + juce::String (i + 1)},
+                                                       {"value", 0.25 * i}}),
+                            nullptr);
+
+    juce::ValueTree properties ("ZibboProperties");
+    properties.appendChild (
+        juce::ValueTree ("ZibboSavedUiProperties", {}, {juce::ValueTree ("PARAM", {{"name", "tab"}, {"value", 2}})}),
+        nullptr);
+
+    return juce::ValueTree ("ZibboParamTree", {{"uuid", juce::Uuid().toString()}}, {properties, params});
+}
+
+/** Every kind of value a tree can hold. */
+juce::ValueTree makeRichTree()
+{
+    juce::ValueTree tree ("Rich__flag_2");
+    tree.setProperty ("int", 42, nullptr);
+    tree.setProperty ("int64", (juce::int64) 1 << 40, nullptr);
+    tree.setProperty ("double", -0.125, nullptr);
+    tree.setProperty ("yes", true, nullptr);
+    tree.setProperty ("text", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xe2\x82\xac")), nullptr);
+    tree.setProperty ("blob", juce::var (juce::MemoryBlock ("\x00\xff\x01", 3)), nullptr);
+    tree.setProperty ("list", juce::Array<juce::var>{1, "two", juce::Array<juce::var>{3.0, false}}, nullptr);
+    tree.appendChild (juce::ValueTree ("Child", {{"Level__flag_1", 7}}), nullptr);
+    return tree;
+}
+
+Garrowin::Product::ReleaseData makeRelease()
+{
+    Garrowin::Product::ReleaseData release;
+    release.version = "1.0.2";
+    release.description = "Fixes";
+    release.publishedAt = juce::Time (1700000000000);
+    release.downloadUrl = juce::URL ("https://example.invalid/release?id=1");
+    release.currentBuild.size = 1234;
+    release.currentBuild.status = "ready";
+
+    Garrowin::Product::DownloadEntry download;
+    download.key = "linux";
+    download.name = "KESTRA LT";
+    download.platform = "linux-x64";
+    download.size = 99;
+    download.files = {"a/b.so", "", "c.txt"};
+    release.downloads.add (download);
+    return release;
+}
+
+juce::ValueTree makeRackState()
+{
+    juce::ValueTree product ("ProductProperties", {{"newProduct", false}, {"id", "kestra"}});
+    product.appendChild (Garrowin::ReleaseProperties::buildReleaseTree (makeRelease(), true, false, false).tree,
+                         nullptr);
+    product.appendChild (
+        juce::ValueTree ("PresetProperties", {{"fileHash", "abc"}, {"uploadedAt", "2024-01-02T03:04:05.678+01:00"}}),
+        nullptr);
+    return juce::ValueTree ("rackProcessorSaveTree", {}, {juce::ValueTree ("FxRack"), product});
+}
+
+juce::MemoryBlock makeNodeState (int typeIndex)
+{
+    FxRack::CppFxModuleProcessor node (ModuleTypes::moduleTypeIds()[typeIndex], nullptr, nullptr, {});
+    auto& parameters = node.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost ((float) ((i * 7) % 10) / 10.0f);
+
+    juce::MemoryBlock state;
+    node.getStateInformation (state);
+    return withFirstByte ((juce::uint8) typeIndex, state);
+}
+
+juce::MemoryBlock makeMacroNode (int targetKind, int macroType)
+{
+    SilentProcessor front;
+    FuzzMacroRack rack;
+    MacroParameter macro (front, rack, 0, juce::ParameterID{"MacroParameter_00", 1});
+    juce::AudioParameterFloat target (juce::ParameterID{"target", 1}, "Target",
+                                      juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), -6.0f);
+
+    if (macroType == MacroParameter::list)
+        macro.setListItems ({"low", "mid", "high"});
+
+    macro.setType (macroType);
+    MacroAssignableParameter assignment (&macro, &target, nullptr);
+    assignment.setRange (-40.0f, -3.0f);
+    assignment.setListMap ({0.1f, 0.5f, 0.9f});
+
+    juce::ValueTree node ("PARAM");
+    macro.writeToTree (node);
+    assignment.writeToTree (node);
+    return withFirstByte ((juce::uint8) targetKind, toBinary (node));
+}
+
+/** One node of n properties "p0", "p1"..., written by hand. */
+juce::MemoryBlock nodeWithProperties (const char* type, int n)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeString (type);
+    stream.writeCompressedInt (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        stream.writeString ("p" + juce::String (i));
+        stream.writeCompressedInt (0);
+    }
+
+    stream.writeCompressedInt (0);
+    return stream.getMemoryBlock();
+}
+} // namespace
+
+std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
+{
+    if (targetName == "presetFile")
+        return {toBinary (makePluginState()), fromText (makePluginState().toXmlString()), toBinary (makeRackState())};
+
+    if (targetName == "xmlPreset")
+        return {fromText (makePluginState().toXmlString()),
+                fromText (
+                    "<?xml version=\"1.0\"?><!-- c --><a x='&#x3c;&amp;' y=\"&#233;\">t<![CDATA[<b>]]><?p?><b/></a>")};
+
+    if (targetName == "hostState")
+        return {toBinary (makePluginState()), toBinary (makeRichTree())};
+
+    if (targetName == "moduleNodeState")
+    {
+        std::vector<juce::MemoryBlock> seeds;
+
+        for (int i = 0; i < ModuleTypes::numModuleTypes; ++i)
+            seeds.push_back (makeNodeState (i));
+
+        return seeds;
+    }
+
+    if (targetName == "macroAssignmentState")
+        return {makeMacroNode (0, MacroParameter::knob), makeMacroNode (1, MacroParameter::list),
+                makeMacroNode (2, MacroParameter::button)};
+
+    if (targetName == "catalogueRecord")
+        return {toBinary (makeRackState()),
+                toBinary (Garrowin::ReleaseProperties::buildReleaseTree (makeRelease(), false, true, false).tree)};
+
+    if (targetName == "manifestText")
+        return {juce::MemoryBlock (EmbeddedData::manifestJson, EmbeddedData::manifestJsonSize),
+                fromText ("{\"name\": \"x\", \"latestRelease\": {\"downloads\": [{}]}}")};
+
+    return {};
+}
+
+std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName)
+{
+    // A name with overlong UTF-8 after the flag marker: the identifier once overran its buffer.
+    std::string overlongPairs;
+
+    for (int i = 0; i < 12; ++i)
+        overlongPairs += "\xc1\x81";
+
+    const auto overlongName = [&overlongPairs]
+    {
+        juce::MemoryOutputStream stream;
+        stream.writeString ("ZibboParamTree");
+        stream.writeCompressedInt (1);
+        const auto name = "p__flag_" + overlongPairs + overlongPairs;
+        stream.write (name.data(), name.size());
+        stream.writeByte (0);
+        stream.writeCompressedInt (0);
+        stream.writeCompressedInt (0);
+        return stream.getMemoryBlock();
+    };
+
+    // The XML reader once overran on an overlong attribute name and read past a cut-off sequence.
+    const auto overlongXml = [&overlongPairs] { return fromBytes ("<a x" + overlongPairs + "=\"1\"/>"); };
+    const auto cutShortXml = [] { return fromBytes ("<a>\xe2\x82"); };
+
+    // Reading once took time that grew with the square of an element's attributes.
+    const auto manyAttributes = []
+    {
+        std::string text = "<a";
+
+        for (int i = 0; i < 100000; ++i)
+            text += " n" + std::to_string (i) + "=\"\"";
+
+        return fromBytes (text + "/>");
+    };
+
+    if (targetName == "presetFile")
+        return {overlongName(), overlongXml(), cutShortXml(), manyAttributes(),
+                nodeWithProperties ("ZibboParamTree", 200000)};
+
+    if (targetName == "xmlPreset")
+        return {overlongXml(), cutShortXml(), manyAttributes(), fromBytes (std::string (300000, '<'))};
+
+    if (targetName == "hostState")
+        return {overlongName(), nodeWithProperties ("ZibboParamTree", 200000)};
+
+    if (targetName == "moduleNodeState")
+        return {withFirstByte (0, overlongName()), withFirstByte (3, nodeWithProperties ("ZibboParamTree", 200000))};
+
+    if (targetName == "macroAssignmentState")
+    {
+        // A stored range of infinity or 1e308 once drove the target to NaN.
+        std::vector<juce::MemoryBlock> inputs;
+
+        for (const auto direct : {true, false})
+        {
+            const juce::ValueTree node ("PARAM", {{"macroParameterRangeStart", 1.0e308},
+                                                  {"macroParameterRangeEnd", -std::numeric_limits<double>::infinity()},
+                                                  {"macroParameterDirectMapping", direct}});
+            inputs.push_back (withFirstByte (direct ? 0 : 2, toBinary (node)));
+        }
+
+        return inputs;
+    }
+
+    if (targetName == "catalogueRecord")
+    {
+        // A file list that is not well-formed UTF-8 once made the split copy a negative length.
+        juce::MemoryOutputStream badFiles;
+        badFiles.writeString ("ManifestProperties");
+        badFiles.writeCompressedInt (1);
+        badFiles.writeString ("files");
+        badFiles.writeCompressedInt (6);
+        badFiles.writeByte (5);
+        badFiles.write ("a\n\xe2\x82", 4);
+        badFiles.writeByte (0);
+        badFiles.writeCompressedInt (0);
+        return {badFiles.getMemoryBlock()};
+    }
+
+    // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader.
+    if (targetName == "manifestText")
+        return {fromBytes (std::string (100000, '[') + std::string (100000, ']')),
+                fromBytes ("{\"name\": \"" + std::string (10, '{') + "\"")};
+
+    return {};
+}
+
+juce::MemoryBlock fromHex (const juce::String& text)
+{
+    juce::MemoryOutputStream bytes;
+    int high = -1;
+
+    for (const auto c : text)
+    {
+        if (juce::CharacterFunctions::isWhitespace (c))
+            continue;
+
+        const auto digit = juce::CharacterFunctions::getHexDigitValue (c);
+
+        if (digit < 0)
+            return {};
+
+        if (high < 0)
+        {
+            high = digit;
+        }
+        else
+        {
+            bytes.writeByte ((char) (high * 16 + digit));
+            high = -1;
+        }
+    }
+
+    return high < 0 ? bytes.getMemoryBlock() : juce::MemoryBlock();
+}
+} // namespace Tessavon::Fuzz

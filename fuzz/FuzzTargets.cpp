@@ -1,0 +1,40 @@
+#include "fuzz/FuzzTargets.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Tessavon::Fuzz
+{
+const std::vector<Target>& getTargets()
+{
+    static const std::vector<Target> targets{
+        {"presetFile", readPresetFile},
+        {"xmlPreset", readXmlPreset},
+        {"hostState", readHostState},
+        {"moduleNodeState", restoreModuleNode},
+        {"macroAssignmentState", restoreMacroAssignment},
+        {"catalogueRecord", readCatalogueRecord},
+        {"manifestText", readManifestText},
+    };
+
+    return targets;
+}
+
+const Target* findTarget (std::string_view name)
+{
+    for (const auto& target : getTargets())
+        if (name == target.name)
+            return &target;
+
+    return nullptr;
+}
+
+void require (bool condition, const char* promise)
+{
+    if (condition)
+        return;
+
+    std::fprintf (stderr, "broken promise: %s\n", promise);
+    std::abort();
+}
+} // namespace Tessavon::Fuzz

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Tessavon::Fuzz
+{
+/** One reader of outside input, run on arbitrary bytes. A target returns normally for every
+    input; where a reader breaks a promise (a tree it accepted cannot be read back after writing,
+    a value leaves its range) the target stops the program, so that the fuzzer and the replay
+    test both see it. Targets run on the message thread. */
+struct Target
+{
+    const char* name;
+    void (*run) (const std::uint8_t* data, size_t size);
+};
+
+/** Every target, in a fixed order. */
+const std::vector<Target>& getTargets();
+
+/** The target of that name, or null. */
+const Target* findTarget (std::string_view name);
+
+/** Stops the program with a message when a promise is broken. */
+void require (bool condition, const char* promise);
+
+// The targets: a preset file's bytes, an XML preset's text, a host state block, a module node's
+// state block (its first byte picks the module type), a macro's saved node with its assignment, a
+// catalogue tree, and the product manifest's text.
+void readPresetFile (const std::uint8_t* data, size_t size);
+void readXmlPreset (const std::uint8_t* data, size_t size);
+void readHostState (const std::uint8_t* data, size_t size);
+void restoreModuleNode (const std::uint8_t* data, size_t size);
+void restoreMacroAssignment (const std::uint8_t* data, size_t size);
+void readCatalogueRecord (const std::uint8_t* data, size_t size);
+void readManifestText (const std::uint8_t* data, size_t size);
+} // namespace Tessavon::Fuzz
