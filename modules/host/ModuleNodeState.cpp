@@ -3,6 +3,7 @@
 #include "modules/host/RecordText.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace Tessavon::FxRack
 {
@@ -34,24 +35,43 @@ juce::RangedAudioParameter* rangedAt (const juce::Array<juce::AudioProcessorPara
     return dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
 }
 
-juce::RangedAudioParameter* findTarget (const juce::Array<juce::AudioProcessorParameter*>& parameters, int index,
-                                        const juce::String& id, const juce::String& name)
+/** Finds a record's parameter: the one at its index when the id agrees there, else the first with
+    its id, else the first with its name. The ids and names are read once, so that a state of many
+    records costs time in proportion to its size. */
+class ParameterLookup
 {
-    if ((unsigned int) index < (unsigned int) parameters.size())
-        if (auto* parameter = rangedAt (parameters, index); parameter != nullptr && parameter->getParameterID() == id)
-            return parameter;
+public:
+    explicit ParameterLookup (const juce::Array<juce::AudioProcessorParameter*>& parametersToSearch)
+        : parameters (parametersToSearch)
+    {
+        for (int i = parameters.size(); --i >= 0;)
+        {
+            if (auto* parameter = rangedAt (parameters, i))
+            {
+                byId[parameter->getParameterID()] = parameter;
+                byName[parameter->getName (maximumNameLength)] = parameter;
+            }
+        }
+    }
 
-    for (int i = 0; i < parameters.size(); ++i)
-        if (auto* parameter = rangedAt (parameters, i); parameter != nullptr && parameter->getParameterID() == id)
-            return parameter;
+    juce::RangedAudioParameter* find (int index, const juce::String& id, const juce::String& name) const
+    {
+        if ((unsigned int) index < (unsigned int) parameters.size())
+            if (auto* parameter = rangedAt (parameters, index);
+                parameter != nullptr && parameter->getParameterID() == id)
+                return parameter;
 
-    for (int i = 0; i < parameters.size(); ++i)
-        if (auto* parameter = rangedAt (parameters, i);
-            parameter != nullptr && parameter->getName (maximumNameLength) == name)
-            return parameter;
+        if (const auto found = byId.find (id); found != byId.end())
+            return found->second;
 
-    return nullptr;
-}
+        const auto found = byName.find (name);
+        return found != byName.end() ? found->second : nullptr;
+    }
+
+private:
+    const juce::Array<juce::AudioProcessorParameter*>& parameters;
+    std::unordered_map<juce::String, juce::RangedAudioParameter*> byId, byName;
+};
 } // namespace
 
 juce::ValueTree ModuleNodeState::write (const juce::Uuid& uuid, std::optional<int> filterType,
@@ -156,6 +176,7 @@ void ModuleNodeState::applyParameters (const juce::ValueTree& root,
                                        const PresetTest& isPresetParameter)
 {
     const auto records = root.getChildWithName (parametersType);
+    const ParameterLookup lookup (parameters);
 
     for (const auto& record : records)
     {
@@ -164,8 +185,8 @@ void ModuleNodeState::applyParameters (const juce::ValueTree& root,
         if (!isPresetParameter (id))
             continue;
 
-        auto* target = findTarget (parameters, (int) record.getProperty (indexProperty, -1), id,
-                                   record.getProperty (nameProperty).toString());
+        auto* target = lookup.find ((int) record.getProperty (indexProperty, -1), id,
+                                    record.getProperty (nameProperty).toString());
 
         // A record without a usable value keeps the parameter as it is.
         const auto* value = record.getPropertyPointer (valueProperty);
