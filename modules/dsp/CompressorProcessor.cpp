@@ -355,8 +355,12 @@ bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSetti
     if (settings.rmsMode)
     {
         for (int ch = 0; ch < 2; ++ch)
+        {
             for (int i = 0; i < numSamples; ++i)
-                c.level[ch][i] = rms[ch].pushSquare (c.detector[ch][i] * c.detector[ch][i]);
+                c.level[ch][i] = rms[ch].pushSquareMean (c.detector[ch][i] * c.detector[ch][i]);
+
+            VectorMath::squareRoots (c.level[ch], c.level[ch], numSamples);
+        }
     }
     else
     {
