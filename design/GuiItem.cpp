@@ -1,5 +1,7 @@
 #include "design/GuiItem.h"
 
+#include "design/GuiItemBorderDragger.h"
+
 #include "common/DesignVocabulary.h"
 #include "design/MagicGUIBuilder.h"
 #include "design/Stylesheet.h"
@@ -11,43 +13,11 @@ namespace
 namespace Ids = Tessavon::DesignIds;
 
 const juce::String selectedDragDescription{"selected"};
+const juce::String dragTransactionName{"Drag component position"};
 constexpr int minimumVisibleContent = 3;
 constexpr int dragHoverTextLines = 3;
 constexpr float disabledAlphaInEditMode = 0.4f;
 } // namespace
-
-/** Resizes a selected item in edit mode. */
-class GuiItem::BorderDragger : public juce::ResizableBorderComponent
-{
-public:
-    using juce::ResizableBorderComponent::ResizableBorderComponent;
-};
-
-//==============================================================================
-GuiItem::AnimationHelper::AnimationHelper (GuiItem& ownerToUse)
-    : owner (ownerToUse)
-{
-}
-
-GuiItem::AnimationHelper::~AnimationHelper()
-{
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
-}
-
-void GuiItem::AnimationHelper::updateRegistration()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    if (active && (fadeEnabled || itemAnimationEnabled))
-        desktop.addGlobalMouseListener (this);
-    else
-        desktop.removeGlobalMouseListener (this);
-}
-
-void GuiItem::AnimationHelper::stopFade()
-{
-    // No fade runs yet: hovering does not animate items.
-}
 
 //==============================================================================
 GuiItem::GuiItem (MagicGUIBuilder& builderToUse, juce::ValueTree node)
@@ -218,6 +188,38 @@ void GuiItem::setDraggable (bool shouldBeDraggable)
         return;
 
     componentDragger = std::make_unique<juce::ComponentDragger>();
+
+    if (!isResizable())
+        return;
+
+    borderDragger = std::make_unique<BorderDragger> (*this);
+    auto* frame = borderDragger.get();
+    const SafePointer<GuiItem> item (this);
+
+    frame->onDragStart = [item]
+    {
+        if (item != nullptr)
+            if (auto* undo = item->builder.getUndoManager())
+                undo->beginNewTransaction (dragTransactionName);
+    };
+    frame->onDragging = [item, frame]
+    {
+        if (item != nullptr)
+            item->borderDragged (frame->getChangeOfBounds());
+    };
+    frame->onDragEnd = [item]
+    {
+        if (item != nullptr)
+            item->triggerAsyncUpdate();
+    };
+
+    frame->setBounds (getLocalBounds());
+    addAndMakeVisible (frame);
+}
+
+compat::AnimatorSetBuilder GuiItem::createItemAnimation (bool forward)
+{
+    return compat::AnimatorSetBuilder (createValueAnimation (forward).build());
 }
 
 GuiItem* GuiItem::findParentItem() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "compat/AnimatorSetBuilder.h"
+#include "compat/VBlankAnimatorUpdater.h"
+#include "compat/ValueAnimatorBuilder.h"
 #include "design/ItemDecorator.h"
 #include "design/SettableProperty.h"
 #include "design/ValueLambda.h"
@@ -42,9 +45,13 @@ public:
         juce::String group;
     };
 
-    /** Shows and hides a "disappearing" item while the pointer is over its hover group. It
-        listens to the application's mouse events only while it can react to them. */
-    class AnimationHelper : public juce::MouseListener
+    /** Shows a "disappearing" item while the pointer is over an item of its hover group (by
+        default the items bound to the same parameter) and hides it again half a second after
+        the pointer left the group, fading over 200 ms; runs the item's own hover animation
+        forwards and backwards. It listens to the application's mouse events only while it can
+        react to them. Fades advance on the vertical blanks of the item's window, at the
+        animation clock's time. Message thread only. */
+    class AnimationHelper : public juce::MouseListener, public juce::Timer
     {
     public:
         explicit AnimationHelper (GuiItem& owner);
@@ -52,16 +59,40 @@ public:
 
         /** Listens globally exactly while `active` and (`fadeEnabled` or `itemAnimationEnabled`). */
         void updateRegistration();
+        bool isListeningGlobally() const noexcept { return listening; }
 
-        /** Ends any fade in progress. */
+        /** Replaces the fade by an idle one, which ends any fade in progress. */
         void stopFade();
+
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+
+        /** The hide delay's tick: starts the prepared fade-out once the pointer has left the group. */
+        void timerCallback() override;
+
+        void startItemAnimation (bool forward);
+
+        compat::VBlankAnimatorUpdater& getUpdater() noexcept { return updater; }
 
         bool active = false;
         bool fadeEnabled = false;
         bool itemAnimationEnabled = false;
 
     private:
+        void show();
+        void hide();
+        compat::Animator makeFade (float targetAlpha) const;
+        bool isOverGroup (const juce::Component* component) const;
+        bool startsItemAnimation (const juce::Component* component) const;
+
         GuiItem& owner;
+        compat::Animator fadeAnimator{compat::ValueAnimatorBuilder().build()};
+        compat::Animator::Weak pendingFadeOut;
+        compat::Animator itemAnimator{compat::ValueAnimatorBuilder().build()};
+        compat::VBlankAnimatorUpdater updater;
+        const int hideDelayMs = 500;
+        const int fadeDurationMs = 200;
+        bool listening = false;
 
         JUCE_DECLARE_NON_COPYABLE (AnimationHelper)
     };
@@ -118,6 +149,8 @@ public:
     virtual void nodePropertyChanged (const juce::Identifier& property) { update(); }
     virtual void editModeChanged (bool isEditing) {}
     void handleAsyncUpdate() override { savePositionToNode(); }
+    virtual compat::ValueAnimatorBuilder createValueAnimation (bool forward) { return {}; }
+    virtual compat::AnimatorSetBuilder createItemAnimation (bool forward);
     virtual bool wantsItemAnimation() const { return false; }
     virtual bool isGroupedWith (const GuiItem& other) const;
 
@@ -168,6 +201,9 @@ public:
     PositionValue getPosY() const noexcept { return posY; }
     PositionValue getPosWidth() const noexcept { return posWidth; }
     PositionValue getPosHeight() const noexcept { return posHeight; }
+    AnimationHelper& getAnimationHelper() noexcept { return animationHelper; }
+    juce::ComponentDragger* getComponentDragger() const noexcept { return componentDragger.get(); }
+    BorderDragger* getBorderDragger() const noexcept { return borderDragger.get(); }
 
 protected:
     MagicGUIBuilder& builder;

@@ -1,6 +1,8 @@
 #include "design/MagicGUIBuilder.h"
 
 #include "common/DesignVocabulary.h"
+#include "design/Container.h"
+#include "design/RootItem.h"
 
 namespace Mavrel
 {
@@ -47,6 +49,12 @@ juce::var builtInDefault (const juce::Identifier& property)
 juce::String colourAsDefaultText (juce::Colour colour)
 {
     return juce::String::toHexString ((int) colour.getARGB());
+}
+
+// A stored position as a whole number: a text counts with its leading whole number ("25%" is 25).
+int wholeNumber (const juce::var& value)
+{
+    return value.isString() ? value.toString().getIntValue() : (int) value;
 }
 
 juce::ValueTree findOtherOfType (const juce::ValueTree& tree, const juce::ValueTree& node)
@@ -226,14 +234,16 @@ void MagicGUIBuilder::clearGUI()
     updateComponents();
 }
 
-std::unique_ptr<GuiItem> MagicGUIBuilder::createRootItem (const juce::ValueTree&)
+std::unique_ptr<GuiItem> MagicGUIBuilder::createRootItem (const juce::ValueTree& node)
 {
-    return {};
+    auto rootItem = std::make_unique<RootItem> (*this, node);
+    rootItem->configureStyle();
+    return rootItem;
 }
 
-std::unique_ptr<GuiItem> MagicGUIBuilder::createContainer (const juce::ValueTree&)
+std::unique_ptr<GuiItem> MagicGUIBuilder::createContainer (const juce::ValueTree& node)
 {
-    return {};
+    return std::make_unique<Container> (*this, node);
 }
 
 void MagicGUIBuilder::valueTreeRedirected (juce::ValueTree&)
@@ -264,6 +274,49 @@ juce::var MagicGUIBuilder::getPropertyDefault (const juce::Identifier& property,
 juce::UndoManager* MagicGUIBuilder::getUndoManager()
 {
     return &undo;
+}
+
+void MagicGUIBuilder::draggedItemOnto (juce::ValueTree& dragged, juce::ValueTree& target, juce::Point<int> position,
+                                       int index, bool beginTransaction)
+{
+    if (dragged == target)
+        return;
+
+    const auto targetIsView = target.getType() == Ids::view;
+    if (target.isAChildOf (dragged) || (!targetIsView && !target.getParent().isValid()))
+        return;
+
+    setEditMode (true);
+
+    auto* undoManager = getUndoManager();
+    if (beginTransaction && undoManager != nullptr)
+        undoManager->beginNewTransaction();
+
+    if (position.x > 0 && position.y > 0)
+    {
+        dragged.setProperty (Ids::posX, position.x, undoManager);
+        dragged.setProperty (Ids::posY, position.y, undoManager);
+    }
+
+    auto targetParent = target.getParent();
+
+    if (auto oldParent = dragged.getParent(); oldParent.isValid())
+        oldParent.removeChild (dragged, undoManager);
+
+    if (targetIsView)
+    {
+        target.addChild (dragged, index, undoManager);
+        return;
+    }
+
+    if (index < 0 && targetParent.isValid())
+        index = targetParent.indexOf (target);
+
+    dragged.setProperty (Ids::posX, wholeNumber (target[Ids::posX]) + wholeNumber (dragged[Ids::posX]), undoManager);
+    dragged.setProperty (Ids::posY, wholeNumber (target[Ids::posY]) + wholeNumber (dragged[Ids::posY]), undoManager);
+
+    if (targetParent.isValid())
+        targetParent.addChild (dragged, index, undoManager);
 }
 
 bool MagicGUIBuilder::isNotGuiTreeRoot (const juce::ValueTree& node) const
@@ -390,5 +443,28 @@ void MagicGUIBuilder::selectNodes (const juce::Array<juce::ValueTree>& nodes)
 void MagicGUIBuilder::setSelectedNode (const juce::ValueTree& node)
 {
     selectNodes (node.isValid() ? juce::Array<juce::ValueTree>{node} : juce::Array<juce::ValueTree>{});
+}
+void MagicGUIBuilder::updateSelectedNode (bool asynchronous)
+{
+    if (creatingItem)
+        return;
+
+    if (!asynchronous)
+    {
+        const auto node = selectedNode;
+        listeners.call ([&node] (Listener& l) { l.selectionChanged (node); });
+        return;
+    }
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return;
+
+    juce::MessageManager::callAsync (
+        [weakBuilder = getWeakReference()]
+        {
+            if (auto* builder = weakBuilder.get())
+                builder->updateSelectedNode (false);
+        });
 }
 } // namespace Mavrel

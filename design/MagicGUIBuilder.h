@@ -82,6 +82,14 @@ public:
     /** The default of a property: the item type's record when it has one, else the built-in table. */
     virtual juce::var getPropertyDefault (const juce::Identifier& property, const juce::Identifier& itemType) const;
     virtual juce::UndoManager* getUndoManager();
+
+    /** Moves or inserts the dragged node where an item was dropped: into a "View" target at the
+        index (a negative one appends), or beside another target, before it when the index is
+        negative, offset by its position. Switches edit mode on and, when asked, begins a new undo
+        transaction, so that one undo reverts the whole move. A drop onto the dragged node itself or
+        onto a node inside it, and onto a parentless node that is not a "View", changes nothing. */
+    virtual void draggedItemOnto (juce::ValueTree& dragged, juce::ValueTree& target, juce::Point<int> position,
+                                  int index, bool beginTransaction);
     virtual bool isNotGuiTreeRoot (const juce::ValueTree& node) const;
     virtual bool getBuilderFlag() const { return true; }
 
@@ -111,6 +119,10 @@ public:
     bool isEditModeOn() const noexcept { return editMode; }
     void selectNodes (const juce::Array<juce::ValueTree>& nodes);
     void setSelectedNode (const juce::ValueTree& node);
+
+    /** Tells the listeners the selected node again, now or from a posted message that does
+        nothing once the builder is gone; nothing while an item is being created. */
+    void updateSelectedNode (bool asynchronous);
     const juce::Array<juce::ValueTree>& getSelectedNodes() const noexcept { return selectedNodes; }
     const juce::ValueTree& getSelectedNode() const noexcept { return selectedNode; }
     bool isCreatingItem() const noexcept { return creatingItem; }

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace Mavrel
 {
@@ -12,7 +13,7 @@ namespace Mavrel
     published by the processing side, prepared with the rate and block size of the processor and
     optionally offering background work for the GUI state's visualiser thread.
 
-    The active flag may be read and written from any thread. */
+    The active flag and the data counter may be read and written from any thread. */
 class MagicPlotSource
 {
 public:
@@ -34,8 +35,16 @@ public:
     /** Work for the visualiser thread, or null when the source has none. */
     virtual juce::TimeSliceClient* getBackgroundJob() { return nullptr; }
 
+    /** How often new data arrived; plot displays compare it with the count they last drew. */
+    uint64_t getDataCounter() const noexcept { return dataCounter.load(); }
+
+protected:
+    /** Derived sources call this whenever they have taken new data. */
+    void noteNewData() noexcept { dataCounter.fetch_add (1); }
+
 private:
     std::atomic<bool> active{true};
+    std::atomic<uint64_t> dataCounter{0};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MagicPlotSource)
     JUCE_DECLARE_NON_COPYABLE (MagicPlotSource)

@@ -20,11 +20,17 @@ TestBuilder::TestBuilder (Mavrel::MagicGUIState& state)
 
 std::unique_ptr<Mavrel::GuiItem> TestBuilder::createRootItem (const juce::ValueTree& node)
 {
+    if (frameworkContainers)
+        return MagicGUIBuilder::createRootItem (node);
+
     return std::make_unique<TestContainer> (*this, node);
 }
 
 std::unique_ptr<Mavrel::GuiItem> TestBuilder::createContainer (const juce::ValueTree& node)
 {
+    if (frameworkContainers)
+        return MagicGUIBuilder::createContainer (node);
+
     return std::make_unique<TestContainer> (*this, node);
 }
 

@@ -30,7 +30,8 @@ public:
     juce::UndoManager& getUndo() { return undo; }
 
     juce::StringArray log;
-    juce::var displayDefault; // replaces the built-in "display" default when not void
+    juce::var displayDefault;         // replaces the built-in "display" default when not void
+    bool frameworkContainers = false; // the framework's root item and containers in place of test containers
 };
 
 /** An item of type "Label": a plain widget and no records of its own. */
