@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <thread>
 #include <vector>
@@ -41,8 +42,14 @@ public:
         preparedBlockSize = blockSize;
     }
 
-    void processOversampled (juce::AudioBuffer<double>& block, juce::MidiBuffer&) override
+    void processOversampled (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) override
     {
+        midiEvents = 0;
+
+        for (const auto metadata : midi)
+            if (midiEvents < (int) midiPositions.size())
+                midiPositions[(size_t) midiEvents++] = metadata.samplePosition;
+
         for (int ch = 0; ch < block.getNumChannels(); ++ch)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, block.getNumSamples());
     }
@@ -56,6 +63,8 @@ public:
     const int processorLatency;
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
+    std::array<int, 4> midiPositions{};
+    int midiEvents = 0;
     std::atomic<int> parameterUpdates{0};
 };
 
@@ -379,6 +388,35 @@ TEST_F (OversamplingSwitcherTest, AWholeSwitchAllocatesNothing)
 
     EXPECT_EQ (counter.getCount(), 0);
     EXPECT_EQ (valueOf (switcher->getCurrentProcessor()), 2.0);
+}
+
+TEST (OversamplingProcessorTest, AtMostSixteenTimesAndMidiRetimedWithinItsReservedStorage)
+{
+    ConstantProcessor processor (2, 8, 1, 1.0, 0);
+    EXPECT_EQ (processor.getStageCount(), 4);
+    EXPECT_EQ (processor.getFactor(), 16);
+    processor.initialise (32);
+
+    juce::AudioBuffer<double> input (2, 32), output (2, 32);
+    input.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 31);
+
+    processor.process (input, output, midi);
+    EXPECT_EQ (processor.midiEvents, 2);
+    EXPECT_EQ (processor.midiPositions[0], 3 * 16);
+    EXPECT_EQ (processor.midiPositions[1], 31 * 16);
+
+    // More events than the reserved storage holds: the rest are dropped, nothing is allocated.
+    juce::MidiBuffer flood;
+
+    for (int i = 0; i < 1000; ++i)
+        flood.addEvent (juce::MidiMessage::controllerEvent (1, 7, i % 128), i % 32);
+
+    const KestraTest::AllocationCounter counter;
+    processor.process (input, output, flood);
+    EXPECT_EQ (counter.getCount(), 0);
 }
 
 TEST (OversamplingUpdaterThread, EndsWithTheLastSwitcherAndStartsWithTheNext)
