@@ -51,6 +51,16 @@ double GainReductionParameter::toDecibels (float normalisedValue) noexcept
 
 juce::String GainReductionParameter::getText (float normalisedValue, int) const
 {
+    return decibelText (normalisedValue);
+}
+
+float GainReductionParameter::getValueForText (const juce::String& text) const
+{
+    return valueForDecibelText (text);
+}
+
+juce::String GainReductionParameter::decibelText (float normalisedValue)
+{
     auto decibels = toDecibels (normalisedValue);
 
     // A reduction too small to show reads as none, not as "-0.00".
@@ -60,7 +70,7 @@ juce::String GainReductionParameter::getText (float normalisedValue, int) const
     return juce::String (decibels, 2);
 }
 
-float GainReductionParameter::getValueForText (const juce::String& text) const
+float GainReductionParameter::valueForDecibelText (const juce::String& text)
 {
     const auto decibels = juce::jlimit (floorDecibels, 0.0, text.trimStart().getDoubleValue());
     return juce::jlimit (0.0f, 1.0f, (float) (1.0 - std::pow (10.0, decibels / 20.0)));

@@ -30,6 +30,12 @@ public:
     /** The reduction in dB that a value stands for: 0 or below, never under -100. */
     static double toDecibels (float normalisedValue) noexcept;
 
+    /** The text of a value, shared with the rack's aggregate: the reduction in dB, two decimals. */
+    static juce::String decibelText (float normalisedValue);
+
+    /** The value of a text in dB, clamped to 0..1. */
+    static float valueForDecibelText (const juce::String& text);
+
 private:
     std::atomic<float> value{0.0f};
 

@@ -7,6 +7,7 @@
 #include "modules/host/CppOversamplingProcessor.h"
 #include "modules/host/ModuleHostParameters.h"
 #include "modules/host/ModuleNodeState.h"
+#include "modules/host/MultibandGrMeterProcessor.h"
 #include "modules/host/SidechainInput.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
         requiredChannels = juce::jmax (requiredChannels, (int) descriptor->gainReductionChannel + 1);
 
     createGainReductionParameter();
+    createBandMeter();
     createParameters();
 
     if (oversamplingParameter != nullptr)
@@ -129,6 +131,18 @@ void CppFxModuleProcessor::createGainReductionParameter()
     addParameter (gainReductionParameter);
     gainReductionMeter = std::make_unique<QZ::Meters::Processor>();
     gainReductionMeter->setNumChannels (1);
+}
+
+void CppFxModuleProcessor::createBandMeter()
+{
+    juce::Array<ModuleUiDescription::ChannelInfo> bands;
+
+    for (const auto& output : uiDescription.outputs)
+        if (output.isBand)
+            bands.add (output);
+
+    if (!bands.isEmpty())
+        multibandGrMeter = std::make_unique<MultibandGrMeterProcessor> (*this, rack, bands);
 }
 
 void CppFxModuleProcessor::createParameters()
@@ -475,7 +489,15 @@ void CppFxModuleProcessor::setGainReductionValue (double decibels, int output)
                 mainOutput = j;
 
     if (output != mainOutput)
+    {
+        if (multibandGrMeter != nullptr && juce::isPositiveAndBelow (output, count))
+        {
+            const auto channel = (int) descriptor->gainReductionOutputs[output].channel;
+            multibandGrMeter->setBandValue (channel >= 0 ? channel : output, (double) gain);
+        }
+
         return;
+    }
 
     if (gainReductionMeter != nullptr)
     {

@@ -144,6 +144,7 @@ private:
 
     static BusesProperties makeBuses (const juce::String& typeId);
     void createGainReductionParameter();
+    void createBandMeter();
     void createParameters();
     void linkParameters();
     void processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);

@@ -3,6 +3,7 @@
 #include "canvas/CanvasState.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/ModuleNodeState.h"
+#include "modules/host/MultibandGrMeterProcessor.h"
 #include "modules/host/SendPlotSource.h"
 #include "modules/host/SidechainInput.h"
 
@@ -38,7 +39,12 @@ FxModuleProcessor::~FxModuleProcessor()
     unregisterPlotSources();
     send = nullptr;
     ownedSend.reset();
+
+    if (multibandGrMeter != nullptr)
+        multibandGrMeter->updateCanvasSources (juce::Uuid::null());
+
     masterReference.clear();
+    multibandGrMeter.reset();
     sidechainInput.reset();
 }
 
@@ -187,6 +193,10 @@ void FxModuleProcessor::setUuid (const juce::Uuid& newUuid)
 
     const auto previous = uuid;
     uuid = newUuid;
+
+    if (multibandGrMeter != nullptr)
+        multibandGrMeter->updateCanvasSources (newUuid);
+
     listeners.call ([&] (Listener& l) { l.onUuidChanged (*this, previous, newUuid); });
 }
 

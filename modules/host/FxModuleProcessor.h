@@ -26,6 +26,7 @@ class QuenbryPlotSource;
 namespace Tessavon::FxRack
 {
 class ModuleEnableOversamplingParameter;
+class MultibandGrMeterProcessor;
 class SidechainInput;
 } // namespace Tessavon::FxRack
 
@@ -134,7 +135,8 @@ public:
     /** False for the node's own "oversampling" and "gainReduction" parameters. */
     virtual bool isPresetParameter (const juce::String& parameterId) const;
 
-    /** Stores the identity and tells the listeners when it changed. */
+    /** Stores the identity; when it changed, republishes the band sources under it and tells the
+        listeners. */
     virtual void setUuid (const juce::Uuid& newUuid);
 
     /** Publishes the send's level plot source under the identity's 32 hexadecimal digits in the
@@ -195,6 +197,7 @@ public:
     const BypassMixer& getBypassMixer() const noexcept { return bypassMixer; }
     extdsp_Send* getSend() const noexcept { return send; }
     SidechainInput* getSidechainInput() const noexcept { return sidechainInput.get(); }
+    MultibandGrMeterProcessor* getMultibandGrMeter() const noexcept { return multibandGrMeter.get(); }
     QZ::Meters::Processor& getLevelMeter() noexcept { return levelMeter; }
     QZ::Meters::Processor* getStepSequencerMeter() const noexcept { return stepSequencerMeter.get(); }
     bool isRestoring() const noexcept { return restoringFlag; }
@@ -253,6 +256,7 @@ protected:
     std::map<juce::String, juce::AudioProcessorParameter*> parametersById;
     std::unique_ptr<QZ::Meters::Processor> stepSequencerMeter;
     std::unique_ptr<SidechainInput> sidechainInput;
+    std::unique_ptr<MultibandGrMeterProcessor> multibandGrMeter;
     BypassMixer bypassMixer;
     QZ::Meters::Processor levelMeter;
     extdsp_Send* send = nullptr;
