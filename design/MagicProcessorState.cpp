@@ -2,6 +2,9 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/DesignVocabulary.h"
+#include "design/DefaultStyle.h"
+
+#include <iterator>
 
 namespace Mavrel
 {
@@ -10,6 +13,13 @@ namespace
 const juce::Identifier paramType{"PARAM"};
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
+const juce::Identifier plotColourProperty{"plot-color"};
+
+constexpr int defaultViewWidth = 800;
+constexpr int defaultViewHeight = 600;
+constexpr int captionLength = 64;
+
+const char* const plotColours[] = {"orange", "blue", "red", "silver", "green", "cyan", "brown", "white"};
 
 void addGroupToMenu (juce::PopupMenu& menu, const juce::AudioProcessorParameterGroup& group, int& nextItemId)
 {
@@ -91,6 +101,85 @@ juce::PopupMenu MagicProcessorState::createParameterMenu()
     int nextItemId = 1;
     addGroupToMenu (menu, processor->getParameterTree(), nextItemId);
     return menu;
+}
+
+juce::ValueTree MagicProcessorState::createDefaultGUITree()
+{
+    namespace Ids = Tessavon::DesignIds;
+
+    juce::ValueTree styles (Ids::styles);
+    styles.appendChild (createDefaultStyle(), nullptr);
+
+    juce::ValueTree magic (Ids::magic);
+    magic.appendChild (styles, nullptr);
+
+    juce::ValueTree rootView (Ids::view);
+    rootView.setProperty (Ids::id, "root", nullptr);
+    rootView.setProperty (Ids::posWidth, defaultViewWidth, nullptr);
+    rootView.setProperty (Ids::posHeight, defaultViewHeight, nullptr);
+
+    const auto sourceIds = getObjectIds<MagicPlotSource>();
+    if (!sourceIds.isEmpty())
+    {
+        juce::ValueTree plotView (Ids::view);
+        plotView.setProperty (Ids::id, "plot-view", nullptr);
+        plotView.setProperty (Ids::itemClass, "plot-view", nullptr);
+
+        int colourIndex = 0;
+        for (const auto& sourceId : sourceIds)
+        {
+            juce::ValueTree plot (Ids::plot);
+            plot.setProperty (Ids::source, sourceId, nullptr);
+            plot.setProperty (Ids::itemClass, "transparent", nullptr);
+            plot.setProperty (plotColourProperty, plotColours[colourIndex], nullptr);
+            colourIndex = (colourIndex + 1) % (int) std::size (plotColours);
+            plotView.appendChild (plot, nullptr);
+        }
+
+        rootView.appendChild (plotView, nullptr);
+    }
+
+    juce::ValueTree parameterView (Ids::view);
+    parameterView.setProperty (Ids::itemClass, "parameters nomargin", nullptr);
+    createDefaultParameterGroup (parameterView, processor->getParameterTree());
+    rootView.appendChild (parameterView, nullptr);
+
+    magic.appendChild (rootView, nullptr);
+    return magic;
+}
+
+void MagicProcessorState::createDefaultParameterGroup (juce::ValueTree& view,
+                                                       const juce::AudioProcessorParameterGroup& group)
+{
+    namespace Ids = Tessavon::DesignIds;
+
+    for (const auto* subGroup : group.getSubgroups (false))
+    {
+        juce::ValueTree groupView (Ids::view);
+        groupView.setProperty (Ids::caption, subGroup->getName(), nullptr);
+        groupView.setProperty (Ids::itemClass, "group", nullptr);
+        createDefaultParameterGroup (groupView, *subGroup);
+        view.appendChild (groupView, nullptr);
+    }
+
+    for (const auto* entry : group)
+    {
+        const auto* parameter = entry->getParameter();
+        if (parameter == nullptr)
+            continue;
+
+        const auto type = dynamic_cast<const juce::AudioParameterChoice*> (parameter) != nullptr ? Ids::comboBox
+                          : dynamic_cast<const juce::AudioParameterBool*> (parameter) != nullptr ? Ids::toggleButton
+                                                                                                 : Ids::slider;
+        juce::ValueTree control (type);
+        control.setProperty (Ids::caption, parameter->getName (captionLength), nullptr);
+
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter);
+            withId != nullptr && withId->getParameterID().isNotEmpty())
+            control.setProperty (Ids::parameter, withId->getParameterID(), nullptr);
+
+        view.appendChild (control, nullptr);
+    }
 }
 
 void MagicProcessorState::updateParameterMap()

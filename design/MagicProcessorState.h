@@ -44,7 +44,10 @@ public:
 
     /** The processor's parameter groups as nested menus, items numbered from 1 across the walk. */
     juce::PopupMenu createParameterMenu() override;
-    juce::ValueTree createDefaultGUITree() override { return {}; }
+
+    /** A design for a processor without one: the built-in style, a plot view with one plot per
+        registered plot source, and one control per parameter, grouped as the processor groups them. */
+    juce::ValueTree createDefaultGUITree() override;
     juce::AudioProcessor* getProcessor() override { return processor; }
 
     /** Writes the state tree with one "PARAM" (id, value) per indexed parameter. */
@@ -68,6 +71,9 @@ protected:
     ParameterIndex parameters;
 
 private:
+    /** Appends to the view one captioned "group" view per sub-group, then one control per parameter. */
+    static void createDefaultParameterGroup (juce::ValueTree& view, const juce::AudioProcessorParameterGroup& group);
+
     MidiParameterMapper midiMapper;
     PlayHeadValues playHead;
 
