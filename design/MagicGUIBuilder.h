@@ -76,6 +76,11 @@ public:
 
     virtual std::unique_ptr<GuiItem> createRootItem (const juce::ValueTree& node);
     virtual std::unique_ptr<GuiItem> createContainer (const juce::ValueTree& node);
+
+    /** The inspector row that edits the property, chosen by its type; none for a type without an
+        editor. The node is edited when the property lists no nodes of its own. */
+    virtual std::unique_ptr<juce::PropertyComponent> createStylePropertyComponent (const SettableProperty& property,
+                                                                                   juce::ValueTree& node);
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
