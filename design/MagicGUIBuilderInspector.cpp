@@ -4,6 +4,7 @@
 #include "design/StyleActionPropertyComponent.h"
 #include "design/StyleBoolPropertyComponent.h"
 #include "design/StyleChoicePropertyComponent.h"
+#include "design/StyleColourPropertyComponent.h"
 #include "design/StyleTextPropertyComponent.h"
 
 namespace Mavrel
@@ -39,6 +40,9 @@ MagicGUIBuilder::createStylePropertyComponent (const SettableProperty& property,
         case SettableProperty::text:
         case SettableProperty::number:
             return std::make_unique<StyleTextPropertyComponent> (*this, property, node);
+
+        case SettableProperty::colour:
+            return std::make_unique<StyleColourPropertyComponent> (*this, SettableProperty (property), node);
 
         case SettableProperty::toggle:
             return std::make_unique<StyleBoolPropertyComponent> (*this, property, node);
