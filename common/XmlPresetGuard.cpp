@@ -2,10 +2,12 @@
 
 #include "common/Utf8Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace Tessavon
 {
@@ -171,8 +173,29 @@ private:
         if (p == start)
             return false;
 
-        names.insert (std::string_view (reinterpret_cast<const char*> (start), (size_t) (p - start)));
+        lastName = std::string_view (reinterpret_cast<const char*> (start), (size_t) (p - start));
+        names.insert (lastName);
         return names.size() <= (size_t) XmlPresetGuard::maxDistinctNames;
+    }
+
+    /** The property an attribute becomes in a value tree: without a "base64:" prefix, and named
+        by the text before a flag marker. */
+    static std::string_view propertyNameOf (std::string_view attribute)
+    {
+        constexpr std::string_view base64Prefix = "base64:";
+
+        if (attribute.substr (0, base64Prefix.size()) == base64Prefix)
+            attribute.remove_prefix (base64Prefix.size());
+
+        return attribute.substr (0, attribute.find (juce::Identifier::flagMarker));
+    }
+
+    /** JUCE keeps every attribute, and the tree made from them would hold two properties of one
+        name, one of which is lost when the tree is saved: an element names each property once. */
+    bool namesEachPropertyOnce()
+    {
+        std::sort (attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find (attributeNames.begin(), attributeNames.end()) == attributeNames.end();
     }
 
     bool countElement() { return ++numElements <= XmlPresetGuard::maxElements; }
@@ -273,6 +296,8 @@ private:
         if (!countElement() || !skipName())
             return false;
 
+        attributeNames.clear();
+
         for (auto numAttributes = 0;; ++numAttributes)
         {
             const auto hadSpace = juce::CharacterFunctions::isWhitespace (current());
@@ -282,18 +307,20 @@ private:
             {
                 skipAscii ("/>");
                 opensContent = false;
-                return true;
+                return namesEachPropertyOnce();
             }
 
             if (current() == '>')
             {
                 ++p;
                 opensContent = true;
-                return true;
+                return namesEachPropertyOnce();
             }
 
             if (!hadSpace || numAttributes >= XmlPresetGuard::maxAttributesPerElement || !countElement() || !skipName())
                 return false;
+
+            attributeNames.push_back (propertyNameOf (lastName));
 
             skipWhitespace();
 
@@ -328,6 +355,8 @@ private:
     const juce::uint8* const end;
     int numElements = 0;
     std::unordered_set<std::string_view> names;
+    std::string_view lastName;
+    std::vector<std::string_view> attributeNames;
 };
 
 /** The bytes a juce::String made from these would hold: up to the first zero byte. */

@@ -14,10 +14,10 @@ namespace Tessavon
     strings from its input that overrun when the text is not well-formed UTF-8 (see Utf8Text).
     Only plain documents are let through: well-formed UTF-8, elements with quoted attributes,
     text, comments, CDATA sections, processing instructions and the predefined or numeric
-    character references (of characters up to U+10FFFF), nested at most maxDepth deep. The
-    reader's time grows with the square of an element's attributes and of the different names,
-    so these are capped too, far above any real preset. Whatever follows the root element is
-    ignored, as the reader ignores it.
+    character references (of characters up to U+10FFFF), each element naming a property at
+    most once, nested at most maxDepth deep. The reader's time grows with the square of an
+    element's attributes and of the different names, so these are capped too, far above any
+    real preset. Whatever follows the root element is ignored, as the reader ignores it.
 */
 class XmlPresetGuard
 {
