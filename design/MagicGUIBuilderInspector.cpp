@@ -5,6 +5,7 @@
 #include "design/StyleBoolPropertyComponent.h"
 #include "design/StyleChoicePropertyComponent.h"
 #include "design/StyleColourPropertyComponent.h"
+#include "design/StyleGradientPropertyComponent.h"
 #include "design/StyleTextPropertyComponent.h"
 
 namespace Mavrel
@@ -43,6 +44,9 @@ MagicGUIBuilder::createStylePropertyComponent (const SettableProperty& property,
 
         case SettableProperty::colour:
             return std::make_unique<StyleColourPropertyComponent> (*this, SettableProperty (property), node);
+
+        case SettableProperty::gradient:
+            return std::make_unique<StyleGradientPropertyComponent> (*this, SettableProperty (property), node);
 
         case SettableProperty::toggle:
             return std::make_unique<StyleBoolPropertyComponent> (*this, property, node);
