@@ -170,6 +170,49 @@ juce::Value CanvasState::getPropertyAsValue (const juce::String& path, bool upda
     return node.getPropertyAsValue (property, nullptr, updateSynchronously);
 }
 
+juce::ValueTree CanvasState::getTreeForPath (const juce::String& path, bool withoutLastPart)
+{
+    juce::StringArray parts;
+    parts.addTokens (path, ":", "");
+    parts.removeEmptyStrings (true);
+
+    if (withoutLastPart)
+        parts.remove (parts.size() - 1);
+
+    if (!parts.isEmpty() && parts[0] == CanvasTexts::valueTreePathIdentifier)
+        parts.remove (0);
+
+    if (parts.isEmpty())
+        return {};
+
+    juce::ValueTree tree;
+
+    if (parts[0] == guiPrefix)
+    {
+        tree = guiTree;
+        parts.remove (0);
+    }
+    else if (parts[0] == externPrefix)
+    {
+        tree = externProperties;
+        parts.remove (0);
+    }
+    else
+    {
+        tree = stateTree.getOrCreateChildWithName (DesignIds::properties, nullptr);
+    }
+
+    for (const auto& part : parts)
+    {
+        tree = tree.getChildWithProperty (CanvasIds::uuid, part);
+
+        if (!tree.isValid())
+            break;
+    }
+
+    return tree;
+}
+
 void CanvasState::updateParameterMap()
 {
     Mavrel::MagicProcessorState::updateParameterMap();

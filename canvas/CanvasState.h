@@ -72,6 +72,12 @@ public:
         tree's "Properties"; missing nodes and properties of the last two are created. */
     juce::Value getPropertyAsValue (const juce::String& path, bool updateSynchronously = false) override;
 
+    /** The node a path names, each part after the start a child's Uuid: "gui" starts at the
+        design, "extern" at the extern tree, anything else at the state tree's "Properties" (made
+        when missing) and counts as the first step. A leading value-tree path marker and empty
+        parts are skipped; `withoutLastPart` leaves the last part out. Invalid when a step fails. */
+    juce::ValueTree getTreeForPath (const juce::String& path, bool withoutLastPart);
+
     /** Appends the design state tree in JUCE's binary format. */
     void getStateInformation (juce::MemoryBlock& destination) override;
 

@@ -156,6 +156,7 @@ inline const juce::String equals{"Equals"};
 inline const juce::String valueTreePathIdentifier{"__value_tree_path_identifier__"};
 inline const juce::String parameterTypeMismatch{"Parameter type mismatch"};
 inline const juce::String parameterMissing{"Parameter missing"};
+inline const juce::String itemMissing{"Item missing"};
 inline const juce::String overwritePreset{"Overwrite Preset"};
 inline const juce::String loadPreset{"Load Preset"};
 inline const juce::String assetsLinear{"Assets Linear"};
