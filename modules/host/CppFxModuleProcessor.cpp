@@ -86,6 +86,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
     createGainReductionParameter();
     createBandMeter();
     createParameters();
+    setMixParameter (findMixParameter (getParameters()));
 
     if (oversamplingParameter != nullptr)
         oversamplingSwitcher = std::make_unique<CppOversamplingSwitcher> (*this);
@@ -131,6 +132,22 @@ void CppFxModuleProcessor::createGainReductionParameter()
     addParameter (gainReductionParameter);
     gainReductionMeter = std::make_unique<QZ::Meters::Processor>();
     gainReductionMeter->setNumChannels (1);
+}
+
+bool CppFxModuleProcessor::isMixParameterId (const juce::String& parameterId)
+{
+    return parameterId.equalsIgnoreCase ("mix") || parameterId.endsWithIgnoreCase ("/mix");
+}
+
+juce::RangedAudioParameter*
+CppFxModuleProcessor::findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (isMixParameterId (ranged->getParameterID()))
+                return ranged;
+
+    return nullptr;
 }
 
 void CppFxModuleProcessor::createBandMeter()

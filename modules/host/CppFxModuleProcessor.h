@@ -26,9 +26,12 @@ class CppOversamplingProcessor;
 class CppFxModuleProcessor : public juce::AudioProcessor, public FxModuleProcessor
 {
 public:
-    /** Builds the buses ("Input", "Output" and, for a side-chain module, "Sidechain"), the module,
-        its descriptor and UI description, the gain-reduction parameter, the host parameters and
-        their links to the module, then publishes latency and tail. */
+    /** Builds a node for a module type id, in this order: the buses ("Input", "Output" and, for a
+        side-chain module, "Sidechain"), the module, its descriptor and UI description, the
+        step-sequencer meter, the send of a send module, the main and band gain reduction, the host
+        parameters, the mix parameter, the oversampling switcher, the side-chain input and the
+        parameter links; then it publishes latency and tail. A type id the registry does not know
+        gives a node without a module, channels, parameters or parts. */
     CppFxModuleProcessor (const juce::String& typeId, RackContext* rack, ModuleRowContext* row,
                           ModuleHostCallbacks callbacks);
     ~CppFxModuleProcessor() override;
@@ -78,6 +81,12 @@ public:
         rate is known), so that a module that moves its latency after a switch has it published. */
     void startLinearPhaseHold();
     int getLinearPhaseHoldSamples() const noexcept { return linearPhaseHoldSamples; }
+
+    /** "mix", or an id ending in "/mix", in any letter case. */
+    static bool isMixParameterId (const juce::String& parameterId);
+
+    /** The first ranged parameter whose id is a mix id, or null. */
+    static juce::RangedAudioParameter* findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
     /** Fills the record from the play head; defaults where the host gives nothing. */
     static void buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead);

@@ -3,6 +3,7 @@
 #include "canvas/CanvasState.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/ModuleNodeState.h"
+#include "modules/host/ModuleVersion.h"
 #include "modules/host/MultibandGrMeterProcessor.h"
 #include "modules/host/SendPlotSource.h"
 #include "modules/host/SidechainInput.h"
@@ -23,6 +24,7 @@ FxModuleProcessor::FxModuleProcessor (juce::String moduleTypeId, RackContext* ra
                                       ModuleHostCallbacks hostCallbacks)
     : typeId (std::move (moduleTypeId))
     , isSampleDelay (typeId == ModuleTypes::sampleDelayTypeId)
+    , newerVersion (FxRack::hasNewerVersion (typeId))
     , rack (rackToUse)
     , row (rowToUse)
     , bypassMixer ([this] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

@@ -185,6 +185,9 @@ public:
     //==============================================================================
     const juce::String& getTypeId() const noexcept { return typeId; }
     bool isSampleDelayModule() const noexcept { return isSampleDelay; }
+
+    /** The registry offers a newer version of this module. */
+    bool hasNewerVersion() const noexcept { return newerVersion; }
     RackContext* getRack() const noexcept { return rack; }
     ModuleRowContext* getRow() const noexcept { return row; }
     const ModuleUiDescription& getUiDescription() const noexcept { return uiDescription; }
@@ -249,6 +252,7 @@ protected:
 
     const juce::String typeId;
     const bool isSampleDelay;
+    const bool newerVersion;
     RackContext* const rack;
     ModuleRowContext* const row;
     ModuleUiDescription uiDescription;
