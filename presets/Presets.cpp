@@ -435,7 +435,9 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
         return;
     }
 
+    loadingFile = true;
     setStateFromPresetTree (tree);
+    loadingFile = false;
     loading = true;
 
     if (wasXml && !keepXmlPresets)
@@ -621,7 +623,19 @@ void Presets::writePreset (const juce::File& file, const ResultCallback& callbac
     }
 
     refreshPresetList();
-    processLoadCurrentStateFromPreset (file, true, callback);
+
+    if (loadAfterSave)
+    {
+        processLoadCurrentStateFromPreset (file, true, callback);
+    }
+    else
+    {
+        currentPresetFile = file;
+
+        if (callback)
+            callback (true, file);
+    }
+
     setCurrentPresetWasModified (false);
     saving = false;
     updateCurrentPresetName();

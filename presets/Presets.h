@@ -196,6 +196,14 @@ public:
     bool isLoading() const noexcept { return loading.load(); }
     bool isSaving() const noexcept { return saving.load(); }
 
+    /** True while a preset file read by the manager is applied to the processor; not while an
+        owner hands it a tree of its own (setStateFromPresetTree). */
+    bool isLoadingPresetFile() const noexcept { return loadingFile.load(); }
+
+    /** After a preset has been written: true loads it back as the current preset, false only
+        makes the written file the current preset. */
+    bool loadAfterSave = true;
+
     /** Replaces the dialogs (JUCE's own by default). */
     void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
 
@@ -267,7 +275,7 @@ private:
     juce::String presetName;
     juce::String pickedPresetPath;
 
-    std::atomic<bool> loading{false}, saving{false};
+    std::atomic<bool> loading{false}, saving{false}, loadingFile{false};
     std::atomic<bool> currentPresetWasModified{false};
     std::atomic<bool> currentPresetFileExists{false};
     std::atomic<int> gestureCount{0};

@@ -50,7 +50,8 @@ void showAlert (const juce::String& title, const juce::String& message, const ju
 }
 } // namespace
 
-InOutGainManager::InOutGainManager (juce::AudioProcessor& processorFront, MacroRackContext& owningRack)
+InOutGainManager::InOutGainManager (juce::AudioProcessor& processorFront, MacroRackContext& owningRack,
+                                    RackContext* moduleRack)
     : front (processorFront)
     , rack (owningRack)
     , prompt (showAlert)
@@ -60,7 +61,7 @@ InOutGainManager::InOutGainManager (juce::AudioProcessor& processorFront, MacroR
 
     linked.referTo (rack.getDesignPropertyAsValue (linkedPath));
     linked.addListener (this);
-    setupModules();
+    setupModules (moduleRack);
 }
 
 InOutGainManager::~InOutGainManager()
@@ -83,12 +84,12 @@ InOutGainManager::~InOutGainManager()
     inputGainNode.reset();
 }
 
-void InOutGainManager::setupModules()
+void InOutGainManager::setupModules (RackContext* moduleRack)
 {
     inputGainNode = std::make_unique<FxModuleProcessorWrapper> (
-        gainModuleType, nullptr, nullptr,
+        gainModuleType, moduleRack, nullptr,
         [&layout = rack] { return layout.isMonoInAndOut() || layout.isMonoInStereoOut(); });
-    outputGainNode = std::make_unique<FxModuleProcessorWrapper> (gainModuleType, nullptr, nullptr,
+    outputGainNode = std::make_unique<FxModuleProcessorWrapper> (gainModuleType, moduleRack, nullptr,
                                                                  [&layout = rack] { return layout.isMonoInAndOut(); });
 }
 
@@ -98,7 +99,7 @@ void InOutGainManager::setPrompt (Prompt newPrompt)
 }
 
 //==============================================================================
-void InOutGainManager::restoreState (const juce::ValueTree& inOutGainNode)
+void InOutGainManager::restoreState (const juce::ValueTree& inOutGainNode, bool resetMacrosAddedToPlugin)
 {
     std::unique_ptr<GainMacroParameter> madeInput, madeOutput;
 
@@ -129,7 +130,7 @@ void InOutGainManager::restoreState (const juce::ValueTree& inOutGainNode)
 
     for (auto* macro : {inputGainMacro.load(), outputGainMacro.load()})
     {
-        if (!macro->isAddedToPlugin())
+        if (!resetMacrosAddedToPlugin || !macro->isAddedToPlugin())
             continue;
 
         if (macro->getParameterIndex() >= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/host/RackContext.h"
 #include "parameters/GainMacroParameter.h"
 #include "parameters/MacroRackContext.h"
 
@@ -34,13 +35,14 @@ public:
     using Prompt = std::function<void (const juce::String& title, const juce::String& message,
                                        const juce::String& buttonText, std::function<void()> onDismissed)>;
 
-    InOutGainManager (juce::AudioProcessor& processorFront, MacroRackContext& rack);
+    /** `moduleRack` is the rack that the two gain stages' module nodes belong to; may be null. */
+    InOutGainManager (juce::AudioProcessor& processorFront, MacroRackContext& rack, RackContext* moduleRack = nullptr);
     ~InOutGainManager() override;
 
     /** Makes the gain macros the first time, then reads the "InOutGainManager" node (may be
-        invalid) into them: their settings, the value of one not added to the plug-in, the
-        initial value of one added to it, and the link. */
-    void restoreState (const juce::ValueTree& inOutGainNode);
+        invalid) into them: their settings, the value of one not added to the plug-in, the link,
+        and, when asked (a preset load), the initial value of one added to it. */
+    void restoreState (const juce::ValueTree& inOutGainNode, bool resetMacrosAddedToPlugin = true);
 
     /** Writes "Linked" and both gain macros' nodes into the "InOutGainManager" node. */
     void writeState (juce::ValueTree& inOutGainNode) const;
@@ -81,7 +83,7 @@ private:
     /** While linked, a host parameter moved inside the gesture in progress moves its partner so
         that the two gains keep their sum. */
     void gainMoved (GainMacroParameter& macro, float normalisedValue) override;
-    void setupModules();
+    void setupModules (RackContext* moduleRack);
     void assignToGainStage (GainMacroParameter& macro, FxModuleProcessorWrapper* stage);
     void restoreGainMacro (const juce::ValueTree& inOutGainNode, GainMacroParameter& macro,
                            std::unique_ptr<GainMacroParameter> toPlace);

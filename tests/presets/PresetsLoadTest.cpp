@@ -269,3 +269,17 @@ TEST_F (PresetsFixture, PresetOfAnotherStateIsRefusedAndNeverRewritten)
         EXPECT_EQ (after, before) << file.getFileName();
     }
 }
+
+TEST_F (PresetsFixture, OnlyAFileLoadCountsAsLoadingAPresetFile)
+{
+    makePresets();
+    const auto file = writePreset ("Warm.quenbrypreset", makeState ("warm"));
+    juce::Array<bool> seenDuringRestore;
+    processor.onRestore = [&] { seenDuringRestore.add (presets->isLoadingPresetFile()); };
+
+    presets->processLoadCurrentStateFromPreset (file, true, nullptr);
+    presets->setStateFromPresetTree (makeState ("handed over"));
+
+    EXPECT_EQ (seenDuringRestore, (juce::Array<bool>{true, false}));
+    EXPECT_FALSE (presets->isLoadingPresetFile());
+}

@@ -171,3 +171,24 @@ TEST_F (PresetsFixture, VetoedLoadBackAfterSaveStillWritesAndClearsTheFlag)
     EXPECT_EQ (result.calls, 0);
     EXPECT_FALSE (presets->isCurrentPresetModified());
 }
+
+TEST_F (PresetsFixture, WithoutLoadAfterSaveTheWrittenFileOnlyBecomesCurrent)
+{
+    makePresets().loadAfterSave = false;
+    processor.state = makeState ("saved");
+    presets->setCurrentPresetWasModified (true);
+    listener.events.clear();
+    CallbackRecord result;
+
+    const auto written = folder.getChildFile ("Kept.quenbrypreset");
+    presets->saveCurrentStateAsPreset (written, result.make());
+
+    EXPECT_EQ (readFile (written)["tag"].toString(), "saved");
+    EXPECT_EQ (processor.restoreCount, 0);
+    EXPECT_EQ (listener.count ("loaded:Kept.quenbrypreset"), 0);
+    EXPECT_EQ (result.calls, 1);
+    EXPECT_TRUE (result.success);
+    EXPECT_EQ (presets->getCurrentPresetFile(), written);
+    EXPECT_FALSE (presets->isCurrentPresetModified());
+    EXPECT_EQ (presets->getPresetName(), "Kept");
+}

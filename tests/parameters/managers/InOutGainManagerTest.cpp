@@ -444,3 +444,18 @@ TEST_F (InOutGainManagerTest, LinkedMovesOnOtherThreadsWhileTheMessageThreadChan
     for (int i = 0; i < rounds; ++i)
         targets[(size_t) i]->removeListener (counters[(size_t) i].get());
 }
+
+TEST_F (InOutGainManagerTest, OnlyARestoreThatAsksResetsTheGainMacrosAddedToThePlugin)
+{
+    bindInDesign ("InputGain");
+    manager->restoreState (makeGainNode (false, {}, {{"MacroValue", 0.25}}), false);
+    const auto fiveDecibels = (double) input().toNormalisedValue (5.0f);
+
+    manager->restoreState (makeGainNode (false, {{"value", fiveDecibels}}, {{"MacroValue", 0.75}}), false);
+    EXPECT_NEAR (input().getGainDecibels(), 5.0f, 0.006f);
+    EXPECT_FLOAT_EQ (output().getValue(), 0.75f);
+
+    manager->restoreState (makeGainNode (false, {{"value", fiveDecibels}}, {{"MacroValue", 0.25}}), true);
+    EXPECT_FLOAT_EQ (input().getValue(), input().getDefaultValue());
+    EXPECT_FLOAT_EQ (output().getValue(), 0.25f);
+}
