@@ -22,6 +22,24 @@ inline const juce::Identifier processingAtZeroMixDisabled{"ProcessingAtZeroMixDi
 inline const juce::Identifier nodeName{"NodeName"};
 inline const juce::Identifier inputGain{"InputGain"};
 inline const juce::Identifier outputGain{"OutputGain"};
+inline const juce::Identifier rackProcessorSaveTree{"rackProcessorSaveTree"};
+inline const juce::Identifier zibboProperties{"ZibboProperties"};
+inline const juce::Identifier currentlySelectedPreset{"currentlySelectedPreset"};
+inline const juce::Identifier currentlySelectedPresetModified{"currentlySelectedPresetModified"};
+inline const juce::Identifier oversampling{"oversampling"};
+inline const juce::Identifier usesOversampling{"usesOversampling"};
+inline const juce::Identifier mappedToMacro{"mappedToMacro"};
+inline const juce::Identifier assignedParameterState{"assignedParameterState"};
+inline const juce::Identifier productProperties{"ProductProperties"};
+inline const juce::Identifier newProduct{"newProduct"};
+inline const juce::Identifier canvasState{"CanvasState"};
+inline const juce::Identifier inOutGainManager{"InOutGainManager"};
+inline const juce::Identifier gainReductionParameterManager{"GainReductionParameterManager"};
+inline const juce::Identifier excludedFromAggregation{"excludedFromAggregation"};
+inline const juce::Identifier module{"module"};
+inline const juce::Identifier uuid{"uuid"};
+inline const juce::Identifier params{"PARAMS"};
+inline const juce::Identifier param{"PARAM"};
 
 // Module parameter assignment
 inline const juce::Identifier mappedParameter{"mappedParameter"};

@@ -56,5 +56,8 @@ public:
 
     /** Blocks processed by the rack so far. */
     virtual juce::uint64 getProcessedBlockCount() const = 0;
+
+    /** The plug-in front shows an editor now. Message thread. */
+    virtual bool hasActiveEditor() const { return false; }
 };
 } // namespace Tessavon

@@ -20,6 +20,7 @@ class SidechainInputBuffer;
 namespace Tessavon::FxRack
 {
 class FxModuleProcessor;
+class OversamplingManager;
 
 /** What the rack's managers of module settings ask of one of its rows. */
 class RackRowContext
@@ -92,6 +93,9 @@ public:
 
     /** The plug-in front is inside its prepareToPlay. Any thread. */
     virtual bool isFrontPreparing() const { return false; }
+
+    /** The manager of the rack-wide oversampling parameter; null when none. Message thread. */
+    virtual OversamplingManager* getOversamplingManager() const { return nullptr; }
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackContext)

@@ -1,5 +1,10 @@
 #include "parameters/managers/ParameterManager.h"
 
+#include "common/RackVocabulary.h"
+#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/OversamplingManager.h"
+#include "modules/host/OversamplingParameter.h"
+#include "parameters/MacroAssignableParameter.h"
 #include "parameters/MappableNonModuleParameterBase.h"
 #include "parameters/managers/ParameterMappingPopupLookAndFeel.h"
 #include "parameters/managers/ParameterMappings.h"
@@ -162,5 +167,239 @@ void ParameterManager::removeParameterMappings (juce::RangedAudioParameter* para
     }
 
     clearModuleParameterMappingProperties (parameter, processor);
+}
+//==============================================================================
+namespace
+{
+const juce::Identifier nameProperty{"name"};
+
+juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
+{
+    auto child = parent.getChildWithName (type);
+
+    if (!child.isValid())
+    {
+        child = juce::ValueTree (type);
+        parent.appendChild (child, nullptr);
+    }
+
+    return child;
+}
+
+void clearMapping (MappableNonModuleParameterBase& parameter)
+{
+    parameter.setAutomationIndex (-1);
+    parameter.notifyMappingListeners();
+    parameter.setMacroIndex (-1);
+    parameter.notifyMappingListeners();
+}
+
+/** The parameter of the processor with the id that is also a parameter of no module, or null. */
+juce::RangedAudioParameter* findMappableParameter (juce::AudioProcessor& processor, const juce::String& parameterId)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged != nullptr && dynamic_cast<MappableNonModuleParameterBase*> (parameter) != nullptr
+            && ranged->getParameterID() == parameterId)
+            return ranged;
+    }
+
+    return nullptr;
+}
+
+juce::RangedAudioParameter* findRangedParameter (juce::AudioProcessor& processor, const juce::String& parameterId)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == parameterId)
+            return ranged;
+
+    return nullptr;
+}
+
+/** Tells the macro's listeners about its assignments and pushes its value through them again. */
+void refreshAfterAssignments (MacroParameter& macro)
+{
+    macro.syncListMaps();
+    macro.notifyAssignmentsChanged();
+}
+} // namespace
+
+void ParameterManager::restoreState (const juce::ValueTree& tree, RackContext& moduleRack,
+                                     const std::function<void()>& afterMapping)
+{
+    // An open editor keeps the design it shows.
+    if (!rack.hasActiveEditor())
+        canvasState.getGuiTree() = canvasState.createDefaultGUITree();
+
+    clearAllMappings (moduleRack);
+
+    auto root = tree;
+    restoreMacroSettings (root);
+
+    const auto rows = moduleRack.getRows();
+    const auto rowTrees = root.getChildWithName (RackIds::fxRack);
+
+    for (int i = 0; i < rowTrees.getNumChildren() && i < rows.size(); ++i)
+        if (auto* row = rows.getUnchecked (i))
+            restoreRowAssignments (rowTrees.getChild (i), *row);
+
+    if (afterMapping)
+        afterMapping();
+
+    registerHostParameters();
+}
+
+void ParameterManager::clearAllMappings (RackContext& moduleRack)
+{
+    for (auto* macro : macros)
+        macro->removeAllAssignedParameters();
+
+    if (auto* manager = moduleRack.getOversamplingManager())
+        if (auto* oversampling = manager->getRackParameter())
+            clearMapping (*oversampling);
+
+    for (auto* row : moduleRack.getRows())
+    {
+        if (auto* rowProcessor = dynamic_cast<juce::AudioProcessor*> (row))
+            for (auto* parameter : rowProcessor->getParameters())
+                if (auto* mappable = dynamic_cast<MappableNonModuleParameterBase*> (parameter))
+                    clearMapping (*mappable);
+
+        for (auto* module : row->getModuleNodes())
+        {
+            auto& processor = module->getAudioProcessor();
+
+            for (auto* parameter : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    clearModuleParameterMappingProperties (ranged, &processor);
+        }
+    }
+}
+
+void ParameterManager::restoreMacroSettings (juce::ValueTree& root)
+{
+    auto settings = getOrAppendChild (root, RackIds::macroSettings);
+
+    // Older trees name their macros in the first row's mapping state only.
+    const auto legacyNames = root.getChildWithName (RackIds::fxRack)
+                                 .getChildWithName (RackIds::rackNode)
+                                 .getChildWithName (RackIds::nonModuleParams)
+                                 .getChildWithName (RackIds::params);
+
+    for (auto* macro : macros)
+    {
+        auto node = getOrAppendChild (settings, juce::Identifier (macro->getParameterID()));
+
+        if (!node.hasProperty (nameProperty))
+        {
+            const auto legacyName = legacyNames["macroName_" + juce::String (macro->getIndex())].toString();
+
+            if (legacyName.isNotEmpty())
+                node.setProperty (nameProperty, legacyName, nullptr);
+        }
+
+        macro->restoreFromTree (node);
+    }
+}
+
+void ParameterManager::restoreRowAssignments (const juce::ValueTree& rowTree, RackRowContext& row)
+{
+    if (auto* rowProcessor = dynamic_cast<juce::AudioProcessor*> (&row))
+    {
+        const auto records = rowTree.getChildWithName (RackIds::nonModuleParams).getChildWithName (RackIds::params);
+
+        for (const auto& record : records)
+        {
+            // A row parameter mapped to an automation slot keeps no macro either.
+            if (record.hasProperty (RackIds::mappedParameter) || !record.hasProperty (RackIds::macroParameter))
+                continue;
+
+            auto* macro = findMacro (record[RackIds::macroParameter]);
+            auto* parameter = macro != nullptr
+                                  ? findMappableParameter (*rowProcessor, record[SharedIds::paramId].toString())
+                                  : nullptr;
+
+            if (parameter == nullptr)
+                continue;
+
+            auto* assignment = macro->addAssignedParameter (parameter, rowProcessor);
+
+            if (assignment == nullptr)
+                continue;
+
+            assignment->restoreFromTree (record);
+            refreshAfterAssignments (*macro);
+            applyMacroAssignment (macro, parameter, rowProcessor);
+        }
+    }
+
+    const auto moduleTrees = rowTree.getChildWithName (RackIds::fxNodes);
+    const auto modules = row.getModuleNodes();
+
+    for (int j = 0; j < moduleTrees.getNumChildren() && j < modules.size(); ++j)
+    {
+        auto* module = modules.getUnchecked (j);
+        auto& processor = module->getAudioProcessor();
+        const auto records =
+            moduleTrees.getChild (j).getChildWithName (RackIds::fxNodeParams).getChildWithName (RackIds::params);
+
+        for (const auto& record : records)
+        {
+            if (!record.hasProperty (RackIds::macroParameter))
+                continue;
+
+            auto* macro = findMacro (record[RackIds::macroParameter]);
+
+            if (macro == nullptr)
+                continue;
+
+            if (auto* parameter = findRangedParameter (processor, record[SharedIds::paramId].toString()))
+            {
+                if (auto* assignment = macro->addAssignedParameter (parameter, &processor))
+                {
+                    assignment->restoreFromTree (record);
+                    applyMacroAssignment (macro, parameter, &processor);
+                }
+            }
+
+            refreshAfterAssignments (*macro);
+        }
+    }
+}
+
+MacroParameter* ParameterManager::findMacro (const juce::var& parameterId) const
+{
+    const auto id = parameterId.toString();
+
+    for (auto* macro : macros)
+        if (macro->getParameterID() == id)
+            return macro;
+
+    return nullptr;
+}
+
+void ParameterManager::registerHostParameters()
+{
+    auto expected = false;
+
+    if (!hostParametersRegistered.compare_exchange_strong (expected, true))
+        return;
+
+    for (auto i = macros.size(); --i >= 0;)
+    {
+        auto* macro = macros.getUnchecked (i);
+
+        if (macro == nullptr)
+            macros.remove (i);
+        else if (!macro->isAddedToPlugin())
+            deleteMacro (macro);
+    }
+
+    for (auto* macro : macros)
+        if (auto handedOver = handOverMacro (macro))
+            front.addParameter (handedOver.release());
 }
 } // namespace Tessavon::FxRack

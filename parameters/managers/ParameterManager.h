@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasState.h"
+#include "modules/host/RackContext.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/MacroParametersUiState.h"
 #include "parameters/MacroRackContext.h"
@@ -10,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,18 @@ public:
     /** Removes every macro assignment and automation mapping of the parameter and clears its marks. */
     void removeParameterMappings (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor);
 
+    /** Restores the macros and what they drive from a rack tree, once the rack has rebuilt its
+        rows from it: clears every assignment and mapping mark, reads each macro's settings (a
+        macro node without a name takes it from the first row's "macroName_" properties; the nodes
+        the tree lacks are added to it), assigns the row and module parameters that the tree
+        records, runs the after-mapping step, and at the first restore only hands the macros in
+        use to the plug-in front and destroys the others. The design goes back to the default
+        unless an editor shows it. Message thread. */
+    void restoreState (const juce::ValueTree& tree, RackContext& moduleRack, const std::function<void()>& afterMapping);
+
+    /** True once the first restore has handed the macros in use to the plug-in front. */
+    bool areHostParametersRegistered() const noexcept { return hostParametersRegistered.load(); }
+
     //==============================================================================
     void macroTypeChanged (MacroParameter* macro, int newType) override;
     void macroSettingsChanged (MacroParameter* macro) override;
@@ -70,6 +84,11 @@ private:
     void presetLoaded (const juce::File& file) override;
     void linkRackPresets();
     void markRackPresetModified();
+    void clearAllMappings (RackContext& moduleRack);
+    void restoreMacroSettings (juce::ValueTree& root);
+    void restoreRowAssignments (const juce::ValueTree& rowTree, RackRowContext& row);
+    MacroParameter* findMacro (const juce::var& parameterId) const;
+    void registerHostParameters();
 
     juce::AudioProcessor& front;
     MacroRackContext& rack;
@@ -78,6 +97,7 @@ private:
     juce::Array<MappableParameter*> automationSlots;
     juce::Array<MacroParameter*> macros;
     std::vector<std::unique_ptr<MacroParameter>> ownedMacros;
+    std::atomic<bool> hostParametersRegistered{false};
     Pellomir::CanvasState canvasState;
     MacroParametersUi::State uiState;
     std::unique_ptr<ParameterMappingPopupLookAndFeel> mappingPopupLookAndFeel;
