@@ -35,6 +35,16 @@ std::unique_ptr<Mavrel::GuiItem> make (Mavrel::MagicGUIBuilder& builder, const j
     return std::make_unique<Item> (dynamic_cast<CanvasBuilder&> (builder), node);
 }
 
+juce::StringArray steps (int count)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < count; ++i)
+        names.add ("Step " + juce::String (i + 1));
+
+    return names;
+}
+
 int kindOf (const juce::Identifier& type)
 {
     if (type == juce::Identifier ("Knob"))
@@ -99,7 +109,8 @@ CanvasItemFixture::CanvasItemFixture()
     processor.addParameter (new juce::AudioParameterFloat (juce::ParameterID{"float", 1}, "Float",
                                                            juce::NormalisableRange<float> (0.0f, 10.0f), 0.0f));
     processor.addParameter (new juce::AudioParameterInt (juce::ParameterID{"int", 1}, "Int", 0, 49, 0));
-    processor.addParameter (new juce::AudioParameterInt (juce::ParameterID{"int51", 1}, "Int 51", 0, 50, 0));
+    processor.addParameter (
+        new juce::AudioParameterChoice (juce::ParameterID{"steps50", 1}, "Steps 50", steps (50), 0));
     processor.addParameter (new juce::AudioParameterBool (juce::ParameterID{"bool", 1}, "Bool", false));
     processor.addParameter (
         new juce::AudioParameterChoice (juce::ParameterID{"choice", 1}, "Choice", {"Low", "Mid", "High"}, 0));
@@ -119,6 +130,8 @@ CanvasItemFixture::CanvasItemFixture()
     knobMacro = addMacro (0, MacroParameter::knob);
     listMacro = addMacro (1, MacroParameter::list);
     buttonMacro = addMacro (2, MacroParameter::button);
+    processor.addParameter (
+        new juce::AudioParameterChoice (juce::ParameterID{"steps51", 1}, "Steps 51", steps (51), 0));
 
     state.setParameterFilter ({});
     state.updateParameterMap();

@@ -48,8 +48,8 @@ public:
     std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
 };
 
-/** A processor with float, int, bool and choice parameters, a "bypass" of a class of its own,
-    and three macros (knob, list, button), whose canvas state indexes all of them; a builder over
+/** A processor with float, int, bool and choice parameters (two of 50 and 51 steps), a "bypass"
+    of a class of its own, and three macros (knob, list, button), whose canvas state indexes all of them; a builder over
     the state's design with the recording item types registered; a parent to build into. */
 struct CanvasItemFixture
 {
