@@ -46,7 +46,14 @@ public:
 
             if (startsWith ("<!--") || startsWith ("<?"))
             {
-                if (!skipMisc())
+                auto passedInstruction = false;
+
+                if (!skipMisc (&passedInstruction))
+                    return false;
+
+                // JUCE's reader steps back over a processing instruction before the text after it
+                // and then stops at it again, for ever.
+                if (depth > 0 && passedInstruction && current() != '<')
                     return false;
             }
             else if (startsWith ("<![CDATA["))
@@ -136,8 +143,8 @@ private:
         return true;
     }
 
-    // White space, comments and processing instructions.
-    bool skipMisc()
+    // White space, comments and processing instructions; says whether it passed an instruction.
+    bool skipMisc (bool* passedInstruction = nullptr)
     {
         for (;;)
         {
@@ -152,8 +159,15 @@ private:
             }
             else if (startsWith ("<?"))
             {
+                // The end is searched for after the opening pair, as JUCE's reader does: "<?>"
+                // does not close itself.
+                skipAscii ("<?");
+
                 if (!skipPast ("?>"))
                     return false;
+
+                if (passedInstruction != nullptr)
+                    *passedInstruction = true;
             }
             else
             {

@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P (
         GuardCase{"AttributesOfOneProperty", "<a x__flag_1=\"1\" x__flag_2=\"2\"/>", false},
         GuardCase{"Base64AttributeOfAProperty", "<a x=\"1\"><b base64:y=\"AA==\" y=\"2\"/></a>", false},
         GuardCase{"SameAttributeOnTwoElements", "<a x=\"1\"><b x=\"2\"/></a>", true},
+        // JUCE's reader steps back over an instruction before text for ever.
+        GuardCase{"InstructionBeforeText", "<a><?p?>x</a>", false},
+        GuardCase{"InstructionBeforeAReference", "<a>t <?p?> <!-- c -->&amp;</a>", false},
+        GuardCase{"InstructionHidingTheRootsEnd", "<a><?></a>?>" + nested (300) + "</a>", false},
         GuardCase{"DocumentTypeDefinition", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false},
         GuardCase{"HexReferenceAtTheEnd", "<a>&#x", false}, GuardCase{"UnclosedRoot", "<a><b/>", false},
         GuardCase{"UnterminatedQuote", "<a x=\"1>", false}, GuardCase{"NotXml", "Rack", false},
