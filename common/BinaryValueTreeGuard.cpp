@@ -135,12 +135,13 @@ private:
         return std::nullopt;
     }
 
-    /** A type or property name: not empty, and one of at most maxDistinctNames different ones. */
+    /** A type or property name: not empty, not empty before a flag marker either (it would be
+        written back as an empty name), and one of at most maxDistinctNames different ones. */
     bool readName()
     {
         const auto name = readString();
 
-        if (!name || name->empty())
+        if (!name || name->empty() || name->rfind (juce::Identifier::flagMarker, 0) == 0)
             return false;
 
         names.insert (*name);

@@ -192,13 +192,13 @@ private:
         return names.size() <= (size_t) XmlPresetGuard::maxDistinctNames;
     }
 
-    /** The property an attribute becomes in a value tree: without a "base64:" prefix, and named
-        by the text before a flag marker. */
-    static std::string_view propertyNameOf (std::string_view attribute)
+    /** The name a type or property has in a value tree: the text before a flag marker, and for an
+        attribute without a "base64:" prefix. */
+    static std::string_view propertyNameOf (std::string_view attribute, bool isAttribute)
     {
         constexpr std::string_view base64Prefix = "base64:";
 
-        if (attribute.substr (0, base64Prefix.size()) == base64Prefix)
+        if (isAttribute && attribute.substr (0, base64Prefix.size()) == base64Prefix)
             attribute.remove_prefix (base64Prefix.size());
 
         return attribute.substr (0, attribute.find (juce::Identifier::flagMarker));
@@ -307,7 +307,8 @@ private:
     {
         ++p;
 
-        if (!countElement() || !skipName())
+        // A type empty before a flag marker would be written back as an empty name.
+        if (!countElement() || !skipName() || propertyNameOf (lastName, false).empty())
             return false;
 
         attributeNames.clear();
@@ -334,7 +335,12 @@ private:
             if (!hadSpace || numAttributes >= XmlPresetGuard::maxAttributesPerElement || !countElement() || !skipName())
                 return false;
 
-            attributeNames.push_back (propertyNameOf (lastName));
+            const auto property = propertyNameOf (lastName, true);
+
+            if (property.empty())
+                return false;
+
+            attributeNames.push_back (property);
 
             skipWhitespace();
 

@@ -262,6 +262,41 @@ TEST (BinaryValueTreeGuard, RefusesNamesAndTextsThatAreNotWellFormedUtf8)
     EXPECT_TRUE (isSafe (withBinary.getMemoryBlock()));
 }
 
+// A name that is empty before its flag marker is written back as an empty name, which no reader
+// accepts: the tree would not load again after saving.
+TEST (BinaryValueTreeGuard, RefusesNamesEmptyBeforeTheFlagMarker)
+{
+    struct Case
+    {
+        const char* what;
+        std::string type, propertyName;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        {"flagged names", "t__flag_2", "p__flag_3", true},
+        {"flag 0 after a name", "t", "p__flag_0", true},
+        {"property of flag 0 without a name", "t", "__flag_0", false},
+        {"property of a flag without a name", "t", "__flag_7", false},
+        {"type without a name", "__flag_1", "p", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        RawTreeWriter writer;
+        writer.name (c.type).count (1).textProperty (c.propertyName, "v").count (0);
+        const auto tree = BinaryValueTreeGuard::read (writer.block());
+        EXPECT_EQ (tree.isValid(), c.safe) << c.what;
+
+        if (tree.isValid())
+        {
+            juce::MemoryOutputStream saved;
+            tree.writeToStream (saved);
+            EXPECT_TRUE (BinaryValueTreeGuard::read (saved.getMemoryBlock()).isEquivalentTo (tree)) << c.what;
+        }
+    }
+}
+
 // JUCE's reader looks each property up among those of its node read before, and pools every
 // new name in one sorted array; the caps keep both well within a second.
 TEST (BinaryValueTreeGuard, RefusesTreesBeyondTheCountCaps)

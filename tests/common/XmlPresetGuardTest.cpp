@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P (
         GuardCase{"RepeatedAttribute", "<a x=\"1\" y=\"2\" x=\"3\"/>", false},
         GuardCase{"AttributesOfOneProperty", "<a x__flag_1=\"1\" x__flag_2=\"2\"/>", false},
         GuardCase{"Base64AttributeOfAProperty", "<a x=\"1\"><b base64:y=\"AA==\" y=\"2\"/></a>", false},
+        GuardCase{"FlaggedNames", "<a__flag_2 x__flag_0=\"1\" base64:y__flag_1=\"AA==\"/>", true},
+        GuardCase{"AttributeEmptyBeforeItsFlag", "<a __flag_0=\"1\"/>", false},
+        GuardCase{"Base64AttributeEmptyBeforeItsFlag", "<a base64:__flag_2=\"AA==\"/>", false},
+        GuardCase{"TypeEmptyBeforeItsFlag", "<__flag_1/>", false},
         GuardCase{"SameAttributeOnTwoElements", "<a x=\"1\"><b x=\"2\"/></a>", true},
         // JUCE's reader steps back over an instruction before text for ever.
         GuardCase{"InstructionBeforeText", "<a><?p?>x</a>", false},
