@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace Tessavon::Garrowin
 {
@@ -32,13 +33,26 @@ juce::String decodeManifestText (const char* text, size_t length)
     if (Utf8Text::isWellFormed (text, end))
         return juce::String::fromUTF8 (text, (int) end);
 
-    juce::String decoded;
-    decoded.preallocateBytes (end * 2);
+    // Encoded in one pass: appending to a juce::String measures it again each time.
+    std::string encoded;
+    encoded.reserve (end * 2);
 
     for (size_t i = 0; i < end; ++i)
-        decoded += (juce::juce_wchar) (unsigned char) text[i];
+    {
+        const auto byte = (unsigned char) text[i];
 
-    return decoded;
+        if (byte < 0x80)
+        {
+            encoded += (char) byte;
+        }
+        else
+        {
+            encoded += (char) (0xc0 | (byte >> 6));
+            encoded += (char) (0x80 | (byte & 0x3f));
+        }
+    }
+
+    return juce::String::fromUTF8 (encoded.data(), (int) encoded.size());
 }
 
 juce::String textOf (const juce::DynamicObject& object, const juce::Identifier& key)

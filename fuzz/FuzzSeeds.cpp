@@ -266,9 +266,11 @@ std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName
         return {badFiles.getMemoryBlock()};
     }
 
-    // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader.
+    // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader, and text that
+    // is not UTF-8 was decoded in time that grew with the square of its length.
     if (targetName == "manifestText")
         return {fromBytes (std::string (100000, '[') + std::string (100000, ']')),
+                fromBytes (std::string (100000, '[') + "\xcc" + std::string (100000, ']')),
                 fromBytes ("{\"name\": \"" + std::string (10, '{') + "\"")};
 
     return {};
