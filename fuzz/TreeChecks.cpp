@@ -20,7 +20,8 @@ void requireTreeSurvivesSaving (const juce::ValueTree& tree)
     const auto binary = toBinary (tree);
     const auto reread = BinaryValueTreeGuard::read (binary);
     require (reread.isValid(), "a tree that was accepted is accepted again after saving");
-    require (reread.isEquivalentTo (tree), "a saved tree reads back unchanged");
+    // Compared as bytes: a NaN value is kept as it is, but never equals itself.
+    require (toBinary (reread) == binary, "a saved tree reads back unchanged");
     require (tree.toXmlString().isNotEmpty(), "a tree turns into text");
 }
 } // namespace Tessavon::Fuzz
