@@ -24,13 +24,20 @@ set(KESTRA_JUCE_MODULES
     juce_cryptography)
 
 set(KESTRA_JUCE_COPY "${CMAKE_BINARY_DIR}/juce/modules")
+# The stamp names the copied modules, so that a build folder made before a module joined the
+# list copies again.
 set(_stamp "${CMAKE_BINARY_DIR}/juce/copied.stamp")
-if(NOT EXISTS "${_stamp}")
+set(_copied_modules ${KESTRA_JUCE_MODULES} juce_audio_plugin_client)
+set(_stamped_modules "")
+if(EXISTS "${_stamp}")
+    file(READ "${_stamp}" _stamped_modules)
+endif()
+if(NOT _stamped_modules STREQUAL "${_copied_modules}")
     file(REMOVE_RECURSE "${KESTRA_JUCE_COPY}")
-    foreach(_module IN LISTS KESTRA_JUCE_MODULES juce_audio_plugin_client)
+    foreach(_module IN LISTS _copied_modules)
         file(COPY "${KESTRA_JUCE_SOURCE_DIR}/${_module}" DESTINATION "${KESTRA_JUCE_COPY}")
     endforeach()
-    file(WRITE "${_stamp}" "")
+    file(WRITE "${_stamp}" "${_copied_modules}")
 endif()
 
 foreach(_file juce_Identifier.h juce_Identifier.cpp)
@@ -45,7 +52,7 @@ if(NOT TARGET juce::juceaide)
 endif()
 set(JUCE_MODULES_DIR "${KESTRA_JUCE_COPY}" CACHE INTERNAL "The path to JUCE modules")
 
-foreach(_module IN LISTS KESTRA_JUCE_MODULES juce_audio_plugin_client)
+foreach(_module IN LISTS _copied_modules)
     juce_add_module("${KESTRA_JUCE_COPY}/${_module}" ALIAS_NAMESPACE juce)
 endforeach()
 
@@ -82,14 +89,13 @@ target_compile_definitions(juce_static
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
-        JUCE_PLUGINHOST_VST3=0
+        JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_VST=0
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_PLUGINHOST_LV2=0
         JUCE_JACK=0
         JUCE_ALSA=1
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_STANDALONE_APPLICATION=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
