@@ -1,0 +1,76 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace KestraTest
+{
+juce::File HostedPlugin::getBundle()
+{
+    return juce::File (KESTRA_VST3_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, getBundle().getFullPathName());
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << getBundle().getFullPathName() << ", found " << found.size();
+        return {};
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+std::vector<float> HostedPlugin::process (juce::AudioProcessor& instance, const std::vector<float>& left,
+                                          const std::vector<float>& right, int blockSize)
+{
+    const auto total = (int) left.size();
+    std::vector<float> output ((size_t) total * 2);
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const auto count = juce::jmin (blockSize, total - start);
+        buffer.setSize (buffer.getNumChannels(), count, false, false, true);
+        buffer.clear();
+        buffer.copyFrom (0, 0, left.data() + start, count);
+        buffer.copyFrom (1, 0, right.data() + start, count);
+        instance.processBlock (buffer, midi);
+        std::copy_n (buffer.getReadPointer (0), count, output.begin() + start);
+        std::copy_n (buffer.getReadPointer (1), count, output.begin() + total + start);
+    }
+
+    return output;
+}
+
+juce::StringArray HostedPlugin::describeParameters (juce::AudioProcessor& instance)
+{
+    juce::StringArray result;
+
+    for (auto* parameter : instance.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        result.add ((hosted != nullptr ? hosted->getParameterID() : juce::String()) + " " + parameter->getName (255));
+    }
+
+    return result;
+}
+
+std::vector<float> HostedPlugin::parameterValues (juce::AudioProcessor& instance)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+} // namespace KestraTest

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace KestraTest
+{
+/** The built VST3 bundle, loaded the way a host loads it (JUCE's VST3 hosting on this thread,
+    which runs the test's message manager). */
+class HostedPlugin
+{
+public:
+    static juce::File getBundle();
+
+    /** A new instance, or null with a failed test when the bundle does not load. */
+    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512);
+
+    /** Runs interleaved-free stereo input through the instance in blocks of blockSize samples
+        and returns both output channels one after the other. */
+    static std::vector<float> process (juce::AudioProcessor& instance, const std::vector<float>& left,
+                                       const std::vector<float>& right, int blockSize = 512);
+
+    /** The instance's parameter ids and names in host order. */
+    static juce::StringArray describeParameters (juce::AudioProcessor& instance);
+
+    /** The normalised values of every parameter, in host order. */
+    static std::vector<float> parameterValues (juce::AudioProcessor& instance);
+};
+} // namespace KestraTest
