@@ -175,6 +175,8 @@ juce::StringArray GuiItem::getColourPropertyNames() const
 void GuiItem::setEditMode (bool shouldEdit)
 {
     setInterceptsMouseClicks (shouldEdit, true);
+    if (auto* wrapped = getWrappedComponent())
+        wrapped->setInterceptsMouseClicks (!shouldEdit, !shouldEdit);
     updateVisibility();
     editModeChanged (shouldEdit);
 }

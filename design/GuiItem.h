@@ -105,7 +105,9 @@ public:
     //==============================================================================
     virtual juce::Component* getWrappedComponent() = 0;
     virtual void configureLayout() {}
-    virtual void savePositionToNode() {}
+    /** Writes the item's bounds into "pos-x", "pos-y", "pos-width" and "pos-height", in pixels or
+        percent of the enclosing container's content area as the item was configured. */
+    virtual void savePositionToNode();
     virtual void configureStyle();
     virtual std::vector<SettableProperty> getSettableProperties() const { return {}; }
     virtual juce::String getTypeDisplayName() const;
@@ -132,7 +134,9 @@ public:
     virtual void update() {}
     virtual void bindToParameter (const juce::String& parameterId) {}
     bool isInterestedInDragSource (const SourceDetails& details) override { return true; }
-    void itemDropped (const SourceDetails& details) override {}
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
     virtual juce::String getDragDescription (const juce::MouseEvent& event) const;
     virtual bool isMovable() const;
     virtual void refreshBindings() {}
@@ -148,6 +152,7 @@ public:
     virtual bool preventsFadeOut() const { return false; }
     virtual void nodePropertyChanged (const juce::Identifier& property) { update(); }
     virtual void editModeChanged (bool isEditing) {}
+    virtual void unhandledItemDropped (const SourceDetails& details) {}
     void handleAsyncUpdate() override { savePositionToNode(); }
     virtual compat::ValueAnimatorBuilder createValueAnimation (bool forward) { return {}; }
     virtual compat::AnimatorSetBuilder createItemAnimation (bool forward);
@@ -156,6 +161,9 @@ public:
 
     //==============================================================================
     bool hitTest (int x, int y) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
@@ -204,6 +212,7 @@ public:
     AnimationHelper& getAnimationHelper() noexcept { return animationHelper; }
     juce::ComponentDragger* getComponentDragger() const noexcept { return componentDragger.get(); }
     BorderDragger* getBorderDragger() const noexcept { return borderDragger.get(); }
+    const juce::String& getDragHoverText() const noexcept { return dragHoverText; }
 
 protected:
     MagicGUIBuilder& builder;

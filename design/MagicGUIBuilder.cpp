@@ -440,6 +440,22 @@ void MagicGUIBuilder::selectNodes (const juce::Array<juce::ValueTree>& nodes)
         parent->repaint();
 }
 
+void MagicGUIBuilder::beginSavingPosition (juce::Component& item)
+{
+    savingPosition = true;
+    if (savingItem == nullptr)
+        savingItem = &item;
+}
+
+void MagicGUIBuilder::endSavingPosition (juce::Component& item)
+{
+    if (savingItem != &item)
+        return;
+
+    savingPosition = false;
+    savingItem = nullptr;
+}
+
 void MagicGUIBuilder::setSelectedNode (const juce::ValueTree& node)
 {
     selectNodes (node.isValid() ? juce::Array<juce::ValueTree>{node} : juce::Array<juce::ValueTree>{});

@@ -133,6 +133,11 @@ public:
     bool isCreatingItem() const noexcept { return creatingItem; }
     bool isSavingPosition() const noexcept { return savingPosition; }
 
+    /** Marks an item's position save: while it runs, position changes re-read only positions.
+        The first item to begin is the one whose end clears the mark. */
+    void beginSavingPosition (juce::Component& item);
+    void endSavingPosition (juce::Component& item);
+
     /** The component that receives the root item; set it before the first updateComponents. */
     void setParentComponent (juce::Component* newParent) { parent = newParent; }
     juce::Component* getParentComponent() const { return parent.getComponent(); }

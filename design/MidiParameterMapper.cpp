@@ -57,6 +57,11 @@ MidiParameterMapper::Table MidiParameterMapper::getTable() const
     return table;
 }
 
+juce::ValueTree MidiParameterMapper::getSettingsTree() const
+{
+    return settings->settings;
+}
+
 void MidiParameterMapper::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
     updateMappings();

@@ -31,6 +31,9 @@ public:
     /** A copy of the table. */
     Table getTable() const;
 
+    /** The shared settings tree that holds the "mappings". */
+    juce::ValueTree getSettingsTree() const;
+
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
