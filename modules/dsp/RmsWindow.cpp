@@ -25,24 +25,60 @@ double RmsWindow::pushSquare (double square) noexcept
     return std::sqrt (pushSquareMean (square));
 }
 
-double RmsWindow::pushSquareMean (double square) noexcept
+double RmsWindow::push (Cursor& cursor, double* ring, double square) noexcept
 {
     constexpr int ringSize = windowLength + 1;
-    const auto nextIndex = writeIndex + 1 == ringSize ? 0 : writeIndex + 1;
+    const auto nextIndex = cursor.writeIndex + 1 == ringSize ? 0 : cursor.writeIndex + 1;
 
-    sum += square;
-    squares[(size_t) writeIndex] = square;
+    cursor.sum += square;
+    ring[cursor.writeIndex] = square;
 
     // In a ring one longer than the window, the square from a window ago sits one slot ahead.
-    if (count < windowLength)
-        ++count;
+    if (cursor.count < windowLength)
+        ++cursor.count;
     else
-        sum -= squares[(size_t) nextIndex];
+        cursor.sum -= ring[nextIndex];
 
-    writeIndex = nextIndex;
+    cursor.writeIndex = nextIndex;
 
     // A full window divides by its constant length, as a product.
     constexpr double reciprocalLength = 1.0 / windowLength;
-    return std::max (0.0, count == windowLength ? sum * reciprocalLength : sum / std::max (1, count));
+    return std::max (0.0, cursor.count == windowLength ? cursor.sum * reciprocalLength
+                                                       : cursor.sum / std::max (1, cursor.count));
+}
+
+double RmsWindow::pushSquareMean (double square) noexcept
+{
+    Cursor cursor{sum, writeIndex, count};
+    const auto mean = push (cursor, squares.data(), square);
+    sum = cursor.sum;
+    writeIndex = cursor.writeIndex;
+    count = cursor.count;
+    return mean;
+}
+
+void RmsWindow::pushSquareMeans (RmsWindow& first, RmsWindow& second, const double* firstSquares,
+                                 const double* secondSquares, double* firstMeans, double* secondMeans,
+                                 int numSamples) noexcept
+{
+    // Local cursors keep both sums in registers: the outputs could otherwise alias the windows.
+    Cursor a{first.sum, first.writeIndex, first.count}, b{second.sum, second.writeIndex, second.count};
+    auto* const ringA = first.squares.data();
+    auto* const ringB = second.squares.data();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto meanA = push (a, ringA, firstSquares[i]);
+        const auto meanB = push (b, ringB, secondSquares[i]);
+        firstMeans[i] = meanA;
+        secondMeans[i] = meanB;
+    }
+
+    first.sum = a.sum;
+    first.writeIndex = a.writeIndex;
+    first.count = a.count;
+    second.sum = b.sum;
+    second.writeIndex = b.writeIndex;
+    second.count = b.count;
 }
 } // namespace Tessavon::CppFx

@@ -22,12 +22,27 @@ public:
         take the roots of a block at once. */
     double pushSquareMean (double square) noexcept;
 
+    /** pushSquareMean for the two windows of a stereo pair over a block, their running sums
+        advancing side by side: firstMeans[i] and secondMeans[i] are the means after the i-th squares. */
+    static void pushSquareMeans (RmsWindow& first, RmsWindow& second, const double* firstSquares,
+                                 const double* secondSquares, double* firstMeans, double* secondMeans,
+                                 int numSamples) noexcept;
+
     int getCount() const noexcept { return count; }
 
     /** False once a square that is not finite has entered: the running sum never recovers from it. */
     bool isFinite() const noexcept;
 
 private:
+    /** The window's running values, held outside the object while a block runs. */
+    struct Cursor
+    {
+        double sum;
+        int writeIndex, count;
+    };
+
+    static double push (Cursor& cursor, double* ring, double square) noexcept;
+
     std::array<double, windowLength + 1> squares{};
     double sum = 0.0;
     int writeIndex = 0, count = 0;

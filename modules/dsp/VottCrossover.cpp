@@ -1,5 +1,6 @@
 #include "modules/dsp/VottCrossover.h"
 
+#include "modules/dsp/DoublePair.h"
 #include "modules/dsp/NonFiniteAudio.h"
 
 #include <algorithm>
@@ -29,6 +30,21 @@ double allpass (double input, double k, double& state) noexcept
     const auto w = input - k * state;
     const auto output = k * w + state;
     state = flushed (w);
+    return output;
+}
+DoublePair lowpass (DoublePair input, DoublePair g, DoublePair& state) noexcept
+{
+    const auto e = (input - state) * g;
+    const auto output = state + e;
+    state = flushedBelow (output + e, 1.0e-20);
+    return output;
+}
+
+DoublePair allpass (DoublePair input, DoublePair k, DoublePair& state) noexcept
+{
+    const auto w = input - k * state;
+    const auto output = k * w + state;
+    state = flushedBelow (w, 1.0e-20);
     return output;
 }
 } // namespace
@@ -89,6 +105,19 @@ void Crossover::updateCoefficients (double frequencyA, double frequencyB) noexce
     coefficients.lowpassHigh += (target.lowpassHigh - coefficients.lowpassHigh) * glide;
 }
 
+bool Crossover::isSettledAt (double frequencyA, double frequencyB) const noexcept
+{
+    const auto nyquist = std::max (1.0, rate / 2.0);
+    const auto settled = [this] (double value, double goal) { return value + (goal - value) * glide == value; };
+
+    return coefficientsSet && std::clamp (frequencyA, 1.0, nyquist) == lastFrequencyA
+           && std::clamp (frequencyB, 1.0, nyquist) == lastFrequencyB
+           && settled (coefficients.allpassLow, target.allpassLow)
+           && settled (coefficients.lowpassLow, target.lowpassLow)
+           && settled (coefficients.allpassHigh, target.allpassHigh)
+           && settled (coefficients.lowpassHigh, target.lowpassHigh);
+}
+
 Crossover::Bands Crossover::split (int channel, double input) noexcept
 {
     auto& s = states[(size_t) channel];
@@ -102,5 +131,39 @@ Crossover::Bands Crossover::split (int channel, double input) noexcept
     bands.mid = allpass (lowerPart, c.allpassLow, s[5]) - bands.low;
     bands.high = allpass (upperPart, c.allpassLow, s[6]);
     return bands;
+}
+
+void Crossover::splitBlock (const double* left, const double* right, double* lowLeft, double* lowRight, double* midLeft,
+                            double* midRight, double* highLeft, double* highRight, int numSamples) noexcept
+{
+    const auto lowpassHigh = splat (coefficients.lowpassHigh), allpassHigh = splat (coefficients.allpassHigh);
+    const auto lowpassLow = splat (coefficients.lowpassLow), allpassLow = splat (coefficients.allpassLow);
+    DoublePair s[7];
+
+    for (size_t i = 0; i < 7; ++i)
+        s[i] = makePair (states[0][i], states[1][i]);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto input = makePair (left[i], right[i]);
+        const auto lowerPart = lowpass (lowpass (input, lowpassHigh, s[0]), lowpassHigh, s[1]);
+        const auto upperPart = allpass (input, allpassHigh, s[2]) - lowerPart;
+        const auto low = lowpass (lowpass (lowerPart, lowpassLow, s[3]), lowpassLow, s[4]);
+        const auto mid = allpass (lowerPart, allpassLow, s[5]) - low;
+        const auto high = allpass (upperPart, allpassLow, s[6]);
+
+        lowLeft[i] = low[0];
+        lowRight[i] = low[1];
+        midLeft[i] = mid[0];
+        midRight[i] = mid[1];
+        highLeft[i] = high[0];
+        highRight[i] = high[1];
+    }
+
+    for (size_t i = 0; i < 7; ++i)
+    {
+        states[0][i] = s[i][0];
+        states[1][i] = s[i][1];
+    }
 }
 } // namespace Tessavon::CppFx::Vott

@@ -26,10 +26,26 @@ public:
 
     bool areStatesFinite() const noexcept;
 
+    /** True while updateCoefficients with these frequencies would change nothing: the glide has
+        come to rest on them. */
+    bool isSettledAt (double frequencyA, double frequencyB) const noexcept;
+
     /** Splits one sample of a channel (0 or 1). */
     Bands split (int channel, double input) noexcept;
 
+    /** split over a block of both channels with the current coefficients: bands[band][channel][i]
+        for band 0 (low), 1 (mid) and 2 (high). Both channels run in one register. */
+    template <int capacity>
+    void splitBlock (const double* left, const double* right, double (&bands)[3][2][capacity], int numSamples) noexcept
+    {
+        splitBlock (left, right, bands[0][0], bands[0][1], bands[1][0], bands[1][1], bands[2][0], bands[2][1],
+                    numSamples);
+    }
+
 private:
+    void splitBlock (const double* left, const double* right, double* lowLeft, double* lowRight, double* midLeft,
+                     double* midRight, double* highLeft, double* highRight, int numSamples) noexcept;
+
     struct Coefficients
     {
         double allpassLow = 0.0, lowpassLow = 0.0, allpassHigh = 0.0, lowpassHigh = 0.0;

@@ -89,12 +89,20 @@ bool DynamicsUnit::isFinite() const noexcept
 void DynamicsUnit::processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
                                  double attackMs, double releaseMs, double* gainsDb) noexcept
 {
+    double squares[2][maximumBlock], means[2][maximumBlock];
+
     for (int i = 0; i < numSamples; ++i)
     {
-        // The root is monotonic: the root of the larger mean square is the larger level.
-        levels[i] = std::max (rms[0].pushSquareMean (left[i] * left[i]), rms[1].pushSquareMean (right[i] * right[i]));
+        squares[0][i] = left[i] * left[i];
+        squares[1][i] = right[i] * right[i];
         summed[i] = std::abs (left[i] + right[i]);
     }
+
+    RmsWindow::pushSquareMeans (rms[0], rms[1], squares[0], squares[1], means[0], means[1], numSamples);
+
+    // The root is monotonic: the root of the larger mean square is the larger level.
+    for (int i = 0; i < numSamples; ++i)
+        levels[i] = std::max (means[0][i], means[1][i]);
 
     VectorMath::squareRoots (levels, levels, numSamples);
 
@@ -108,42 +116,60 @@ void DynamicsUnit::processBlock (double* left, double* right, int numSamples, do
     const auto attackSamples = attackMs * rate / 1000.0;
     const auto openAttackReciprocal = 1.0 / std::max (1.0, attackSamples);
 
+    // The recursion runs on local copies: the block's arrays could otherwise alias the state and
+    // force it through memory every sample.
+    auto envelope = gateEnvelope;
+    auto gateRamp = gate;
+    auto gainRamp = gainDb;
+    auto published = publishedGainDb;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto target = targetGainDb (direction, levels[i], thresholdDb, ratios[i]);
 
-        gateEnvelope = summed[i] > gateEnvelope ? summed[i] : gateEnvelope + (summed[i] - gateEnvelope) * gateDecay;
-        const auto gateTarget = gateEnvelope > 0.0 && gateEnvelope >= tiny ? 1.0 : 0.0;
-        const auto gateValue = gate.next (gateTarget, gateSteps);
+        envelope = summed[i] > envelope ? summed[i] : envelope + (summed[i] - envelope) * gateDecay;
+        const auto gateTarget = envelope > 0.0 && envelope >= tiny ? 1.0 : 0.0;
+        const auto gateValue = gateRamp.next (gateTarget, gateSteps);
         const auto openness = gateValue < tiny ? 0.0 : gateValue;
 
         double gain;
 
-        if (target > gainDb.getCurrentValue())
+        if (target > gainRamp.getCurrentValue())
         {
-            gain = gainDb.next (target, releaseSteps, releaseReciprocal);
+            gain = gainRamp.next (target, releaseSteps, releaseReciprocal);
         }
         else
         {
             const auto steps = std::max (1.0, attackSamples * openness);
-            gain = gainDb.next (target, steps, openness == 1.0 ? openAttackReciprocal : 1.0 / steps);
+            gain = gainRamp.next (target, steps, openness == 1.0 ? openAttackReciprocal : 1.0 / steps);
         }
 
-        publishedGainDb = std::abs (gain) < tiny ? 0.0 : gain;
-        gainsDb[i] = publishedGainDb;
+        published = std::abs (gain) < tiny ? 0.0 : gain;
+        gainsDb[i] = published;
     }
+
+    gateEnvelope = envelope;
+    gate = gateRamp;
+    gainDb = gainRamp;
+    publishedGainDb = published;
 
     VectorMath::decibelsToGains (gainsDb, factors, numSamples);
 
+    auto* const leftDelay = leftRing.data();
+    auto* const rightDelay = rightRing.data();
+    auto position = writeIndex;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto read = (size_t) ((writeIndex - delay) & mask);
-        const auto delayedLeft = leftRing[read], delayedRight = rightRing[read];
-        leftRing[(size_t) writeIndex] = left[i];
-        rightRing[(size_t) writeIndex] = right[i];
-        writeIndex = (writeIndex + 1) & mask;
+        const auto read = (size_t) ((position - delay) & mask);
+        const auto delayedLeft = leftDelay[read], delayedRight = rightDelay[read];
+        leftDelay[(size_t) position] = left[i];
+        rightDelay[(size_t) position] = right[i];
+        position = (position + 1) & mask;
         left[i] = delayedLeft * factors[i];
         right[i] = delayedRight * factors[i];
     }
+
+    writeIndex = position;
 }
 } // namespace Tessavon::CppFx::Vott

@@ -266,51 +266,80 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     double bands[3][2][chunk], upRatios[chunk], downRatios[3][chunk], bandOutputGains[3][chunk];
     double lifts[chunk], reductions[3][chunk];
 
+    const auto updateBandValues = [&]
+    {
+        if (std::equal (std::begin (current) + amountValue, std::end (current), std::begin (previous) + amountValue))
+            return;
+
+        const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
+        upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
+        downwardRatios[0] = downwardRatios[1] = ratioGrid (1.0 + 65.7 * a);
+        downwardRatios[2] = ratioGrid (1.0 + 99.0 * a);
+        const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
+
+        for (int band = 0; band < 3; ++band)
+        {
+            inputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
+            outputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
+        }
+
+        std::copy (std::begin (current), std::end (current), std::begin (previous));
+    };
+
     for (int start = 0; start < numSamples; start += chunk)
     {
         const auto length = std::min (chunk, numSamples - start);
+        const auto resting =
+            std::none_of (smoothed.begin(), smoothed.end(), [] (const auto& s) { return s.isSmoothing(); })
+            && crossover.isSettledAt (smoothed[frequencyLowValue].getTargetValue(),
+                                      smoothed[frequencyHighValue].getTargetValue());
 
-        // Crossover and band gains, sample by sample.
-        for (int i = 0; i < length; ++i)
+        if (resting)
         {
+            // Nothing moves: the values once, the crossover over the chunk with both channels together.
             for (size_t s = 0; s < smoothed.size(); ++s)
-                current[s] = smoothed[s].getNextValue();
+                current[s] = smoothed[s].getTargetValue();
 
-            crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
-
-            if (!std::equal (std::begin (current) + amountValue, std::end (current),
-                             std::begin (previous) + amountValue))
-            {
-                const auto a = std::clamp (current[amountValue] / 100.0, 0.0, 1.0);
-                upwardRatio = ratioGrid (1.0 + upwardRatioSlope * a);
-                downwardRatios[0] = downwardRatios[1] = ratioGrid (1.0 + 65.7 * a);
-                downwardRatios[2] = ratioGrid (1.0 + 99.0 * a);
-                const double outputOffsets[3] = {9.3 * a, 4.7 * a, 9.3 * a};
-
-                for (int band = 0; band < 3; ++band)
-                {
-                    inputGains[band] = decibelsToGain (current[firstBandGainValue + 2 * band] + 1.0 + 4.2 * a);
-                    outputGains[band] =
-                        decibelsToGain (current[firstBandGainValue + 2 * band + 1] + 1.0 + outputOffsets[band]);
-                }
-
-                std::copy (std::begin (current), std::end (current), std::begin (previous));
-            }
-
-            const auto leftBands = crossover.split (0, left[start + i]);
-            const auto rightBands = crossover.split (1, right[start + i]);
-            const double split[3][2] = {{leftBands.low, rightBands.low},
-                                        {leftBands.mid, rightBands.mid},
-                                        {leftBands.high, rightBands.high}};
-
-            upRatios[i] = upwardRatio;
+            updateBandValues();
+            crossover.splitBlock (left + start, right + start, bands, length);
+            std::fill (upRatios, upRatios + length, upwardRatio);
 
             for (int band = 0; band < 3; ++band)
             {
-                bands[band][0][i] = split[band][0] * inputGains[band];
-                bands[band][1][i] = split[band][1] * inputGains[band];
-                downRatios[band][i] = downwardRatios[band];
-                bandOutputGains[band][i] = outputGains[band];
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < length; ++i)
+                        bands[band][ch][i] *= inputGains[band];
+
+                std::fill (downRatios[band], downRatios[band] + length, downwardRatios[band]);
+                std::fill (bandOutputGains[band], bandOutputGains[band] + length, outputGains[band]);
+            }
+        }
+        else
+        {
+            // Crossover and band gains, sample by sample.
+            for (int i = 0; i < length; ++i)
+            {
+                for (size_t s = 0; s < smoothed.size(); ++s)
+                    current[s] = smoothed[s].getNextValue();
+
+                crossover.updateCoefficients (current[frequencyLowValue], current[frequencyHighValue]);
+                updateBandValues();
+
+                const auto leftBands = crossover.split (0, left[start + i]);
+                const auto rightBands = crossover.split (1, right[start + i]);
+                const double split[3][2] = {{leftBands.low, rightBands.low},
+                                            {leftBands.mid, rightBands.mid},
+                                            {leftBands.high, rightBands.high}};
+
+                upRatios[i] = upwardRatio;
+
+                for (int band = 0; band < 3; ++band)
+                {
+                    bands[band][0][i] = split[band][0] * inputGains[band];
+                    bands[band][1][i] = split[band][1] * inputGains[band];
+                    downRatios[band][i] = downwardRatios[band];
+                    bandOutputGains[band][i] = outputGains[band];
+                }
             }
         }
 
