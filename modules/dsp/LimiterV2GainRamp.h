@@ -15,6 +15,7 @@ public:
     /** Moves one step; the last step lands on the target. */
     void advance() noexcept;
 
+    bool isRamping() const noexcept { return remaining > 0; }
     double getCurrentValue() const noexcept { return current; }
     double getTargetValue() const noexcept { return target; }
 

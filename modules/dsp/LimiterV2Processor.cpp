@@ -163,12 +163,25 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         const auto length = std::min (Unit::maximumBlock, numSamples - start);
         double l[Unit::maximumBlock], r[Unit::maximumBlock], t[Unit::maximumBlock];
 
+        double gains[Unit::maximumBlock];
+
+        if (inputGain.isRamping())
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                gains[i] = inputGain.getCurrentValue();
+                inputGain.advance();
+            }
+        }
+        else
+        {
+            std::fill (gains, gains + length, inputGain.getCurrentValue());
+        }
+
         for (int i = 0; i < length; ++i)
         {
-            const auto g = inputGain.getCurrentValue();
-            inputGain.advance();
-            l[i] = g * left[start + i];
-            r[i] = right != nullptr ? g * right[start + i] : l[i];
+            l[i] = gains[i] * left[start + i];
+            r[i] = right != nullptr ? gains[i] * right[start + i] : l[i];
         }
 
         unit.processBlock (l, r, t, length, settings);
@@ -203,15 +216,26 @@ void Processor::postProcess (double** channels, int numChannels, int numSamples,
         auto* right = numChannels >= 2 ? channels[1] : nullptr;
         retargetRamps();
 
-        for (int i = 0; i < numSamples; ++i)
+        const auto clip = [left, right] (int i, double c)
         {
-            const auto c = std::max (1.0e-12, ceiling.getCurrentValue());
-            ceiling.advance();
             left[i] = std::clamp (left[i], -c, c);
 
             if (right != nullptr)
                 right[i] = std::clamp (right[i], -c, c);
+        };
+
+        int i = 0;
+
+        for (; i < numSamples && ceiling.isRamping(); ++i)
+        {
+            const auto c = std::max (1.0e-12, ceiling.getCurrentValue());
+            ceiling.advance();
+            clip (i, c);
         }
+
+        // The rest of the block at the ramp's end.
+        for (const auto c = std::max (1.0e-12, ceiling.getCurrentValue()); i < numSamples; ++i)
+            clip (i, c);
     }
 
     publishGainReductionValue (0, lastMinimumTrace);

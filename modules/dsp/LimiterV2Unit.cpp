@@ -101,125 +101,145 @@ bool Unit::isFinite() const noexcept
                       fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
 }
 
-double Unit::readDelayed (const std::vector<double>& ring, int delay) const noexcept
-{
-    const auto shortest = lastWritten >= 0 ? 1 : 0;
-    const auto clamped = std::clamp (delay, shortest, std::max (shortest, maxDelay));
-    return ring[(size_t) ((writeIndex - clamped) & mask)];
-}
-
 void Unit::processBlock (double* lefts, double* rights, double* trace, int numSamples,
                          const Settings& settings) noexcept
 {
-    const auto rate = settings.sampleRate;
     const auto lookahead = settings.lookaheadSamples;
     const auto ceiling = settings.ceiling;
+    const auto peakHold = settings.peakHold;
+    const auto fastCoefficient = settings.fastCoefficient, slowCoefficient = settings.slowCoefficient;
+    const auto attackCoefficient = settings.envelopeAttackCoefficient;
+    const auto releaseCoefficient = settings.envelopeReleaseCoefficient;
+    const auto smoothingCoefficient = settings.smoothingCoefficient;
+    const auto holdSamples = std::max (0, settings.holdSamples);
+    const auto exponent = settings.exponent;
+
+    // The release's time constant is linear in the gain: its two terms, and the rate in samples per
+    // millisecond, once per block.
+    const auto samplesPerMs = settings.sampleRate / 1000.0;
+    const auto fixedMs = settings.releaseMs * settings.programShare;
+    const auto gainMs = settings.releaseMs * (1.0 - settings.programShare);
 
     // The release's exponent is largest at the shortest time constant, with the gain at 0.
-    const auto shortestSteps =
-        std::max (1.0, std::max (1.0, settings.releaseMs * settings.programShare) * rate / 1000.0);
-    const auto smallArguments = settings.exponent / shortestSteps <= largestSeriesArgument;
+    const auto shortestSteps = std::max (1.0, std::max (1.0, fixedMs) * samplesPerMs);
+    const auto smallArguments = exponent / shortestSteps <= largestSeriesArgument;
+
+    // The state runs in locals: the block's arrays could otherwise alias it and force every
+    // recursion through memory.
+    auto* const leftDelay = leftRing.data();
+    auto* const rightDelay = rightRing.data();
+    auto position = writeIndex, written = lastWritten, countdown = crossfadeCountdown;
+    auto fromDelay = previousDelay, toDelay = currentDelay;
+    double lastInput[2] = {previousInput[0], previousInput[1]}, filtered[2] = {highPassed[0], highPassed[1]};
+    auto level0 = envelope, held = heldPeak, fast = fastEnvelope, slow = slowEnvelope;
+    auto hold = holdCountdown;
+    auto smoothed = smoothedEnvelope, g = gain;
+
+    const auto delayIndex = [&] (int delay)
+    {
+        const auto shortest = written >= 0 ? 1 : 0;
+        const auto clamped = std::clamp (delay, shortest, std::max (shortest, maxDelay));
+        return (size_t) ((position - clamped) & mask);
+    };
 
     for (int i = 0; i < numSamples; ++i)
     {
         auto& left = lefts[i];
         auto& right = rights[i];
         // Delayed path, crossfading when the lookahead changes.
-        if (currentDelay < 0)
-            currentDelay = lookahead;
+        if (toDelay < 0)
+            toDelay = lookahead;
 
-        if (crossfadeCountdown <= 0 && lookahead != currentDelay)
+        if (countdown <= 0 && lookahead != toDelay)
         {
-            previousDelay = currentDelay;
-            currentDelay = lookahead;
-            crossfadeCountdown = crossfadeLength;
+            fromDelay = toDelay;
+            toDelay = lookahead;
+            countdown = crossfadeLength;
         }
 
         double delayedLeft, delayedRight;
+        const auto current = delayIndex (toDelay);
 
-        if (crossfadeCountdown > 0)
+        if (countdown > 0)
         {
-            const auto w = (double) crossfadeCountdown / (double) crossfadeLength;
-            delayedLeft = (1.0 - w) * readDelayed (leftRing, currentDelay) + w * readDelayed (leftRing, previousDelay);
-            delayedRight =
-                (1.0 - w) * readDelayed (rightRing, currentDelay) + w * readDelayed (rightRing, previousDelay);
-            --crossfadeCountdown;
+            const auto previous = delayIndex (fromDelay);
+            const auto w = (double) countdown / (double) crossfadeLength;
+            delayedLeft = (1.0 - w) * leftDelay[current] + w * leftDelay[previous];
+            delayedRight = (1.0 - w) * rightDelay[current] + w * rightDelay[previous];
+            --countdown;
         }
         else
         {
-            delayedLeft = readDelayed (leftRing, currentDelay);
-            delayedRight = readDelayed (rightRing, currentDelay);
+            delayedLeft = leftDelay[current];
+            delayedRight = rightDelay[current];
         }
 
-        leftRing[(size_t) writeIndex] = left;
-        rightRing[(size_t) writeIndex] = right;
-        lastWritten = writeIndex;
-        writeIndex = (writeIndex + 1) & mask;
+        const double inputs[2] = {left, right};
+        leftDelay[(size_t) position] = inputs[0];
+        rightDelay[(size_t) position] = inputs[1];
+        written = position;
+        position = (position + 1) & mask;
 
         // Detector on the undelayed input.
-        const double inputs[2] = {left, right};
         double peak = 0.0;
 
         for (int ch = 0; ch < 2; ++ch)
         {
-            highPassed[ch] = inputs[ch] - previousInput[ch] + 0.9997 * highPassed[ch];
-            previousInput[ch] = inputs[ch];
-            peak = std::max (peak, std::abs (highPassed[ch]));
+            filtered[ch] = inputs[ch] - lastInput[ch] + 0.9997 * filtered[ch];
+            lastInput[ch] = inputs[ch];
+            peak = std::max (peak, std::abs (filtered[ch]));
         }
 
         auto level = peak;
 
-        if (settings.peakHold)
+        if (peakHold)
         {
-            fastEnvelope = settings.fastCoefficient * fastEnvelope + (1.0 - settings.fastCoefficient) * peak;
-            slowEnvelope = slowEnvelope > fastEnvelope ? settings.slowCoefficient * slowEnvelope : fastEnvelope;
+            fast = fastCoefficient * fast + (1.0 - fastCoefficient) * peak;
+            slow = slow > fast ? slowCoefficient * slow : fast;
 
-            if (fastEnvelope >= heldPeak)
+            if (fast >= held)
             {
-                heldPeak = fastEnvelope;
-                holdCountdown = std::max (0, settings.holdSamples);
+                held = fast;
+                hold = holdSamples;
             }
-            else if (holdCountdown > 0)
+            else if (hold > 0)
             {
-                --holdCountdown;
+                --hold;
             }
             else
             {
-                heldPeak *= settings.slowCoefficient;
+                held *= slowCoefficient;
             }
 
-            level = std::max ({slowEnvelope, heldPeak, fastEnvelope});
+            level = std::max ({slow, held, fast});
         }
 
-        const auto envelopeCoefficient =
-            envelope < level ? settings.envelopeAttackCoefficient : settings.envelopeReleaseCoefficient;
-        envelope = envelopeCoefficient * envelope + (1.0 - envelopeCoefficient) * level;
+        const auto envelopeCoefficient = level0 < level ? attackCoefficient : releaseCoefficient;
+        level0 = envelopeCoefficient * level0 + (1.0 - envelopeCoefficient) * level;
 
-        if (smoothedEnvelope < envelope)
-            smoothedEnvelope =
-                settings.smoothingCoefficient * smoothedEnvelope + (1.0 - settings.smoothingCoefficient) * envelope;
+        if (smoothed < level0)
+            smoothed = smoothingCoefficient * smoothed + (1.0 - smoothingCoefficient) * level0;
         else
-            smoothedEnvelope = envelope;
+            smoothed = level0;
 
         // Gain: instant attack, program-dependent release.
-        const auto limitedLevel = std::max (1.0e-12, smoothedEnvelope);
-        const auto gainTarget = smoothedEnvelope > ceiling ? ceiling / limitedLevel : 1.0;
+        const auto limitedLevel = std::max (1.0e-12, smoothed);
+        const auto gainTarget = smoothed > ceiling ? ceiling / limitedLevel : 1.0;
 
-        if (gain > gainTarget)
+        if (g > gainTarget)
         {
-            gain = gainTarget;
+            g = gainTarget;
         }
         else
         {
-            const auto share = settings.programShare;
-            const auto tau = std::max (1.0, settings.releaseMs * (share + (1.0 - share) * gain));
+            const auto tau = std::max (1.0, fixedMs + gainMs * g);
             // exp(-1 / n) raised to the exponent, in one call; by series while the block's bound allows.
-            const auto x = settings.exponent / std::max (1.0, tau * rate / 1000.0);
+            const auto x = exponent / std::max (1.0, tau * samplesPerMs);
             const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
-            gain = (1.0 - k) * gainTarget + k * gain;
+            g = (1.0 - k) * gainTarget + k * g;
         }
 
-        const auto applied = std::clamp (gain, 0.0, 1.0);
+        const auto applied = std::clamp (g, 0.0, 1.0);
         left = delayedLeft * applied;
         right = delayedRight * applied;
 
@@ -233,6 +253,23 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         if (std::abs (right) > ceiling)
             right = std::copysign (ceiling, right);
     }
+
+    writeIndex = position;
+    lastWritten = written;
+    crossfadeCountdown = countdown;
+    previousDelay = fromDelay;
+    currentDelay = toDelay;
+    previousInput[0] = lastInput[0];
+    previousInput[1] = lastInput[1];
+    highPassed[0] = filtered[0];
+    highPassed[1] = filtered[1];
+    envelope = level0;
+    heldPeak = held;
+    fastEnvelope = fast;
+    slowEnvelope = slow;
+    holdCountdown = hold;
+    smoothedEnvelope = smoothed;
+    gain = g;
 
     // The trace: the gain in dB less the overshoot meter.
     for (int i = 0; i < numSamples; ++i)

@@ -46,8 +46,6 @@ public:
     void processBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings) noexcept;
 
 private:
-    double readDelayed (const std::vector<double>& ring, int delay) const noexcept;
-
     std::vector<double> leftRing, rightRing;
     int mask = 0, writeIndex = 0, lastWritten = -1, maxDelay = 0;
     int crossfadeLength = 1, crossfadeCountdown = 0, previousDelay = 0, currentDelay = -1;
