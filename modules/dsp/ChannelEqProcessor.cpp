@@ -287,6 +287,36 @@ double Processor::processChain (ChannelState& state, const SectionCoefficients& 
     return y;
 }
 
+void Processor::processChainPair (double* left, double* right, int numSamples, double highpassWeight) noexcept
+{
+    using Pair = DirectFormBiquad::PairHistory;
+    const Pair::Coefficients c[] = {Pair::Coefficients (coefficients[0]), Pair::Coefficients (coefficients[1]),
+                                    Pair::Coefficients (coefficients[2]), Pair::Coefficients (coefficients[3]),
+                                    Pair::Coefficients (coefficients[4])};
+    Pair h[] = {{filterState[0][0], filterState[1][0]},
+                {filterState[0][1], filterState[1][1]},
+                {filterState[0][2], filterState[1][2]},
+                {filterState[0][3], filterState[1][3]},
+                {filterState[0][4], filterState[1][4]}};
+    const auto weight = splat (highpassWeight);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto x = makePair (left[n], right[n]);
+        const auto filtered = h[0].processFlushingHistory (c[0], x);
+        auto y = x + (filtered - x) * weight;
+
+        for (size_t i = 1; i < 5; ++i)
+            y = h[i].processFlushingHistory (c[i], y);
+
+        left[n] = y[0];
+        right[n] = y[1];
+    }
+
+    for (size_t i = 0; i < 5; ++i)
+        h[i].storeTo (filterState[0][i], filterState[1][i]);
+}
+
 void Processor::process (double** channels, int numChannels, int numSamples)
 {
     if (channels == nullptr || numChannels < 2 || numSamples <= 0)
@@ -308,10 +338,17 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         refreshCoefficients();
         const auto weight = std::clamp (smoothers[highpassPower].getCurrentValue(), 0.0, 1.0);
 
-        for (size_t ch = 0; ch < 2; ++ch)
-            if (auto* data = channels[ch])
-                for (int n = 0; n < numSamples; ++n)
-                    data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+        if (channels[0] != nullptr && channels[1] != nullptr && channels[0] != channels[1])
+        {
+            processChainPair (channels[0], channels[1], numSamples, weight);
+        }
+        else
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+                if (auto* data = channels[ch])
+                    for (int n = 0; n < numSamples; ++n)
+                        data[n] = processChain (filterState[ch], coefficients, data[n], weight);
+        }
     }
     else
     {

@@ -75,6 +75,9 @@ private:
     static double processChain (ChannelState& state, const SectionCoefficients& c, double x,
                                 double highpassWeight) noexcept;
 
+    /** processChain over a block of both channels, with the two in one register. */
+    void processChainPair (double* left, double* right, int numSamples, double highpassWeight) noexcept;
+
     std::array<double, numParameters> parameterValues{0.0, 24.0, 250.0, 0.0, 250.0, 0.0, 2000.0, 0.0, 4400.0, 0.0};
     std::array<compat::LinearSmoothedValue<double>, numParameters> smoothers;
     std::array<ChannelState, 2> filterState{};

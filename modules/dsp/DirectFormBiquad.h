@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/DoublePair.h"
 #include "modules/dsp/NonFiniteAudio.h"
 
 #include <algorithm>
@@ -56,11 +57,67 @@ public:
             passSample (data[i]);
     }
 
+    /** The histories of two channels side by side in registers, for a stereo pair that runs the
+        same coefficients: each lane gives exactly what processSampleFlushingHistory gives. */
+    struct PairHistory
+    {
+        /** The coefficients splat across both lanes. */
+        struct Coefficients
+        {
+            explicit Coefficients (const BiquadCoefficients& c) noexcept
+                : b0 (splat (c.b0))
+                , b1 (splat (c.b1))
+                , b2 (splat (c.b2))
+                , a1 (splat (c.a1))
+                , a2 (splat (c.a2))
+            {
+            }
+
+            DoublePair b0, b1, b2, a1, a2;
+        };
+
+        PairHistory (const DirectFormBiquad& first, const DirectFormBiquad& second) noexcept
+            : x1 (makePair (first.x1, second.x1))
+            , x2 (makePair (first.x2, second.x2))
+            , y1 (makePair (first.y1, second.y1))
+            , y2 (makePair (first.y2, second.y2))
+        {
+        }
+
+        void storeTo (DirectFormBiquad& first, DirectFormBiquad& second) const noexcept
+        {
+            first = DirectFormBiquad (x1[0], x2[0], y1[0], y2[0]);
+            second = DirectFormBiquad (x1[1], x2[1], y1[1], y2[1]);
+        }
+
+        DoublePair processFlushingHistory (const Coefficients& c, DoublePair x) noexcept
+        {
+            const auto y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = flushedBelow (y, 1.0e-20);
+            return y;
+        }
+
+        DoublePair x1, x2, y1, y2;
+    };
+
+    DirectFormBiquad() = default;
+
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
     bool isFinite() const noexcept { return areFinite (x1, x2, y1, y2); }
 
 private:
+    DirectFormBiquad (double newX1, double newX2, double newY1, double newY2) noexcept
+        : x1 (newX1)
+        , x2 (newX2)
+        , y1 (newY1)
+        , y2 (newY2)
+    {
+    }
+
     struct Locals
     {
         double x1, x2, y1, y2;

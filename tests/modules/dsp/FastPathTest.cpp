@@ -1,4 +1,5 @@
 #include "reference/FastPathComparison.h"
+#include "reference/PlainChannelEq.h"
 #include "reference/PlainClipper.h"
 #include "reference/PlainCompressor.h"
 #include "reference/PlainLimiter.h"
@@ -56,5 +57,14 @@ TEST (FastPath, VottMatchesThePlainReference)
     {
         PlainVott reference;
         compareWithReference ("vx_cppfx_vott", reference, rate);
+    }
+}
+
+TEST (FastPath, ChannelEqMatchesThePlainReference)
+{
+    for (const auto rate : {44100.0, 96000.0})
+    {
+        PlainChannelEq reference;
+        compareWithReference ("vx_cppfx_channelEq", reference, rate);
     }
 }
