@@ -207,13 +207,18 @@ void Processor::process (double** channels, int numChannels, int numSamples)
                 r[n] = c.dry[1][n] * dry + c.clipped[1][n] * ceilingFactor * wet;
         }
 
+        // The meter runs in a local: stores to the scratch could otherwise alias it.
+        auto held = meter;
+
         for (int n = 0; n < length; ++n)
         {
             const auto level = c.level[n];
-            meter = meter < level ? level : meter + (level - meter) * meterDecay;
-            c.level[n] = -meter;
-            minimum = std::min (minimum, -meter);
+            held = held < level ? level : held + (level - held) * meterDecay;
+            c.level[n] = -held;
+            minimum = std::min (minimum, -held);
         }
+
+        meter = held;
 
         if (trace != nullptr)
             std::copy (c.level, c.level + length, trace + start);

@@ -355,12 +355,13 @@ bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSetti
     if (settings.rmsMode)
     {
         for (int ch = 0; ch < 2; ++ch)
-        {
             for (int i = 0; i < numSamples; ++i)
-                c.level[ch][i] = rms[ch].pushSquareMean (c.detector[ch][i] * c.detector[ch][i]);
+                c.level[ch][i] = c.detector[ch][i] * c.detector[ch][i];
 
+        RmsWindow::pushSquareMeans (rms[0], rms[1], c.level[0], c.level[1], c.level[0], c.level[1], numSamples);
+
+        for (int ch = 0; ch < 2; ++ch)
             VectorMath::squareRoots (c.level[ch], c.level[ch], numSamples);
-        }
     }
     else
     {

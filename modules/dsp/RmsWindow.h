@@ -23,7 +23,8 @@ public:
     double pushSquareMean (double square) noexcept;
 
     /** pushSquareMean for the two windows of a stereo pair over a block, their running sums
-        advancing side by side: firstMeans[i] and secondMeans[i] are the means after the i-th squares. */
+        advancing side by side: firstMeans[i] and secondMeans[i] are the means after the i-th squares.
+        The means may overwrite the squares. */
     static void pushSquareMeans (RmsWindow& first, RmsWindow& second, const double* firstSquares,
                                  const double* secondSquares, double* firstMeans, double* secondMeans,
                                  int numSamples) noexcept;

@@ -180,13 +180,16 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
         }
 
         // Up to the circuit: DC blocker, pre-filters and the focus boost.
+        // Each channel's filters run on a local copy, which the compiler can keep in registers.
         for (int ch = 0; ch < 2; ++ch)
         {
-            auto& channel = channelStates[(size_t) ch];
+            auto channel = channelStates[(size_t) ch];
             const auto sections = activeSections (channel);
 
             for (int n = 0; n < length; ++n)
                 v[ch][n] = driveStage (channel, x[ch][n], c, sections);
+
+            channelStates[(size_t) ch] = channel;
         }
 
         // The circuit, blended in by the drive.
@@ -212,11 +215,13 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* out = ch == 0 ? left : right;
-            auto& channel = channelStates[(size_t) ch];
+            auto channel = channelStates[(size_t) ch];
             const auto sections = activeSections (channel);
 
             for (int n = 0; n < length; ++n)
                 shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, sections);
+
+            channelStates[(size_t) ch] = channel;
 
             if (out != nullptr)
                 std::copy (shaped[ch], shaped[ch] + length, out + start);
@@ -232,7 +237,7 @@ Engine::ActiveSections Engine::activeSections (const Channel& channel) const noe
             !channel.highShelf.passesUnchanged (coefficients.highShelfSection)};
 }
 
-double Engine::driveStage (Channel& channel, double x, const Controls& c, ActiveSections active) const noexcept
+inline double Engine::driveStage (Channel& channel, double x, const Controls& c, ActiveSections active) const noexcept
 {
     const auto h = channel.inputDc.process (x);
     const auto a = x + (h - x) * c.dc;
@@ -242,8 +247,8 @@ double Engine::driveStage (Channel& channel, double x, const Controls& c, Active
     return active.boost ? channel.focusBoost.processSample (coefficients.focusBoost, driven) : driven;
 }
 
-double Engine::outputStage (Channel& channel, double x, double v, double s, const Controls& c,
-                            ActiveSections active) const noexcept
+inline double Engine::outputStage (Channel& channel, double x, double v, double s, const Controls& c,
+                                   ActiveSections active) const noexcept
 {
     auto p = v + (s - v) * c.blend;
 
