@@ -86,8 +86,7 @@ bool DynamicsUnit::isFinite() const noexcept
            && areFinite (gateEnvelope, publishedGainDb);
 }
 
-void DynamicsUnit::processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
-                                 double attackMs, double releaseMs, double* gainsDb) noexcept
+void DynamicsUnit::detect (const double* left, const double* right, int numSamples) noexcept
 {
     double squares[2][maximumBlock], means[2][maximumBlock];
 
@@ -105,54 +104,82 @@ void DynamicsUnit::processBlock (double* left, double* right, int numSamples, do
         levels[i] = std::max (means[0][i], means[1][i]);
 
     VectorMath::squareRoots (levels, levels, numSamples);
-
     VectorMath::levelsToDecibels (levels, levels, numSamples);
+}
 
-    // Decay lengths as reciprocals, worked out once per block.
-    const auto gateDecay = 1.0 / std::max (1.0, 0.004 * rate);
-    const auto gateSteps = std::max (1.0, std::trunc (0.004 * rate));
-    const auto releaseSteps = std::max (1.0, releaseMs * rate / 1000.0);
-    const auto releaseReciprocal = 1.0 / releaseSteps;
-    const auto attackSamples = attackMs * rate / 1000.0;
-    const auto openAttackReciprocal = 1.0 / std::max (1.0, attackSamples);
+// The recursion runs on local copies: the block's arrays could otherwise alias the state and force
+// it through memory every sample.
+class DynamicsUnit::Follower
+{
+public:
+    Follower (const DynamicsUnit& unit, const BlockSettings& settings) noexcept
+        : direction (unit.direction)
+        , thresholdDb (settings.thresholdDb)
+        , ratios (settings.ratios)
+        , levels (unit.levels)
+        , summed (unit.summed)
+        ,
+        // Decay lengths as reciprocals, worked out once per block.
+        gateDecay (1.0 / std::max (1.0, 0.004 * unit.rate))
+        , gateSteps (std::max (1.0, std::trunc (0.004 * unit.rate)))
+        , releaseSteps (std::max (1.0, settings.releaseMs * unit.rate / 1000.0))
+        , releaseReciprocal (1.0 / releaseSteps)
+        , attackSamples (settings.attackMs * unit.rate / 1000.0)
+        , openAttackReciprocal (1.0 / std::max (1.0, attackSamples))
+        , envelope (unit.gateEnvelope)
+        , gate (unit.gate)
+        , gain (unit.gainDb)
+        , published (unit.publishedGainDb)
+    {
+    }
 
-    // The recursion runs on local copies: the block's arrays could otherwise alias the state and
-    // force it through memory every sample.
-    auto envelope = gateEnvelope;
-    auto gateRamp = gate;
-    auto gainRamp = gainDb;
-    auto published = publishedGainDb;
-
-    for (int i = 0; i < numSamples; ++i)
+    double step (int i) noexcept
     {
         const auto target = targetGainDb (direction, levels[i], thresholdDb, ratios[i]);
 
         envelope = summed[i] > envelope ? summed[i] : envelope + (summed[i] - envelope) * gateDecay;
         const auto gateTarget = envelope > 0.0 && envelope >= tiny ? 1.0 : 0.0;
-        const auto gateValue = gateRamp.next (gateTarget, gateSteps);
+        const auto gateValue = gate.next (gateTarget, gateSteps);
         const auto openness = gateValue < tiny ? 0.0 : gateValue;
 
-        double gain;
+        double value;
 
-        if (target > gainRamp.getCurrentValue())
+        if (target > gain.getCurrentValue())
         {
-            gain = gainRamp.next (target, releaseSteps, releaseReciprocal);
+            value = gain.next (target, releaseSteps, releaseReciprocal);
         }
         else
         {
             const auto steps = std::max (1.0, attackSamples * openness);
-            gain = gainRamp.next (target, steps, openness == 1.0 ? openAttackReciprocal : 1.0 / steps);
+            value = gain.next (target, steps, openness == 1.0 ? openAttackReciprocal : 1.0 / steps);
         }
 
-        published = std::abs (gain) < tiny ? 0.0 : gain;
-        gainsDb[i] = published;
+        published = std::abs (value) < tiny ? 0.0 : value;
+        return published;
     }
 
-    gateEnvelope = envelope;
-    gate = gateRamp;
-    gainDb = gainRamp;
-    publishedGainDb = published;
+    void storeTo (DynamicsUnit& unit) const noexcept
+    {
+        unit.gateEnvelope = envelope;
+        unit.gate = gate;
+        unit.gainDb = gain;
+        unit.publishedGainDb = published;
+    }
 
+private:
+    const Direction direction;
+    const double thresholdDb;
+    const double* const ratios;
+    const double* const levels;
+    const double* const summed;
+    const double gateDecay, gateSteps, releaseSteps, releaseReciprocal, attackSamples, openAttackReciprocal;
+    double envelope;
+    DynamicsRamp gate, gain;
+    double published;
+};
+
+void DynamicsUnit::apply (double* left, double* right, int numSamples, const double* gainsDb) noexcept
+{
     VectorMath::decibelsToGains (gainsDb, factors, numSamples);
 
     auto* const leftDelay = leftRing.data();
@@ -171,5 +198,45 @@ void DynamicsUnit::processBlock (double* left, double* right, int numSamples, do
     }
 
     writeIndex = position;
+}
+
+void DynamicsUnit::processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
+                                 double attackMs, double releaseMs, double* gainsDb) noexcept
+{
+    detect (left, right, numSamples);
+    Follower follower (*this, {thresholdDb, ratios, attackMs, releaseMs});
+
+    for (int i = 0; i < numSamples; ++i)
+        gainsDb[i] = follower.step (i);
+
+    follower.storeTo (*this);
+    apply (left, right, numSamples, gainsDb);
+}
+
+void DynamicsUnit::processBands (DynamicsUnit* const (&units)[3], double* const (&lefts)[3], double* const (&rights)[3],
+                                 int numSamples, const BlockSettings (&settings)[3],
+                                 double* const (&gainsDb)[3]) noexcept
+{
+    for (int u = 0; u < 3; ++u)
+        units[u]->detect (lefts[u], rights[u], numSamples);
+
+    Follower first (*units[0], settings[0]), second (*units[1], settings[1]), third (*units[2], settings[2]);
+    double* const firstGains = gainsDb[0];
+    double* const secondGains = gainsDb[1];
+    double* const thirdGains = gainsDb[2];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        firstGains[i] = first.step (i);
+        secondGains[i] = second.step (i);
+        thirdGains[i] = third.step (i);
+    }
+
+    first.storeTo (*units[0]);
+    second.storeTo (*units[1]);
+    third.storeTo (*units[2]);
+
+    for (int u = 0; u < 3; ++u)
+        units[u]->apply (lefts[u], rights[u], numSamples, gainsDb[u]);
 }
 } // namespace Tessavon::CppFx::Vott

@@ -35,11 +35,24 @@ public:
     /** The longest block processBlock takes. */
     static constexpr int maximumBlock = 64;
 
+    /** What a block takes besides the audio: the threshold, a ratio per sample and the times. */
+    struct BlockSettings
+    {
+        double thresholdDb;
+        const double* ratios;
+        double attackMs, releaseMs;
+    };
+
     /** Processes a stereo block of at most maximumBlock samples in place, with a ratio per sample,
         and writes the gain in dB of every sample. The levels in dB and the gains as factors are
         block passes; the gate and the gain ramp are the recursion between them. */
     void processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
                        double attackMs, double releaseMs, double* gainsDb) noexcept;
+
+    /** processBlock for three units with blocks of their own (the bands' units of one direction),
+        their recursions interleaved so that they overlap. The results are processBlock's. */
+    static void processBands (DynamicsUnit* const (&units)[3], double* const (&lefts)[3], double* const (&rights)[3],
+                              int numSamples, const BlockSettings (&settings)[3], double* const (&gainsDb)[3]) noexcept;
 
     /** processBlock for one stereo sample. */
     void processSample (double& left, double& right, double thresholdDb, double ratio, double attackMs,
@@ -59,6 +72,15 @@ public:
     static double targetGainDb (Direction direction, double levelDb, double thresholdDb, double ratio) noexcept;
 
 private:
+    /** The gate and gain recursion of one block, on local copies of the unit's state. */
+    class Follower;
+
+    /** Fills the levels in dB and the summed magnitudes for a block. */
+    void detect (const double* left, const double* right, int numSamples) noexcept;
+
+    /** Delays the block and scales it by the gains. */
+    void apply (double* left, double* right, int numSamples, const double* gainsDb) noexcept;
+
     Direction direction;
     double rate = 44100.0;
 

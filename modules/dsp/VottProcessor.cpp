@@ -264,7 +264,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     constexpr int chunk = DynamicsUnit::maximumBlock;
     double bands[3][2][chunk], upRatios[chunk], downRatios[3][chunk], bandOutputGains[3][chunk];
-    double lifts[chunk], reductions[3][chunk];
+    double lifts[3][chunk], reductions[3][chunk];
 
     const auto updateBandValues = [&]
     {
@@ -343,15 +343,22 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             }
         }
 
-        // Each band through its upward, then its downward unit.
-        for (int band = 0; band < 3; ++band)
-        {
-            const auto up = (size_t) (2 * band), down = (size_t) (2 * band + 1);
-            units[up].processBlock (bands[band][0], bands[band][1], length, thresholds[up], upRatios,
-                                    timings[up].attackMs, timings[up].releaseMs, lifts);
-            units[down].processBlock (bands[band][0], bands[band][1], length, thresholds[down], downRatios[band],
-                                      timings[down].attackMs, timings[down].releaseMs, reductions[band]);
-        }
+        // Each band through its upward, then its downward unit; the three bands side by side.
+        double* const lefts[3] = {bands[0][0], bands[1][0], bands[2][0]};
+        double* const rights[3] = {bands[0][1], bands[1][1], bands[2][1]};
+        const auto settingsOf = [&] (int unit, const double* ratios) -> DynamicsUnit::BlockSettings {
+            return {thresholds[(size_t) unit], ratios, timings[(size_t) unit].attackMs,
+                    timings[(size_t) unit].releaseMs};
+        };
+
+        DynamicsUnit::processBands (
+            {&units[lowUp], &units[midUp], &units[highUp]}, lefts, rights, length,
+            {settingsOf (lowUp, upRatios), settingsOf (midUp, upRatios), settingsOf (highUp, upRatios)},
+            {lifts[0], lifts[1], lifts[2]});
+        DynamicsUnit::processBands ({&units[lowDown], &units[midDown], &units[highDown]}, lefts, rights, length,
+                                    {settingsOf (lowDown, downRatios[0]), settingsOf (midDown, downRatios[1]),
+                                     settingsOf (highDown, downRatios[2])},
+                                    {reductions[0], reductions[1], reductions[2]});
 
         for (int i = 0; i < length; ++i)
         {
