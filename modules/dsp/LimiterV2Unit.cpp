@@ -114,15 +114,16 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     const auto holdSamples = std::max (0, settings.holdSamples);
     const auto exponent = settings.exponent;
 
-    // The release's time constant is linear in the gain: its two terms, and the rate in samples per
-    // millisecond, once per block.
+    // The release's length in samples, max (1, max (1, tau) * samplesPerMs) with tau linear in the
+    // gain, is max (minimumSteps, fixedSteps + stepsPerGain * gain): its terms once per block.
     const auto samplesPerMs = settings.sampleRate / 1000.0;
-    const auto fixedMs = settings.releaseMs * settings.programShare;
-    const auto gainMs = settings.releaseMs * (1.0 - settings.programShare);
+    const auto minimumSteps = std::max (1.0, samplesPerMs);
+    const auto fixedSteps = settings.releaseMs * settings.programShare * samplesPerMs;
+    const auto stepsPerGain = settings.releaseMs * (1.0 - settings.programShare) * samplesPerMs;
 
-    // The release's exponent is largest at the shortest time constant, with the gain at 0.
-    const auto shortestSteps = std::max (1.0, std::max (1.0, fixedMs) * samplesPerMs);
-    const auto smallArguments = exponent / shortestSteps <= largestSeriesArgument;
+    // The release's exponent is largest at the shortest length, with the gain at 0.
+    const auto smallArguments = exponent / std::max (minimumSteps, fixedSteps) <= largestSeriesArgument;
+    const auto attackRest = 1.0 - attackCoefficient, releaseRest = 1.0 - releaseCoefficient;
 
     // The state runs in locals: the block's arrays could otherwise alias it and force every
     // recursion through memory.
@@ -214,8 +215,9 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
             level = std::max ({slow, held, fast});
         }
 
-        const auto envelopeCoefficient = level0 < level ? attackCoefficient : releaseCoefficient;
-        level0 = envelopeCoefficient * level0 + (1.0 - envelopeCoefficient) * level;
+        const auto attacking = level0 < level;
+        level0 = (attacking ? attackCoefficient : releaseCoefficient) * level0
+                 + (attacking ? attackRest : releaseRest) * level;
 
         if (smoothed < level0)
             smoothed = smoothingCoefficient * smoothed + (1.0 - smoothingCoefficient) * level0;
@@ -232,9 +234,8 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         }
         else
         {
-            const auto tau = std::max (1.0, fixedMs + gainMs * g);
             // exp(-1 / n) raised to the exponent, in one call; by series while the block's bound allows.
-            const auto x = exponent / std::max (1.0, tau * samplesPerMs);
+            const auto x = exponent / std::max (minimumSteps, fixedSteps + stepsPerGain * g);
             const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
             g = (1.0 - k) * gainTarget + k * g;
         }
