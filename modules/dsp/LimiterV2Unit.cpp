@@ -21,14 +21,21 @@ constexpr int safeReactivity = 0, forwardReactivity = 2;
 
 constexpr double largestSeriesArgument = 1.0 / 32.0;
 
-/** exp (-x) for 0 <= x <= 1/32 by its Taylor series to the eighth power, whose remainder there is
-    below 1e-19: within an ulp of std::exp at a fraction of its latency inside the gain recursion. */
+/** exp (-x) for 0 <= x <= 1/32 by its Taylor series to the sixth power, whose remainder there is
+    below 6e-15: a few ulps from std::exp at a fraction of its latency inside the gain recursion. */
 double expOfSmallNegative (double x) noexcept
 {
     const auto x2 = x * x, x4 = x2 * x2;
     const auto low = (1.0 - x) + x2 * (1.0 / 2.0 - x * (1.0 / 6.0));
-    const auto high = (1.0 / 24.0 - x * (1.0 / 120.0)) + x2 * (1.0 / 720.0 - x * (1.0 / 5040.0));
-    return low + x4 * (high + x4 * (1.0 / 40320.0));
+    const auto high = (1.0 / 24.0 - x * (1.0 / 120.0)) + x2 * (1.0 / 720.0);
+    return low + x4 * high;
+}
+
+/** std::clamp as a minimum of a maximum, which compiles to two instructions;
+   the same value for every input, not-a-number and signed zeros included. */
+double clamped (double value, double low, double high) noexcept
+{
+    return std::min (std::max (value, low), high);
 }
 } // namespace
 
@@ -114,19 +121,24 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     const auto holdSamples = std::max (0, settings.holdSamples);
     const auto exponent = settings.exponent;
 
-    // The release's length in samples, max (1, max (1, tau) * samplesPerMs) with tau linear in the
-    // gain, is max (minimumSteps, fixedSteps + stepsPerGain * gain): its terms once per block.
+    // The release's length in samples, max (1, max (1, tau) * samplesPerMs) with
+    // tau linear in the gain, is max (minimumSteps, fixedSteps + stepsPerGain *
+    // gain): its terms once per block.
     const auto samplesPerMs = settings.sampleRate / 1000.0;
     const auto minimumSteps = std::max (1.0, samplesPerMs);
     const auto fixedSteps = settings.releaseMs * settings.programShare * samplesPerMs;
     const auto stepsPerGain = settings.releaseMs * (1.0 - settings.programShare) * samplesPerMs;
 
-    // The release's exponent is largest at the shortest length, with the gain at 0.
+    // The release's exponent is largest at the shortest length, with the gain at
+    // 0.
+    // With the gain never below 0 the floor only matters when the fixed part lies under it.
+    const auto lengthNeedsFloor = fixedSteps < minimumSteps;
     const auto smallArguments = exponent / std::max (minimumSteps, fixedSteps) <= largestSeriesArgument;
     const auto attackRest = 1.0 - attackCoefficient, releaseRest = 1.0 - releaseCoefficient;
+    const auto smoothingRest = 1.0 - smoothingCoefficient;
 
-    // The state runs in locals: the block's arrays could otherwise alias it and force every
-    // recursion through memory.
+    // The state runs in locals: the block's arrays could otherwise alias it and
+    // force every recursion through memory.
     auto* const leftDelay = leftRing.data();
     auto* const rightDelay = rightRing.data();
     auto position = writeIndex, written = lastWritten, countdown = crossfadeCountdown;
@@ -219,40 +231,34 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         level0 = (attacking ? attackCoefficient : releaseCoefficient) * level0
                  + (attacking ? attackRest : releaseRest) * level;
 
-        if (smoothed < level0)
-            smoothed = smoothingCoefficient * smoothed + (1.0 - smoothingCoefficient) * level0;
-        else
-            smoothed = level0;
+        // The choices below are selects rather than branches: on noise they go
+        // either way.
+        const auto rising = smoothingCoefficient * smoothed + smoothingRest * level0;
+        smoothed = smoothed < level0 ? rising : level0;
 
         // Gain: instant attack, program-dependent release.
         const auto limitedLevel = std::max (1.0e-12, smoothed);
         const auto gainTarget = smoothed > ceiling ? ceiling / limitedLevel : 1.0;
 
-        if (g > gainTarget)
-        {
-            g = gainTarget;
-        }
-        else
-        {
-            // exp(-1 / n) raised to the exponent, in one call; by series while the block's bound allows.
-            const auto x = exponent / std::max (minimumSteps, fixedSteps + stepsPerGain * g);
-            const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
-            g = (1.0 - k) * gainTarget + k * g;
-        }
+        // exp(-1 / n) raised to the exponent, in one call; by series while the
+        // block's bound allows.
+        const auto length = fixedSteps + stepsPerGain * g;
+        const auto x = exponent / (lengthNeedsFloor ? std::max (minimumSteps, length) : length);
+        const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
+        const auto released = (1.0 - k) * gainTarget + k * g;
+        g = g > gainTarget ? gainTarget : released;
 
-        const auto applied = std::clamp (g, 0.0, 1.0);
+        const auto applied = clamped (g, 0.0, 1.0);
         left = delayedLeft * applied;
         right = delayedRight * applied;
 
-        // Kept for the trace: how far the output overshoots the ceiling before the clip, and the gain.
-        overs[i] = std::clamp (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
+        // Kept for the trace: how far the output overshoots the ceiling before the
+        // clip, and the gain.
+        overs[i] = clamped (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
         trace[i] = applied;
 
-        if (std::abs (left) > ceiling)
-            left = std::copysign (ceiling, left);
-
-        if (std::abs (right) > ceiling)
-            right = std::copysign (ceiling, right);
+        left = clamped (left, -ceiling, ceiling);
+        right = clamped (right, -ceiling, ceiling);
     }
 
     writeIndex = position;
@@ -273,10 +279,19 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     gain = g;
 
     // The trace: the gain in dB less the overshoot meter.
-    for (int i = 0; i < numSamples; ++i)
-        overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, overs[i] / ceiling + 1.0) : 1.0;
+    // A block that never overshoots (the usual case) has 0 dB of overshoot
+    // throughout.
+    if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, overs[i] / ceiling + 1.0) : 1.0;
 
-    VectorMath::decibels (overs, overs, numSamples);
+        VectorMath::decibels (overs, overs, numSamples);
+    }
+    else
+    {
+        std::fill (overs, overs + numSamples, 0.0);
+    }
 
     double applied[maximumBlock];
     std::copy (trace, trace + numSamples, applied);
