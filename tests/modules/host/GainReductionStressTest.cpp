@@ -37,6 +37,7 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
     std::atomic<bool> stop{false};
     std::atomic<int> blocksRendered{0};
     std::atomic<double> readSum{0.0};
+    std::atomic<int> hostPasses{0};
 
     std::thread audio (
         [&]
@@ -45,11 +46,17 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
             juce::MidiBuffer midi;
             juce::Random random (3);
 
-            while (!stop)
+            // Each node gets noise well over its threshold of its own, not the other's limited output.
+            const auto fillNoise = [&]
             {
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < blockSize; ++i)
-                        block.setSample (ch, i, random.nextDouble() * 2.0 - 1.0);
+                        block.setSample (ch, i, random.nextDouble() * 8.0 - 4.0);
+            };
+
+            while (!stop)
+            {
+                fillNoise();
 
                 {
                     const juce::ScopedLock lock (steady.getCallbackLock());
@@ -60,6 +67,7 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
 
                 if (lock.isLocked() && current != nullptr)
                 {
+                    fillNoise();
                     const juce::ScopedLock callbackLock (current->getCallbackLock());
                     current->processBlock (block, midi);
                 }
@@ -72,9 +80,13 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
         [&]
         {
             while (!stop)
+            {
                 for (auto& mirror : mirrors)
                     if (auto* m = mirror.load())
                         readSum = readSum.load() + m->getValue();
+
+                ++hostPasses;
+            }
         });
 
     ownedMirrors.reserve (rounds);
@@ -94,7 +106,15 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
 
         const auto target = blocksRendered.load() + 3;
 
-        while (blocksRendered.load() < target)
+        // Until the node reduces (bounded), then for two whole host passes over the mirrors, so that
+        // the host reads every node while it moves however the threads are scheduled.
+        while (blocksRendered.load() < target
+               || (node.getGainReductionParameter()->getValue() <= 0.0f && blocksRendered.load() < target + 1000))
+            std::this_thread::yield();
+
+        const auto passes = hostPasses.load();
+
+        while (hostPasses.load() < passes + 2)
             std::this_thread::yield();
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
