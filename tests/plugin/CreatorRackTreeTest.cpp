@@ -1,0 +1,146 @@
+#include "common/BinaryValueTreeGuard.h"
+#include "plugin/EmbeddedCreatorRack.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+juce::ValueTree embeddedRack()
+{
+    return Tessavon::BinaryValueTreeGuard::read (Tessavon::EmbeddedData::creatorRackTree,
+                                                 Tessavon::EmbeddedData::creatorRackTreeSize);
+}
+
+/** Every "PARAM" below the node, at any depth. */
+void collectParams (const juce::ValueTree& node, juce::Array<juce::ValueTree>& found)
+{
+    for (const auto& child : node)
+    {
+        if (child.hasType ("PARAM"))
+            found.add (child);
+
+        collectParams (child, found);
+    }
+}
+} // namespace
+
+TEST (CreatorRackTree, HasTheRowsModulesAndAssignmentsOfTheProduct)
+{
+    const auto rack = embeddedRack();
+    ASSERT_TRUE (rack.hasType ("rackProcessorSaveTree"));
+
+    const auto fxRack = rack.getChildWithName ("FxRack");
+    ASSERT_EQ (fxRack.getNumChildren(), 10);
+
+    const int flows[] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+    std::map<juce::String, int> types;
+    int modules = 0;
+
+    for (int row = 0; row < 10; ++row)
+    {
+        const auto nodes = fxRack.getChild (row).getChildWithName ("FxNodes");
+        EXPECT_EQ ((int) nodes.getProperty ("ConnectionFlow", -1), flows[row]) << "row " << row;
+
+        for (const auto& node : nodes)
+        {
+            ++modules;
+            const auto type = node.getProperty ("FxNodeType").toString();
+            ++types[type];
+
+            if (type == "vx_cppfx_send")
+            {
+                EXPECT_EQ ((double) node.getChildWithName ("FxNodeParams")
+                               .getChildWithName ("PARAMS")
+                               .getChildWithProperty ("paramId", "output")
+                               .getProperty ("value"),
+                           1.0);
+            }
+        }
+    }
+
+    EXPECT_EQ (modules, 36);
+    EXPECT_EQ (types["vx_cppfx_gain"], 20);
+    EXPECT_EQ (types["vx_cppfx_sampleDelay"], 1);
+    EXPECT_EQ (types["vx_cppfx_send"], 1);
+    EXPECT_EQ (types.size(), 15u); // every module type, the other twelve among the 14 others
+
+    juce::Array<juce::ValueTree> params;
+    collectParams (fxRack, params);
+    int assigned = 0;
+
+    for (const auto& param : params)
+        assigned += param.hasProperty ("macroParameter") ? 1 : 0;
+
+    EXPECT_EQ (assigned, 88);
+
+    const auto oversampling = rack.getChildWithName ("ZibboProperties").getChildWithName ("oversampling");
+    EXPECT_EQ ((int) oversampling.getProperty ("mappedToMacro"), 40);
+    EXPECT_TRUE (oversampling.getChildWithName ("assignedParameterState").isValid());
+
+    const auto creatorPresets = rack.getChildWithName ("CreatorPresetManager");
+    ASSERT_EQ (creatorPresets.getNumChildren(), 1);
+    EXPECT_TRUE (creatorPresets.getChild (0).hasType ("info"));
+
+    const auto gains = rack.getChildWithName ("InOutGainManager");
+
+    for (const auto* name : {"InputGain", "OutputGain"})
+    {
+        const auto gain = gains.getChildWithName (name);
+        EXPECT_EQ ((double) gain.getProperty ("MacroValue"), 0.5) << name;
+        EXPECT_FALSE ((bool) gain.getProperty ("AddedToPlugin", true)) << name;
+    }
+
+    EXPECT_FALSE (
+        (bool) rack.getChildWithName ("ProductProperties").getProperty ("pluginFormatCategoriesChangeFlag", true));
+}
+
+TEST (CreatorRackTree, NamesTheUsedMacrosAndAssignsNoneOfTheDestroyedOnes)
+{
+    const std::map<int, const char*> used = {
+        {1, "Input"},     {2, "Drive"},      {3, "Low Cut"},   {4, "Tone"},       {5, "Low"},       {6, "Lo Mid"},
+        {7, "Hi Mid"},    {8, "High"},       {9, "Bite"},      {11, "Comp"},      {12, "Thresh"},   {13, "Ratio"},
+        {14, "Attack"},   {15, "Release"},   {16, "Style"},    {17, "Makeup"},    {18, "Comp Mix"}, {20, "Squeeze"},
+        {21, "Blend"},    {22, "Push"},      {23, "Amount"},   {24, "Time"},      {25, "Lo Split"}, {26, "Hi Split"},
+        {27, "Lo Depth"}, {28, "Mid Depth"}, {29, "Hi Depth"}, {30, "Tilt"},      {31, "Mid Lvl"},  {32, "Sq Lo Cut"},
+        {36, "Key HPF"},  {37, "Focus"},     {38, "Listen"},   {40, "Quality"},   {41, "Heat"},     {42, "Character"},
+        {43, "Tint"},     {44, "Color Mix"}, {46, "Clip"},     {47, "Shape"},     {48, "Clip Mix"}, {50, "Limit"},
+        {51, "Loud"},     {52, "Ceiling"},   {53, "Lim Rel"},  {54, "Lim Style"}, {55, "Weight"},   {56, "Air"},
+        {60, "Output"},   {62, "Soften"},    {63, "Finish"},
+    };
+    ASSERT_EQ (used.size(), 51u);
+
+    const auto rack = embeddedRack();
+    const auto settings = rack.getChildWithName ("MacroSettings");
+    juce::Array<juce::ValueTree> params;
+    collectParams (rack.getChildWithName ("FxRack"), params);
+    std::map<int, int> records;
+
+    for (const auto& param : params)
+        if (param.hasProperty ("macroParameter"))
+            ++records[param.getProperty ("macroParameter").toString().getTrailingIntValue()];
+
+    records[40] +=
+        (int) rack.getChildWithName ("ZibboProperties").getChildWithName ("oversampling").getProperty ("mappedToMacro")
+        == 40;
+
+    for (int number = 0; number < 64; ++number)
+    {
+        const auto id = "MacroParameter_" + juce::String (number).paddedLeft ('0', 2);
+        const auto macro = settings.getChildWithName (id);
+        ASSERT_TRUE (macro.isValid()) << id;
+
+        if (const auto entry = used.find (number); entry != used.end())
+        {
+            EXPECT_EQ (macro.getProperty ("name").toString(), entry->second) << id;
+            EXPECT_GT (records[number], 0) << id;
+        }
+        else
+        {
+            EXPECT_EQ (macro.getProperty ("name").toString(), "Macro " + juce::String (number + 1).paddedLeft ('0', 2))
+                << id;
+            EXPECT_EQ (records[number], 0) << id;
+        }
+    }
+}
