@@ -1,0 +1,545 @@
+#include "plugin/Wrapper.h"
+
+#include "common/BinaryValueTreeGuard.h"
+#include "modules/host/SidechainInputBuffer.h"
+#include "plugin/GainReductionVST3ClientExtensions.h"
+#include "presets/Presets.h"
+
+#include <cmath>
+
+namespace Tessavon::FxRack
+{
+namespace
+{
+bool isMeter (juce::AudioProcessorParameter::Category category)
+{
+    using Parameter = juce::AudioProcessorParameter;
+
+    switch (category)
+    {
+        case Parameter::inputMeter:
+        case Parameter::outputMeter:
+        case Parameter::compressorLimiterGainReductionMeter:
+        case Parameter::expanderGateGainReductionMeter:
+        case Parameter::analysisMeter:
+        case Parameter::otherMeter:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct StateIds
+{
+    const juce::Identifier paramTree{"ZibboParamTree"}, uuid{"uuid"}, properties{"ZibboProperties"},
+        currentPreset{"currentlySelectedPreset"}, currentPresetModified{"currentlySelectedPresetModified"},
+        savedUiProperties{"ZibboSavedUiProperties"}, params{"PARAMS"}, param{"PARAM"}, index{"index"},
+        paramId{"paramId"}, name{"name"}, value{"value"};
+};
+
+const StateIds& ids()
+{
+    static const StateIds instance;
+    return instance;
+}
+
+juce::AudioProcessorListener::ChangeDetails hostChanges()
+{
+    return juce::AudioProcessorListener::ChangeDetails()
+        .withLatencyChanged (true)
+        .withParameterInfoChanged (true)
+        .withProgramChanged (true);
+}
+} // namespace
+
+Wrapper::Wrapper (Settings settingsToUse)
+    : juce::AudioProcessor (settingsToUse.buses)
+    , settings (std::move (settingsToUse))
+{
+    if (settings.presetConfig.enabled)
+        creatorPresets = std::make_unique<ZibPresetMenu::Presets> (*this, settings.manufacturer, settings.name,
+                                                                   settings.presetConfig, juce::String());
+
+    if (settings.createRack != nullptr)
+        rack = settings.createRack (*this);
+
+    if (rack != nullptr)
+        bypassParameter = rack->getBypassParameter();
+
+    addListener (this);
+}
+
+Wrapper::~Wrapper()
+{
+    destroying.store (true);
+    cancelPendingUpdate();
+    removeListener (this);
+    rack.reset();
+    delete vst3Extensions.exchange (nullptr);
+    sidechainInput.reset();
+
+    for (int i = savedUiComponents.size(); --i >= 0;)
+        savedUiComponents.remove (i);
+
+    creatorPresets.reset();
+}
+
+const juce::String Wrapper::getName() const
+{
+    return settings.name;
+}
+
+//==============================================================================
+void Wrapper::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+    isPreparing.store (true);
+
+    sidechainLeft = -1;
+    sidechainRight = -1;
+
+    if (getBusCount (true) < 2)
+    {
+        sidechainInput.reset();
+    }
+    else
+    {
+        const auto mainChannels = getChannelCountOfBus (true, 0);
+        const auto sidechainChannels = getChannelCountOfBus (true, 1);
+
+        if (mainChannels > 0 && sidechainChannels > 0)
+        {
+            sidechainLeft = mainChannels;
+            sidechainRight = sidechainChannels > 1 ? mainChannels + 1 : mainChannels;
+        }
+
+        sidechainInput = std::make_unique<QZ::SidechainInputBuffer> (maximumBlockSize, sidechainLeft, sidechainRight);
+    }
+
+    if (rack != nullptr)
+    {
+        auto& rackProcessor = rack->getRackProcessor();
+        rackProcessor.setNonRealtime (isNonRealtime());
+        rackProcessor.prepareToPlay (sampleRate, maximumBlockSize);
+    }
+
+    isPreparing.store (false);
+    syncLatencyWithRack();
+    updateTailLength();
+
+    bypassDelay.setSize (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()),
+                         juce::jmax (1, getLatencySamples()));
+    bypassDelay.clear();
+    bypassDelayPosition = 0;
+    wasBypassed = false;
+}
+
+void Wrapper::releaseResources()
+{
+    if (rack != nullptr)
+        rack->getRackProcessor().releaseResources();
+}
+
+void Wrapper::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (doubleBuffer.getNumChannels() != numChannels || doubleBuffer.getNumSamples() != numSamples)
+        doubleBuffer.setSize (numChannels, numSamples, false, false, true);
+
+    if (numChannels < 1 || numSamples < 1)
+    {
+        processBlock (doubleBuffer, midi);
+        return;
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* source = buffer.getReadPointer (channel);
+        auto* destination = doubleBuffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = (double) source[i];
+    }
+
+    processBlock (doubleBuffer, midi);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* source = doubleBuffer.getReadPointer (channel);
+        auto* destination = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = (float) source[i];
+    }
+}
+
+void Wrapper::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    wasBypassed = false;
+
+    if (sidechainInput != nullptr)
+        sidechainInput->writeHostChannels (buffer);
+
+    if (rack != nullptr)
+        rack->getRackProcessor().processBlock (buffer, midi);
+}
+
+template <typename Sample>
+void Wrapper::delayBypassedBlock (juce::AudioBuffer<Sample>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto inputChannels = getTotalNumInputChannels();
+
+    for (int channel = inputChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const auto capacity = bypassDelay.getNumSamples();
+    const auto delay = juce::jmin (getLatencySamples(), capacity);
+
+    if (delay <= 0 || numSamples < 1)
+        return;
+
+    // A bypass that starts now must not replay what was stored the last time.
+    if (!wasBypassed)
+    {
+        bypassDelay.clear();
+        wasBypassed = true;
+    }
+
+    const auto channels =
+        juce::jmin (juce::jmin (inputChannels, buffer.getNumChannels()), bypassDelay.getNumChannels());
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        auto* line = bypassDelay.getWritePointer (channel);
+        auto position = bypassDelayPosition;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto input = samples[i];
+            samples[i] = (Sample) line[(position + capacity - delay) % capacity];
+            line[position] = (double) input;
+            position = (position + 1) % capacity;
+        }
+    }
+
+    bypassDelayPosition = (bypassDelayPosition + numSamples) % capacity;
+}
+
+void Wrapper::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    delayBypassedBlock (buffer);
+}
+
+void Wrapper::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    delayBypassedBlock (buffer);
+}
+
+double Wrapper::getTailLengthSeconds() const
+{
+    return tailLengthSeconds.load();
+}
+
+bool Wrapper::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return rack != nullptr && rack->isBusesLayoutSupported (layouts);
+}
+
+//==============================================================================
+void Wrapper::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream stream (destData, true);
+    getStateTree().writeToStream (stream);
+}
+
+void Wrapper::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto size = data != nullptr && sizeInBytes > 0 ? (size_t) sizeInBytes : (size_t) 0;
+    setStateTree (BinaryValueTreeGuard::read (data, size));
+}
+
+//==============================================================================
+juce::ValueTree Wrapper::getStateTree()
+{
+    juce::ValueTree root (ids().paramTree);
+    root.setProperty (ids().uuid, instanceUuid.toString(), nullptr);
+
+    juce::ValueTree properties (ids().properties);
+
+    if (creatorPresets != nullptr)
+    {
+        properties.setProperty (ids().currentPreset, creatorPresets->getCurrentPresetFile().getFullPathName(), nullptr);
+        properties.setProperty (ids().currentPresetModified, creatorPresets->isCurrentPresetModified(), nullptr);
+    }
+
+    if (!savedUiComponents.isEmpty())
+    {
+        auto savedUi = properties.getOrCreateChildWithName (ids().savedUiProperties, nullptr);
+
+        for (const auto* entry : savedUiComponents)
+            savedUi.appendChild (juce::ValueTree (ids().param, {{ids().name, entry->getName()},
+                                                                {ids().value, (double) entry->readValue()}}),
+                                 nullptr);
+    }
+
+    root.addChild (properties, 0, nullptr);
+
+    juce::ValueTree parameters (ids().params);
+
+    for (auto* parameter : juce::Array<juce::AudioProcessorParameter*> (getParameters()))
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parameters.appendChild (juce::ValueTree (ids().param, {{ids().index, ranged->getParameterIndex()},
+                                                                   {ids().paramId, ranged->getParameterID()},
+                                                                   {ids().name, ranged->getName (255)},
+                                                                   {ids().value, (double) ranged->getValue()}}),
+                                    nullptr);
+
+    root.addChild (parameters, 1, nullptr);
+    return root;
+}
+
+void Wrapper::setStateTree (const juce::ValueTree& tree)
+{
+    isRestoringState.store (true);
+
+    if (tree.isValid() && tree.hasType (ids().paramTree))
+    {
+        const auto uuid = tree.getProperty (ids().uuid);
+
+        if (uuid.isString() && uuid.toString().isNotEmpty())
+            instanceUuid = juce::Uuid (uuid.toString());
+
+        const auto modifiedFlag = restoreProperties (tree.getChildWithName (ids().properties));
+        restoreParameters (tree.getChildWithName (ids().params));
+
+        // The preset manager takes the restore's gestures for edits: the stored flag holds.
+        if (modifiedFlag.has_value())
+            creatorPresets->setCurrentPresetWasModified (*modifiedFlag);
+    }
+
+    isRestoringState.store (false);
+    syncLatencyWithRack();
+    updateTailLength();
+}
+
+std::optional<bool> Wrapper::restoreProperties (const juce::ValueTree& properties)
+{
+    std::optional<bool> modifiedFlag;
+
+    if (!properties.isValid())
+        return modifiedFlag;
+
+    if (creatorPresets != nullptr)
+    {
+        const auto path = properties.getProperty (ids().currentPreset).toString();
+        const auto modified = (bool) properties.getProperty (ids().currentPresetModified, false);
+
+        // Only a file inside the preset folder is taken over from a stored tree.
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path)
+            && creatorPresets->isUsablePresetFile (juce::File (path)))
+        {
+            creatorPresets->setCurrentPresetFile (juce::File (path));
+            creatorPresets->updateCurrentPresetName();
+            creatorPresets->setCurrentPresetWasModified (modified);
+            modifiedFlag = modified;
+        }
+    }
+
+    for (const auto& child : properties.getChildWithName (ids().savedUiProperties))
+    {
+        const auto name = child.getProperty (ids().name).toString();
+
+        if (name.isEmpty())
+            continue;
+
+        auto* entry = [&]() -> SavedStateUiComponent*
+        {
+            for (auto* existing : savedUiComponents)
+                if (existing->getName() == name)
+                    return existing;
+
+            return savedUiComponents.add (std::make_unique<SavedStateUiComponent> (name));
+        }();
+
+        entry->setValue ((float) (double) child.getProperty (ids().value, 0.0));
+    }
+
+    return modifiedFlag;
+}
+
+void Wrapper::restoreParameters (const juce::ValueTree& parameterList)
+{
+    if (!parameterList.isValid())
+        return;
+
+    const auto parameters = juce::Array<juce::AudioProcessorParameter*> (getParameters());
+
+    const auto findRanged = [&parameters] (auto&& matches) -> juce::RangedAudioParameter*
+    {
+        for (auto* parameter : parameters)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                ranged != nullptr && matches (*ranged))
+                return ranged;
+
+        return nullptr;
+    };
+
+    for (const auto& entry : parameterList)
+    {
+        if (!entry.hasType (ids().param))
+            continue;
+
+        const auto paramId = entry.getProperty (ids().paramId).toString();
+        const auto index = (int) entry.getProperty (ids().index, -1);
+        juce::RangedAudioParameter* target = nullptr;
+
+        if (juce::isPositiveAndBelow (index, parameters.size()))
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
+                ranged != nullptr && ranged->getParameterID() == paramId)
+                target = ranged;
+
+        if (target == nullptr && !parameters.isEmpty())
+            target = findRanged ([&] (const juce::RangedAudioParameter& p) { return p.getParameterID() == paramId; });
+
+        if (target == nullptr)
+        {
+            const auto name = entry.getProperty (ids().name).toString();
+            target = findRanged ([&] (const juce::RangedAudioParameter& p) { return p.getName (255) == name; });
+        }
+
+        if (target == nullptr)
+            continue;
+
+        // A stored value that is no finite number is skipped; others are held to 0..1.
+        const auto value = (double) entry.getProperty (ids().value, 0.0);
+
+        if (!std::isfinite (value))
+            continue;
+
+        target->beginChangeGesture();
+        target->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, value));
+        target->endChangeGesture();
+    }
+}
+
+//==============================================================================
+void Wrapper::audioWorkgroupContextChanged (const compat::AudioWorkgroup& newWorkgroup)
+{
+    workgroup = newWorkgroup;
+
+    if (rack != nullptr)
+        rack->setAudioWorkgroup (workgroup);
+}
+
+juce::VST3ClientExtensions* Wrapper::getVST3ClientExtensions()
+{
+    if (auto* existing = vst3Extensions.load())
+        return existing;
+
+    if (rack == nullptr)
+        return nullptr;
+
+    const auto* source = rack->getAggregateGainReductionParameter();
+
+    if (source == nullptr)
+        return nullptr;
+
+    auto created = std::make_unique<GainReductionVST3ClientExtensions> (*source);
+    GainReductionVST3ClientExtensions* expected = nullptr;
+
+    if (vst3Extensions.compare_exchange_strong (expected, created.get()))
+        return created.release();
+
+    return expected;
+}
+
+int32_t Wrapper::queryIEditController (const Steinberg::TUID iid, void** obj)
+{
+    if (auto* extensions = getVST3ClientExtensions())
+        return extensions->queryIEditController (iid, obj);
+
+    if (obj == nullptr)
+        return Steinberg::kInvalidArgument;
+
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+}
+
+//==============================================================================
+void Wrapper::notifyHostOfChanges()
+{
+    if (!destroying.load())
+        updateHostDisplay (hostChanges());
+}
+
+void Wrapper::handleAsyncUpdate()
+{
+    notifyHostOfChanges();
+}
+
+void Wrapper::updateTailLength()
+{
+    auto tail = rack != nullptr ? rack->getRackProcessor().getTailLengthSeconds() : 0.0;
+
+    if (!std::isfinite (tail) || tail < 0.0)
+        tail = 0.0;
+
+    if (std::abs (tail - tailLengthSeconds.load()) <= 1.0e-9)
+        return;
+
+    tailLengthSeconds.store (tail);
+
+    if (destroying.load() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        notifyHostOfChanges();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void Wrapper::syncLatencyWithRack()
+{
+    const auto latency = rack != nullptr ? rack->getRackProcessor().getLatencySamples() : 0;
+
+    if (getLatencySamples() != latency)
+        setLatencySamples (latency);
+}
+
+void Wrapper::audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue)
+{
+    parameterChangedByHost (processor, parameterIndex, newValue);
+}
+
+void Wrapper::parameterChangedByHost (juce::AudioProcessor* processor, int parameterIndex, float)
+{
+    if (processor != this || isPreparing.load() || isRestoringState.load())
+        return;
+
+    const auto& parameters = getParameters();
+
+    if (!juce::isPositiveAndBelow (parameterIndex, parameters.size()))
+        return;
+
+    const auto* parameter = parameters[parameterIndex];
+
+    if (parameter == nullptr || isMeter (parameter->getCategory()))
+        return;
+
+    if (creatorPresets != nullptr)
+        creatorPresets->setCurrentPresetWasModified (true);
+
+    if (rack != nullptr && !rack->isLoadingState())
+        rack->markCurrentPresetModified();
+}
+} // namespace Tessavon::FxRack
