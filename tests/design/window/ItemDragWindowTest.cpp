@@ -24,6 +24,10 @@ struct ItemDragWindow : ::testing::Test
         root.setProperty ("height", 300, nullptr);
         moved = f.addNode ("Label", place (0, 0));
         target = f.addNode ("Label", place (200, 100));
+        auto viewPlace = place (0, 200);
+        viewPlace.set ("display", "contents");
+        view = f.addNode ("View", viewPlace);
+        inner = f.addNode ("Label", {{"pos-x", 0}, {"pos-y", 0}, {"pos-width", 20}, {"pos-height", 20}}, view);
         f.build();
 
         host.setBounds (0, 0, 400, 300);
@@ -59,7 +63,7 @@ struct ItemDragWindow : ::testing::Test
 
     DesignFixture f;
     DragHost host;
-    juce::ValueTree moved, target;
+    juce::ValueTree moved, target, view, inner;
 };
 
 TEST_F (ItemDragWindow, AShiftDragCarriesTheSelectionWithoutHandlesOntoAnotherItem)
@@ -93,5 +97,25 @@ TEST_F (ItemDragWindow, AShiftDragCarriesTheSelectionWithoutHandlesOntoAnotherIt
     EXPECT_EQ (moved["pos-y"], juce::var (125));
     f.builder.getUndo().undo();
     EXPECT_EQ (moved["pos-x"], juce::var (0)) << "one undo reverts the drop";
+}
+
+TEST_F (ItemDragWindow, AClickOnAContainersEmptySpaceSelectsTheContainer)
+{
+    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+    const auto click = [this, &left] (juce::Point<float> at)
+    {
+        mouse (at, {});
+        mouse (at, left);
+        mouse (at, {});
+        KestraTest::pumpMessagesFor (20);
+    };
+
+    click ({80.0f, 240.0f});
+    EXPECT_EQ (f.builder.getSelectedNodes(), juce::Array<juce::ValueTree> ({view}));
+
+    auto* innerItem = f.itemFor (inner);
+    ASSERT_NE (innerItem, nullptr);
+    click (host.getLocalArea (innerItem, innerItem->getLocalBounds()).getCentre().toFloat());
+    EXPECT_EQ (f.builder.getSelectedNodes(), juce::Array<juce::ValueTree> ({inner}));
 }
 } // namespace
