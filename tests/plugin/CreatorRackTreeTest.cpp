@@ -1,4 +1,6 @@
 #include "common/BinaryValueTreeGuard.h"
+#include "modules/host/CppFxModuleProcessor.h"
+#include "parameters/MacroAssignableParameter.h"
 #include "plugin/EmbeddedCreatorRack.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +145,58 @@ TEST (CreatorRackTree, NamesTheUsedMacrosAndAssignsNoneOfTheDestroyedOnes)
             EXPECT_EQ (records[number], 0) << id;
         }
     }
+}
+
+TEST (CreatorRackTree, BlendReachesItsCheckPointsOnTheSqueezeLevel)
+{
+    // m24, row 2 slot 4: the squeeze path's level, driven by Blend (0 ... 100 %) along a curve.
+    const auto stored = embeddedRack()
+                            .getChildWithName ("FxRack")
+                            .getChild (2)
+                            .getChildWithName ("FxNodes")
+                            .getChild (4)
+                            .getChildWithName ("FxNodeParams")
+                            .getChildWithName ("PARAMS")
+                            .getChildWithProperty ("paramId", "gain/gain");
+    ASSERT_EQ (stored.getProperty ("macroParameter").toString(), "MacroParameter_21");
+
+    Tessavon::FxRack::CppFxModuleProcessor node ("vx_cppfx_gain", nullptr, nullptr,
+                                                 Tessavon::FxRack::FxModuleProcessor::ModuleHostCallbacks{});
+    juce::RangedAudioParameter* gain = nullptr;
+
+    for (auto* parameter : node.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == "gain/gain")
+            gain = ranged;
+
+    ASSERT_NE (gain, nullptr);
+    const auto decibels = [gain] { return gain->convertFrom0to1 (gain->getValue()); };
+
+    // The stored value is the mapping of Blend's initial 25 %.
+    gain->setValueNotifyingHost ((float) (double) stored.getProperty ("value"));
+    EXPECT_NEAR (decibels(), -15.4, 0.1);
+
+    Tessavon::MacroAssignableParameter assignment (nullptr, gain, &node);
+    assignment.restoreFromTree (stored);
+    const juce::NormalisableRange<float> blend (0.0f, 100.0f, 1.0f);
+
+    for (const auto& [percent, expected] : {std::pair{0.0f, -70.0}, {25.0f, -15.4}, {50.0f, -6.0}, {100.0f, 0.0}})
+    {
+        assignment.applyMacroValue (blend, blend.convertTo0to1 (percent));
+        EXPECT_NEAR (decibels(), expected, 0.1) << percent << " %";
+    }
+}
+
+TEST (CreatorRackTree, QualityPicksOffTo8xThroughTheOversamplingAssignment)
+{
+    const auto state = embeddedRack()
+                           .getChildWithName ("ZibboProperties")
+                           .getChildWithName ("oversampling")
+                           .getChildWithName ("assignedParameterState");
+    const auto* map = state.getProperty ("macroParameterListMap").getArray();
+    ASSERT_NE (map, nullptr);
+    ASSERT_EQ (map->size(), 4);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR ((double) (*map)[i], i * 0.25, 1.0e-6) << i;
 }
