@@ -12,8 +12,9 @@ namespace Tessavon
 namespace
 {
 /** Follows the nesting of the text without recursing, as far as the checks need: strings are
-    skipped (quoted with " or ', with backslash escapes) and every ':' in an object marks a
-    member named by the string before it. Invalid JSON is left to JUCE's reader to refuse. */
+    skipped (quoted with " or ', with backslash escapes), every ':' in an object marks a member
+    named by the string before it, and whole parts of numbers are measured. Invalid JSON is left
+    to JUCE's reader to refuse. */
 class NestingScanner
 {
 public:
@@ -71,6 +72,15 @@ public:
                         return false;
                     break;
                 default:
+                    if (isDigit (c))
+                    {
+                        const auto end = endOfDigits (i);
+
+                        if (!sumOfDigitsFits (i, text.substr (i, end - i)))
+                            return false;
+
+                        i = end - 1;
+                    }
                     break;
             }
         }
@@ -100,6 +110,45 @@ private:
         }
 
         return std::string_view::npos;
+    }
+
+    static bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    size_t endOfDigits (size_t i) const noexcept
+    {
+        while (i < text.size() && isDigit (text[i]))
+            ++i;
+
+        return i;
+    }
+
+    static std::string_view withoutLeadingZeros (std::string_view digits) noexcept
+    {
+        while (digits.size() > 1 && digits.front() == '0')
+            digits.remove_prefix (1);
+
+        return digits;
+    }
+
+    /** JUCE's reader adds up a number's whole part in 64 bits (also when a fraction follows) and
+        its exponent in 32 bits, without checking for overflow; of a fraction it keeps the first
+        digits. */
+    bool sumOfDigitsFits (size_t start, std::string_view digits) const noexcept
+    {
+        const auto before = start > 0 ? text[start - 1] : ' ';
+        const auto beforeSign = start > 1 ? text[start - 2] : ' ';
+        const auto isExponent = before == 'e' || before == 'E'
+                                || ((before == '+' || before == '-') && (beforeSign == 'e' || beforeSign == 'E'));
+
+        if (before == '.')
+            return true;
+
+        if (isExponent)
+            return withoutLeadingZeros (digits).size() <= 9;
+
+        constexpr std::string_view largest = "9223372036854775807";
+        const auto whole = withoutLeadingZeros (digits);
+        return whole.size() < largest.size() || (whole.size() == largest.size() && whole <= largest);
     }
 
     std::string_view text;

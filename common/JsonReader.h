@@ -11,7 +11,9 @@ namespace Tessavon
     pools every new member name in one sorted array. Text is refused unless it is well-formed
     UTF-8 (see Utf8Text), nests at most maxDepth deep, holds at most maxMembersPerObject
     members in any object, maxDistinctNames different member names and maxElements containers,
-    members and items together: caps far above anything the product reads.
+    members and items together: caps far above anything the product reads. A number whose whole
+    part is beyond the largest 64-bit integer, or whose exponent has more than nine digits, is
+    refused too: JUCE's reader overflows adding them up.
 */
 class JsonReader
 {

@@ -266,11 +266,13 @@ std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName
         return {badFiles.getMemoryBlock()};
     }
 
-    // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader, and text that
-    // is not UTF-8 was decoded in time that grew with the square of its length.
+    // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader, text that is
+    // not UTF-8 was decoded in time that grew with the square of its length, and numbers with long
+    // whole parts or exponents overflowed the sums JUCE's reader adds them up in.
     if (targetName == "manifestText")
         return {fromBytes (std::string (100000, '[') + std::string (100000, ']')),
                 fromBytes (std::string (100000, '[') + "\xcc" + std::string (100000, ']')),
+                fromBytes ("{\"nextVersion\": 5555555555555555555, \"name\": 1e55555555555}"),
                 fromBytes ("{\"name\": \"" + std::string (10, '{') + "\"")};
 
     return {};

@@ -68,6 +68,15 @@ TEST (JsonReader, RefusesTextBeyondTheLimits)
         {"members beyond the limit", objectWithMembers (JsonReader::maxMembersPerObject + 1, 10), false},
         {"overlong character", overlong, false},
         {"sequence cut short", cutShort, false},
+        // JUCE's reader adds a number's whole part up in 64 bits, also before a fraction.
+        {"largest 64-bit whole part", "[9223372036854775807, -9223372036854775807, 000009223372036854775807]", true},
+        {"whole part beyond 64 bits", "[9223372036854775808]", false},
+        {"negative whole part beyond 64 bits", "{\"a\": -55555555555555555555}", false},
+        {"long whole part before a fraction", "[12345678901234567890.5]", false},
+        {"long fraction and exponents", "[0.12345678901234567890123, 1e-999999999, 2E+000000000999999999]", true},
+        {"exponent beyond 32 bits", "[1e12345678901]", false},
+        {"signed exponent beyond 32 bits", "[1.5E-3000000000]", false},
+        {"long digits in a string", "[\"12345678901234567890123\"]", true},
     };
 
     for (const auto& c : cases)
