@@ -289,3 +289,28 @@ TEST (CanvasBuilder, ItemMenuTogglesItemsInTheSelectionText)
     EXPECT_EQ (selection.toString(), plain["Uuid"].toString());
 }
 } // namespace
+
+namespace
+{
+TEST (CanvasBuilder, AnOverrideTreeReportsEveryChangeInsideIt)
+{
+    KestraTest::CanvasItemFixture f;
+    juce::ValueTree overrideTree ("magic");
+    juce::ValueTree child ("View");
+    overrideTree.appendChild (child, nullptr);
+    juce::StringArray changes;
+
+    f.builder->setGuiTreeOverride (overrideTree,
+                                   [&changes] (juce::ValueTree& tree) { changes.add (tree.getType().toString()); });
+    EXPECT_EQ (f.builder->getGuiTree(), overrideTree);
+
+    child.setProperty ("caption", "x", nullptr);
+    child.appendChild (juce::ValueTree ("Plain"), nullptr);
+    child.removeChild (0, nullptr);
+    f.state.getGuiTree().getChildWithName ("View").setProperty ("caption", "elsewhere", nullptr);
+    EXPECT_EQ (changes.joinIntoString (","), "View,View,View");
+
+    f.builder->setGuiTreeOverride ({}, {});
+    EXPECT_EQ (f.builder->getGuiTree(), f.state.getGuiTree());
+}
+} // namespace

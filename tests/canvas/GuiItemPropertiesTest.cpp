@@ -1,6 +1,8 @@
 #include "canvas/GuiItem.h"
 #include "tests/canvas/CanvasItemFixture.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -57,9 +59,12 @@ TEST (CanvasItemProperties, UseFilmstripsCallbackOutlivesNoBuilder)
     const auto callback = entry (properties, "UseFilmstrips").customValueFunction.function;
     ASSERT_TRUE ((bool) callback);
     callback (true);
+    f.builder->updateSelectedNodeAsync();
+    f.builder->updateSelectedNodeAsync();
 
     f.builder.reset();
-    callback (false); // does nothing once the builder is gone
+    callback (false);                // does nothing once the builder is gone
+    KestraTest::pumpMessagesFor (5); // the posted refresh finds no builder
     SUCCEED();
 }
 
