@@ -246,6 +246,17 @@ float MacroParameter::toNormalisedValue (float realValue) const noexcept
     return range.convertTo0to1 (range.snapToLegalValue (realValue));
 }
 
+bool MacroParameter::hasAssignmentOf (const juce::AudioProcessorParameter* target) const noexcept
+{
+    const RealtimeReadGate::ReadScope scope (pushGate);
+
+    for (const auto* assignment : pushState.load()->assignments)
+        if (assignment->getTarget() == target)
+            return true;
+
+    return false;
+}
+
 void MacroParameter::retireAfterPushes (std::shared_ptr<const void> garbage)
 {
     pushGate.retire (std::move (garbage));

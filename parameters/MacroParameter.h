@@ -138,6 +138,10 @@ public:
     AssignmentList getAssignments() const;
     MacroAssignableParameter* getAssignment (juce::RangedAudioParameter* target) const;
 
+    /** True when an assignment of this macro targets the parameter: read from the snapshot that
+        pushes read, so safe on any thread. */
+    bool hasAssignmentOf (const juce::AudioProcessorParameter* target) const noexcept;
+
     /** True when this macro drives the other one, directly or through other macros. */
     bool drives (const MacroParameter& other) const;
 

@@ -40,6 +40,8 @@ ParameterManager::ParameterManager (juce::AudioProcessor& processorFront, MacroR
         ownedMacros.push_back (std::move (macro));
     }
 
+    publishMacroList();
+
     // The front loads the embedded rack before this runs, so that load marks nothing.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
@@ -93,7 +95,29 @@ void ParameterManager::deleteMacro (MacroParameter* macro)
 
     macros.removeAllInstancesOf (macro);
     macro->removeTypeListener (this);
-    handOverMacro (macro).reset();
+    publishMacroList();
+
+    // Another thread may still be asking the macro about its assignments.
+    macroListGate.retire (std::shared_ptr<const MacroParameter> (handOverMacro (macro)));
+}
+
+void ParameterManager::publishMacroList()
+{
+    auto next = std::make_shared<const MacroList> (macros.begin(), macros.end());
+    auto previous = std::exchange (macroListOwner, std::move (next));
+    macroList.store (macroListOwner.get());
+    macroListGate.retire (std::move (previous));
+}
+
+bool ParameterManager::isDrivenByMacro (const juce::AudioProcessorParameter* parameter) const
+{
+    const RealtimeReadGate::ReadScope scope (macroListGate);
+
+    for (const auto* macro : *macroList.load())
+        if (macro->hasAssignmentOf (parameter))
+            return true;
+
+    return false;
 }
 
 //==============================================================================
@@ -230,6 +254,10 @@ void refreshAfterAssignments (MacroParameter& macro)
 void ParameterManager::restoreState (const juce::ValueTree& tree, RackContext& moduleRack,
                                      const std::function<void()>& afterMapping)
 {
+    // Values the restore pushes onto parameters are no edits.
+    restoring = true;
+    const juce::ScopeGuard restored{[this] { restoring = false; }};
+
     // An open editor keeps the design it shows.
     if (!rack.hasActiveEditor())
         canvasState.getGuiTree() = canvasState.createDefaultGUITree();
@@ -398,8 +426,88 @@ void ParameterManager::registerHostParameters()
             deleteMacro (macro);
     }
 
+    publishMacroList();
+
     for (auto* macro : macros)
         if (auto handedOver = handOverMacro (macro))
             front.addParameter (handedOver.release());
+}
+
+namespace
+{
+const juce::Identifier parametersType{"PARAMS"};
+const juce::Identifier parameterType{"PARAM"};
+
+/** The first child of any type whose "paramId" is the id, or a new "PARAM" appended with it. */
+juce::ValueTree findOrAppendParameterNode (juce::ValueTree& parameters, const juce::String& parameterId)
+{
+    for (auto child : parameters)
+        if (child.getProperty (SharedIds::paramId).toString() == parameterId && child.hasProperty (SharedIds::paramId))
+            return child;
+
+    juce::ValueTree created (parameterType);
+    created.setProperty (SharedIds::paramId, parameterId, nullptr);
+    parameters.appendChild (created, nullptr);
+    return created;
+}
+} // namespace
+
+void ParameterManager::removeModuleParameterMappings (FxModuleProcessor& module)
+{
+    auto& processor = module.getAudioProcessor();
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            removeParameterMappings (ranged, &processor);
+
+    refreshModuleEditorMappingOverlays (module);
+}
+
+void ParameterManager::writeParameterMappingState (juce::ValueTree& target, juce::AudioProcessor* processor) const
+{
+    if (!target.isValid())
+        return;
+
+    auto parameters = target.getChildWithName (parametersType);
+
+    if (!parameters.isValid())
+    {
+        parameters = juce::ValueTree (parametersType);
+        target.appendChild (parameters, nullptr);
+    }
+
+    const auto processorParameters =
+        processor != nullptr ? processor->getParameters() : juce::Array<juce::AudioProcessorParameter*>();
+
+    if (!processorParameters.isEmpty())
+    {
+        for (auto* slot : automationSlots)
+        {
+            auto* mapped = slot != nullptr ? slot->getMappedParameter() : nullptr;
+
+            if (mapped == nullptr || !processorParameters.contains (mapped))
+                continue;
+
+            findOrAppendParameterNode (parameters, mapped->getParameterID())
+                .setProperty (RackIds::mappedParameter, slot->getParameterID(), nullptr);
+        }
+    }
+
+    for (auto* macro : macros)
+    {
+        parameters.setProperty ("macroName_" + juce::String (macro->getIndex()), macro->getName (255), nullptr);
+
+        for (auto* assignment : macro->getAssignments())
+        {
+            auto* assigned = assignment->getTarget();
+
+            if (assigned == nullptr || !processorParameters.contains (assigned))
+                continue;
+
+            auto node = findOrAppendParameterNode (parameters, assigned->getParameterID());
+            node.setProperty (RackIds::macroParameter, macro->getParameterID(), nullptr);
+            assignment->writeToTree (node);
+        }
+    }
 }
 } // namespace Tessavon::FxRack

@@ -6,6 +6,7 @@
 #include "parameters/MacroParametersUiState.h"
 #include "parameters/MacroRackContext.h"
 #include "parameters/MappableParameter.h"
+#include "parameters/RealtimeReadGate.h"
 #include "presets/Presets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,7 @@
 
 namespace Tessavon::FxRack
 {
+class FxModuleProcessor;
 class ParameterMappingPopupLookAndFeel;
 
 /** "MacroParameter_" followed by the index with at least two digits. */
@@ -73,6 +75,25 @@ public:
     /** True once the first restore has handed the macros in use to the plug-in front. */
     bool areHostParametersRegistered() const noexcept { return hostParametersRegistered.load(); }
 
+    /** Removes the mappings of every parameter of the module, then clears and rebuilds the
+        mapping marks of its open editor. */
+    void removeModuleParameterMappings (FxModuleProcessor& module);
+
+    /** Writes the mapping state of the processor's parameters into the target's "PARAMS" (reused,
+        or appended): each macro's name as "macroName_" and its number, and for every parameter
+        mapped to an automation slot or assigned to a macro a "PARAM" found by "paramId" (or
+        appended) carrying "mappedParameter", or "macroParameter" and the assignment's
+        properties. The slot or macro written last wins. */
+    void writeParameterMappingState (juce::ValueTree& target, juce::AudioProcessor* processor) const;
+
+    /** True when a macro of the list as it stands has an assignment of the parameter. Reads the
+        list's and the macros' snapshots, so safe on any thread. */
+    bool isDrivenByMacro (const juce::AudioProcessorParameter* parameter) const;
+
+    /** Set while the manager restores a rack's mappings. Any thread may read it. */
+    bool isRestoringState() const noexcept { return restoring.load(); }
+    void setRestoringState (bool isRestoring) noexcept { restoring = isRestoring; }
+
     //==============================================================================
     void macroTypeChanged (MacroParameter* macro, int newType) override;
     void macroSettingsChanged (MacroParameter* macro) override;
@@ -89,6 +110,7 @@ private:
     void restoreRowAssignments (const juce::ValueTree& rowTree, RackRowContext& row);
     MacroParameter* findMacro (const juce::var& parameterId) const;
     void registerHostParameters();
+    void publishMacroList();
 
     juce::AudioProcessor& front;
     MacroRackContext& rack;
@@ -98,6 +120,14 @@ private:
     juce::Array<MacroParameter*> macros;
     std::vector<std::unique_ptr<MacroParameter>> ownedMacros;
     std::atomic<bool> hostParametersRegistered{false};
+    std::atomic<bool> restoring{false};
+
+    // The macro list as other threads read it: replaced as a whole, freed once no reader sees it.
+    using MacroList = std::vector<MacroParameter*>;
+    std::shared_ptr<const MacroList> macroListOwner;
+    std::atomic<const MacroList*> macroList{nullptr};
+    mutable RealtimeReadGate macroListGate;
+
     Pellomir::CanvasState canvasState;
     MacroParametersUi::State uiState;
     std::unique_ptr<ParameterMappingPopupLookAndFeel> mappingPopupLookAndFeel;

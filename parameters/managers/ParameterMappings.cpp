@@ -84,6 +84,30 @@ void clearModuleParameterMappingProperties (juce::RangedAudioParameter* paramete
                                   [] (ModuleEditorMarks& editor) { showOnEnableIndicator (editor, -1, true); });
 }
 
+void refreshModuleEditorMappingOverlays (FxModuleProcessor& module)
+{
+    auto* editor = module.getEditorMarks();
+
+    if (editor == nullptr)
+        return;
+
+    for (int i = 0; i < editor->getNumElements(); ++i)
+    {
+        auto* element = editor->getElement (i);
+
+        if (element == nullptr)
+            continue;
+
+        element->assignedToMacro = false;
+        element->macroIndex = -1;
+        element->mappedToAutomation = false;
+        element->automationSlot = -1;
+        element->overlay.reset();
+        element->updateMacroOverlay();
+        element->updateAutomationOverlay();
+    }
+}
+
 void setModuleParameterAssignedToMacro (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor,
                                         int macroIndex)
 {

@@ -13,6 +13,8 @@ class MacroParameter;
 
 namespace Tessavon::FxRack
 {
+class FxModuleProcessor;
+
 /** Helpers that show a parameter's mapping in the open editor of its module, push a macro's value
     onto a newly assigned parameter and apply a restored assignment. `processor` is the processor
     that owns the parameter and may be null; nothing reaches an editor unless the processor is a
@@ -31,6 +33,10 @@ void applyToModuleEnableIndicator (juce::RangedAudioParameter* parameter, juce::
 
 /** Removes the macro and automation marks of the parameter from its module's editor. */
 void clearModuleParameterMappingProperties (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor);
+
+/** Clears the macro and automation marks of every element of the module's open editor and
+    rebuilds their overlays; nothing while no editor is open. */
+void refreshModuleEditorMappingOverlays (FxModuleProcessor& module);
 
 /** Shows the parameter as assigned to the macro with that index. */
 void setModuleParameterAssignedToMacro (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor,
