@@ -60,6 +60,20 @@ public:
         return currentValue;
     }
 
+    /** Advances by the given number of steps at once; returns the new current value. */
+    FloatType skip (int numSteps) noexcept
+    {
+        if (numSteps >= countdown)
+        {
+            setCurrentAndTargetValue (target);
+            return target;
+        }
+
+        currentValue += step * (FloatType) numSteps;
+        countdown -= numSteps;
+        return currentValue;
+    }
+
     bool isSmoothing() const noexcept { return countdown > 0; }
     FloatType getCurrentValue() const noexcept { return currentValue; }
     FloatType getTargetValue() const noexcept { return target; }

@@ -77,6 +77,12 @@ void ProcessorGraph::setRebuildSynchronously (bool shouldRebuildSynchronously) n
     pimpl->rebuildSynchronously = shouldRebuildSynchronously;
 }
 
+void ProcessorGraph::dropRenderSequences()
+{
+    const juce::ScopedLock sl (pimpl->rebuildLock);
+    pimpl->renderSequenceExchange.clear();
+}
+
 const juce::CriticalSection& ProcessorGraph::getRebuildLock() const noexcept
 {
     return pimpl->rebuildLock;

@@ -112,6 +112,10 @@ public:
     /** When true every topology change rebuilds at once on the calling thread. */
     void setRebuildSynchronously (bool shouldRebuildSynchronously) noexcept;
 
+    /** Deletes every render sequence, releasing the nodes they hold; for an owner's destructor,
+        once no thread renders the graph. The next build makes a new one. */
+    void dropRenderSequences();
+
     /** Held while nodes, connections or the render sequence change. */
     const juce::CriticalSection& getRebuildLock() const noexcept;
 

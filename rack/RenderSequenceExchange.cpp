@@ -21,6 +21,18 @@ void RenderSequenceExchange::set (std::unique_ptr<RenderSequence> sequence)
     isNew = true;
 }
 
+void RenderSequenceExchange::clear()
+{
+    std::unique_ptr<RenderSequence> waiting, inUse;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        waiting = std::move (mainThreadState);
+        inUse = std::move (audioThreadState);
+        isNew = false;
+    }
+}
+
 void RenderSequenceExchange::updateAudioThreadState()
 {
     const juce::SpinLock::ScopedTryLockType sl (lock);

@@ -16,6 +16,9 @@ public:
         still waiting, or one retired and not yet freed, is deleted here. */
     void set (std::unique_ptr<RenderSequence> sequence);
 
+    /** Deletes every sequence it holds, the one in use included: only while no thread renders. */
+    void clear();
+
     /** Audio thread: takes a waiting sequence when the lock is free. Never deletes. */
     void updateAudioThreadState();
 

@@ -7,12 +7,16 @@ namespace Tessavon::FxRack
 {
 /** The node operations of a row, written against what a row offers:
 
-    - `Row::Module`: the processor type of a module node, which offers `notifyLatencyListeners()`,
-      `updateTailLength()`, `notifyTailLengthListeners()` and `getTailSamples()`;
+    - `Row::Module`: the type of a module node, found by dynamic cast of a node's processor, which
+      offers `getTailSamples()`;
     - `createFxNode (typeId)`: the processor of a new node, or null;
-    - `getNextNodeId()`, `getModuleNodes()` and `getModuleTypeIds()` (the chain and its type ids);
+    - `getNextNodeId()`, `getModuleNodeList()` and `getModuleTypeIds()` (the chain and its type ids),
+      and `chainChanged()` once the two have changed and the new node is prepared;
     - `sendFxNodeAdded (Module&)` and `sendPositionChanged (Module&)` to the listeners;
-    - `getModuleTypeId (const Module&)` and `getTypeIdForProcessorName (name)` (empty when unknown);
+    - `announceAddedModule (Module&)`, which has a module added to a prepared row publish its
+      latency and tail;
+    - `getModuleTypeId (const Module&)`, `getModuleName (const Module&)` and
+      `getTypeIdForProcessorName (name)` (empty when unknown);
     - `needsSidechainRefresh (Module&)` and `refreshSidechainInputs()`;
     - `rebuild (alsoUpdateLatency)`, `updateLatency (notify)`, `updateTailLength (notify)`,
       `notifyNodesChangedNow()` and `markPresetModifiedAfterChange()`;
@@ -42,7 +46,7 @@ struct RowNodeOperations
         if (module != nullptr)
             row.sendFxNodeAdded (*module);
 
-        auto& chain = row.getModuleNodes();
+        auto& chain = row.getModuleNodeList();
 
         for (auto* existing : chain)
         {
@@ -64,7 +68,9 @@ struct RowNodeOperations
         const auto nodeTypeId = module != nullptr ? row.getModuleTypeId (*module) : typeIdOfProcessor (row, *node);
         row.getModuleTypeIds().insert (position, nodeTypeId);
 
+        // Other threads see the new chain only once its node is prepared.
         prepareAddedNode (row, node);
+        row.chainChanged();
         row.rebuild (false);
 
         if (module != nullptr && row.needsSidechainRefresh (*module))
@@ -92,11 +98,7 @@ struct RowNodeOperations
             processor.prepareToPlay (row.getSampleRate(), row.getBlockSize());
 
         if (auto* module = dynamic_cast<Module*> (&processor))
-        {
-            module->notifyLatencyListeners();
-            module->updateTailLength();
-            module->notifyTailLengthListeners();
-        }
+            row.announceAddedModule (*module);
 
         processor.enableAllBuses();
     }
@@ -105,7 +107,7 @@ struct RowNodeOperations
         and other processors' latencies, each at least 0, summed along the chain. */
     static int getTotalLatency (Row& row)
     {
-        const auto chain = row.getModuleNodes();
+        const auto chain = row.getModuleNodeList();
         auto total = 0;
 
         for (auto* node : chain)
@@ -137,10 +139,10 @@ struct RowNodeOperations
         const auto sendIndex = ModuleTypes::typeIdToIndex (ModuleTypes::sendTypeId);
         const auto sendName = sendIndex >= 0 ? ModuleTypes::moduleDisplayNames()[sendIndex] : juce::String();
 
-        for (auto* node : row.getModuleNodes())
+        for (auto* node : row.getModuleNodeList())
             if (auto* module = dynamic_cast<Module*> (node->getProcessor()))
                 if (row.getModuleTypeId (*module) == ModuleTypes::sendTypeId
-                    || (sendName.isNotEmpty() && module->getName() == sendName))
+                    || (sendName.isNotEmpty() && row.getModuleName (*module) == sendName))
                     return true;
 
         return false;

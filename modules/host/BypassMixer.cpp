@@ -71,6 +71,19 @@ void BypassMixer::reset()
     mixing = false;
 }
 
+void BypassMixer::resetToActive() noexcept
+{
+    bypassed = previousBypassed = fullyBypassed = false;
+    mixing = false;
+    warmUpCounter = -1;
+
+    crossfader.setWetMixProportion (1.0);
+    crossfader.reset();
+
+    currentDelay = targetDelay = clampedDelay();
+    delayFadePosition = delayFadeLength;
+}
+
 bool BypassMixer::isFullyBypassed() const noexcept
 {
     return bypassed && !crossfader.isRamping() && (unsigned int) warmUpCounter >= (unsigned int) holdSamples;

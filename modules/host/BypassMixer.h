@@ -42,6 +42,10 @@ public:
     /** Snaps to the settled state of the current request, with the dry delay at the latency. */
     void reset();
 
+    /** Snaps to the un-bypassed settled state: full wet, no warm-up or crossfade pending, the
+        dry delay at the latency. */
+    void resetToActive() noexcept;
+
     void process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
                   const std::function<void (bool)>& onFullyBypassedChanged,
                   const std::function<void (const ProcessState&)>& onProcessState);

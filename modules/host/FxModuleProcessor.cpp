@@ -350,6 +350,20 @@ void FxModuleProcessor::removeListener (Listener* listener)
     listeners.remove (listener);
 }
 
+void FxModuleProcessor::notifyPositionChanged()
+{
+    listeners.call ([&] (Listener& l) { l.onPositionChanged (*this); });
+}
+
+void FxModuleProcessor::resetBypassToActive() noexcept
+{
+    bypassMixer.resetToActive();
+    bypassStates.bypassCompleted = false;
+    bypassStates.bypassPending = false;
+    bypassStates.lastBypassed = false;
+    mixerSettledInBypass = false;
+}
+
 bool FxModuleProcessor::isIdle() const
 {
     return (row != nullptr && row->isIdleInHierarchy()) || (callbacks.isIdle != nullptr && callbacks.isIdle())

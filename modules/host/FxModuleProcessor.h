@@ -173,6 +173,19 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
+    /** Tells every listener that the node's position in its row may have changed. */
+    void notifyPositionChanged();
+
+    /** Puts the node's bypass mixer straight into its un-bypassed state, with no warm-up or
+        crossfade pending; for a row that wakes the node. The thread that renders the node. */
+    void resetBypassToActive() noexcept;
+
+    /** Set while the node runs its prepareToPlay. Any thread. */
+    bool isPreparing() const noexcept { return preparingFlag.load(); }
+
+    /** The row has marked the node suspended (setRowBypassed). Any thread. */
+    bool isRowBypassed() const noexcept { return bypassStates.rowBypassed.load(); }
+
     /** The row, the callback or a bypass that has settled says the node is idle. */
     bool isIdle() const;
 

@@ -68,11 +68,19 @@ public:
     }
 
     NodeID getNextNodeId() { return ++nextId; }
-    juce::ReferenceCountedArray<Node>& getModuleNodes() { return chain; }
+    juce::ReferenceCountedArray<Node>& getModuleNodeList() { return chain; }
     juce::StringArray& getModuleTypeIds() { return typeIds; }
+    void chainChanged() { note ("chain changed"); }
     void sendFxNodeAdded (FakeModule& m) { note ("added " + m.typeId); }
     void sendPositionChanged (FakeModule& m) { note ("position " + m.typeId); }
+    void announceAddedModule (FakeModule& m)
+    {
+        m.notifyLatencyListeners();
+        m.updateTailLength();
+        m.notifyTailLengthListeners();
+    }
     juce::String getModuleTypeId (const FakeModule& m) { return m.typeId; }
+    juce::String getModuleName (const FakeModule& m) { return m.getName(); }
     juce::String getTypeIdForProcessorName (const juce::String& name) { return name == "Plain" ? "" : "known"; }
     bool needsSidechainRefresh (FakeModule& m) { return m.typeId == "vx_cppfx_send"; }
     void refreshSidechainInputs() { note ("sidechains"); }
@@ -165,15 +173,16 @@ TEST_F (RowOperationsFixture, InsertingRunsTheRowsFollowUpsInOrder)
     ASSERT_NE (node, nullptr);
     EXPECT_NE (row.getNodeForId (node->nodeID), nullptr);
 
-    EXPECT_EQ (log, (std::vector<std::string>{"added vx_cppfx_send", "position vx_cppfx_send", "vx_cppfx_send latency",
-                                              "vx_cppfx_send tail update", "vx_cppfx_send tail", "rebuild",
-                                              "sidechains", "latency", "tail", "nodes changed", "modified"}));
+    EXPECT_EQ (log,
+               (std::vector<std::string>{"added vx_cppfx_send", "position vx_cppfx_send", "vx_cppfx_send latency",
+                                         "vx_cppfx_send tail update", "vx_cppfx_send tail", "chain changed", "rebuild",
+                                         "sidechains", "latency", "tail", "nodes changed", "modified"}));
 }
 
 TEST_F (RowOperationsFixture, UnknownTypesInsertNothing)
 {
     EXPECT_EQ (FakeRow::Operations::insertFxNode (row, "reverb", 0), nullptr);
-    EXPECT_TRUE (row.getModuleNodes().isEmpty());
+    EXPECT_TRUE (row.getModuleNodeList().isEmpty());
     EXPECT_TRUE (row.getNodes().isEmpty());
     EXPECT_TRUE (log.empty());
 }
