@@ -1,0 +1,89 @@
+#include "rack/fxrack/RowDryPath.h"
+
+#include <cmath>
+
+namespace Tessavon::FxRack
+{
+void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChannels, double rampSeconds, float mix)
+{
+    const auto channels = juce::jmax (0, numChannels);
+    smoothedMix.reset ((int) std::floor (rampSeconds * sampleRate));
+    smoothedMix.setCurrentAndTargetValue (mix);
+
+    dryBlock.setSize (channels, juce::jmax (0, maximumBlockSize));
+    dryBlock.clear();
+
+    ringLength = juce::jmax (0, (int) (2.0 * sampleRate));
+    ring.setSize (channels, ringLength);
+    ring.clear();
+    writePosition = 0;
+}
+
+void RowDryPath::growRing (int length)
+{
+    ring.setSize (ring.getNumChannels(), length);
+    ring.clear();
+    ringLength = length;
+    writePosition = 0;
+}
+
+void RowDryPath::record (const juce::AudioBuffer<double>& input, int latency)
+{
+    const auto numSamples = input.getNumSamples();
+
+    if (ringLength < latency + numSamples)
+        growRing (latency + numSamples);
+
+    const auto numChannels = juce::jmin (input.getNumChannels(), ring.getNumChannels());
+    const auto first = juce::jmin (numSamples, ringLength - writePosition);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        ring.copyFrom (ch, writePosition, input, ch, 0, first);
+
+        if (first < numSamples)
+            ring.copyFrom (ch, 0, input, ch, first, numSamples - first);
+    }
+
+    if (ringLength > 0)
+        writePosition = (writePosition + numSamples) % ringLength;
+}
+
+void RowDryPath::mixInto (juce::AudioBuffer<double>& rendered, int latency)
+{
+    const auto numSamples = rendered.getNumSamples();
+    const auto start = smoothedMix.getCurrentValue();
+    const auto end = smoothedMix.skip (numSamples);
+
+    // Fully wet: the dry block would be added with gain 0.
+    if (start == 1.0f && end == 1.0f)
+        return;
+
+    const auto numChannels = juce::jmin (rendered.getNumChannels(), ring.getNumChannels());
+    dryBlock.setSize (numChannels, numSamples, false, false, true);
+
+    if (ringLength > 0)
+    {
+        const auto readPosition = ((writePosition - (latency + numSamples)) % ringLength + ringLength) % ringLength;
+        const auto first = juce::jmin (numSamples, ringLength - readPosition);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            dryBlock.copyFrom (ch, 0, ring, ch, readPosition, first);
+
+            if (first < numSamples)
+                dryBlock.copyFrom (ch, first, ring, ch, 0, numSamples - first);
+        }
+    }
+    else
+    {
+        dryBlock.clear();
+    }
+
+    dryBlock.applyGainRamp (0, numSamples, 1.0f - start, 1.0f - end);
+    rendered.applyGainRamp (0, numSamples, start, end);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        rendered.addFrom (ch, 0, dryBlock, ch, 0, numSamples);
+}
+} // namespace Tessavon::FxRack
