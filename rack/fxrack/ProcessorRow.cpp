@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/SidechainInput.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
 #include "rack/AudioGraphIOProcessor.h"
@@ -137,7 +138,7 @@ juce::Array<FxModuleProcessor*> ProcessorRow::getModuleNodes() const
 }
 
 //==============================================================================
-juce::String ProcessorRow::getRowName() const
+juce::String ProcessorRow::getStoredName() const
 {
     const juce::SpinLock::ScopedLockType sl (nameLock);
     return name;
@@ -159,7 +160,7 @@ void ProcessorRow::setRowName (const juce::String& newName)
 
 const juce::String ProcessorRow::getName() const
 {
-    if (const auto stored = getRowName(); stored.isNotEmpty())
+    if (const auto stored = getStoredName(); stored.isNotEmpty())
         return stored;
 
     return "Row " + juce::String (indexInParent() + 1);
@@ -717,7 +718,8 @@ std::unique_ptr<juce::AudioProcessor> ProcessorRow::createFxNode (const juce::St
     if (!known)
         return nullptr;
 
-    auto processor = std::make_unique<CppFxModuleProcessor> (typeId, nullptr, this, callbacks);
+    auto processor =
+        std::make_unique<CppFxModuleProcessor> (typeId, dynamic_cast<RackContext*> (parent), this, callbacks);
     FxModuleProcessor& module = *processor;
 
     moduleParameterListeners.add (
@@ -780,6 +782,7 @@ void ProcessorRow::removeFxNode (const Node::Ptr& node, bool rebuildNow)
     if (module != nullptr)
     {
         listeners.call ([&] (Listener& l) { l.fxNodeRemoved (*this, *module); });
+        module->unregisterPlotSources();
 
         for (auto i = moduleParameterListeners.size(); --i >= 0;)
             if (moduleParameterListeners.getUnchecked (i)->getModule() == module)
@@ -840,10 +843,27 @@ juce::String ProcessorRow::getTypeIdForProcessorName (const juce::String& proces
 
 bool ProcessorRow::needsSidechainRefresh (FxModuleProcessor& module) const
 {
-    return module.getSend() != nullptr;
+    return module.getSend() != nullptr || module.getSidechainInput() != nullptr;
 }
 
-void ProcessorRow::refreshSidechainInputs() {}
+void ProcessorRow::refreshSidechainInputs()
+{
+    const auto* rack = getParentRow();
+
+    if (rack == nullptr)
+        return;
+
+    rack->forEachChainEntry (
+        [] (juce::AudioProcessor*, FxModuleProcessor*, ProcessorRow* row)
+        {
+            if (row == nullptr)
+                return;
+
+            for (auto* module : row->getModuleNodes())
+                if (auto* input = module->getSidechainInput())
+                    input->rebuildSourceMap();
+        });
+}
 
 void ProcessorRow::notifyNodesChangedNow()
 {

@@ -193,8 +193,14 @@ public:
     bool isPrepared() const noexcept { return prepared.load(); }
     bool isDestroying() const noexcept { return destroying; }
 
-    /** The display name as stored (empty when unnamed). Any thread. */
-    juce::String getRowName() const;
+    /** The name as stored (empty when unnamed). Any thread. */
+    juce::String getStoredName() const;
+
+    /** The display name (getName): what the row's modules show as their row. */
+    juce::String getRowName() const override { return getName(); }
+
+    ProcessorGraph* getRowGraph() override { return this; }
+    ProcessorGraph* getParentGraph() const override { return getParentRow(); }
 
     /** Stores the name and tells the listeners when it changed. */
     void setRowName (const juce::String& newName);

@@ -61,7 +61,7 @@ void RowStateTree::write (ProcessorRow& row, juce::ValueTree& rowNode)
         fxNodes.setProperty (RackIds::processingAtZeroMixDisabled, mix->isProcessingAtZeroMixDisabled(), nullptr);
     }
 
-    if (const auto name = row.getRowName(); name.isNotEmpty())
+    if (const auto name = row.getStoredName(); name.isNotEmpty())
         fxNodes.setProperty (RackIds::nodeName, name, nullptr);
 
     auto* manager = getParameterManager (row);

@@ -1,5 +1,8 @@
 #include "RowTestSupport.h"
 #include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/ModulePosition.h"
+#include "modules/host/SidechainInput.h"
+#include "modules/host/SidechainSource.h"
 #include "rack/AudioGraphIOProcessor.h"
 #include "rack/fxrack/NodeRemover.h"
 #include "rack/fxrack/RowEnabledParameter.h"
@@ -80,10 +83,61 @@ TEST_F (RowFixture, NamesFollowThePositionInTheRackUntilARestoreNamesTheRow)
     EXPECT_EQ (listener.calls, 1) << "the same name again";
 
     third.setStateInformation (juce::ValueTree ("RackNode"));
-    EXPECT_EQ (third.getRowName(), "");
+    EXPECT_EQ (third.getStoredName(), "");
     EXPECT_EQ (third.getName(), "Row 3");
     EXPECT_EQ (listener.calls, 2);
     third.removeListener (&listener);
+}
+
+TEST_F (RowFixture, ModulesSeeTheirRowByDisplayNameAndPlaceInTheRack)
+{
+    rack.addRow();
+    auto& second = rack.addRow();
+    auto* module =
+        dynamic_cast<FxModuleProcessor*> (second.insertFxNode (Tessavon::ModuleTypes::gainTypeId, 0)->getProcessor());
+
+    auto position = ModulePosition::of (*module);
+    EXPECT_EQ (position.rowName, "Row 2");
+    EXPECT_EQ (position.rowIndex, 1);
+    EXPECT_EQ (position.slotIndex, 0);
+
+    second.setRowName ("Bass");
+    EXPECT_EQ (ModulePosition::of (*module).rowName, "Bass");
+    EXPECT_EQ (module->getRack(), static_cast<RackContext*> (&rack));
+}
+
+TEST_F (RowFixture, SidechainInputsListTheSendsOfEarlierRowsAsModulesComeAndGo)
+{
+    auto& first = rack.addRow();
+    auto& second = rack.addRow();
+    rack.prepareToPlay (48000.0, 64);
+
+    auto* compressor = dynamic_cast<FxModuleProcessor*> (
+        second.insertFxNode (Tessavon::ModuleTypes::compressorTypeId, 0)->getProcessor());
+    auto& input = *compressor->getSidechainInput();
+
+    auto sendNames = [&input]
+    {
+        juce::StringArray names;
+
+        for (const auto& [id, source] : input.getSources())
+            if (source != nullptr)
+                names.add (source->getSourceName());
+
+        return names;
+    };
+
+    EXPECT_TRUE (sendNames().isEmpty());
+
+    auto send = first.insertFxNode (Tessavon::ModuleTypes::sendTypeId, 0);
+    dynamic_cast<FxModuleProcessor*> (send->getProcessor())->getSend()->setSendName ("Kick");
+    KestraTest::pumpMessagesFor (20); // a new send refreshes the inputs from the message loop
+    EXPECT_EQ (sendNames(), juce::StringArray ("Kick"));
+
+    first.removeFxNode (send, true);
+    send = nullptr;
+    first.getNodeRemover().removeQueuedNodes();
+    EXPECT_TRUE (sendNames().isEmpty());
 }
 
 TEST_F (RowFixture, ARowWiresItsChainInSeriesForEveryChannelAndForMidi)

@@ -257,7 +257,7 @@ TEST_F (RowTreeFixture, ANodeWithoutModulesKeepsTheChainButResetsTheSettings)
     EXPECT_EQ (row.getEnabledParameter()->getValue(), 1.0f);
     EXPECT_EQ (row.getMixParameter()->getValue(), 1.0f);
     EXPECT_FALSE (row.getMixParameter()->isProcessingAtZeroMixDisabled());
-    EXPECT_EQ (row.getRowName(), "");
+    EXPECT_EQ (row.getStoredName(), "");
     EXPECT_TRUE (recorder.changes.empty());
     EXPECT_FALSE (row.isLoadingState());
     row.removeListener (&recorder);

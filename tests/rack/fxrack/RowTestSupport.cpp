@@ -81,6 +81,16 @@ TestRow& TestRack::getRow (int index) const
     return *dynamic_cast<TestRow*> (getChain()[index]->getProcessor());
 }
 
+juce::Array<Tessavon::FxRack::RackRowContext*> TestRack::getRows() const
+{
+    juce::Array<Tessavon::FxRack::RackRowContext*> rows;
+
+    for (int i = 0; i < getNumRows(); ++i)
+        rows.add (&getRow (i));
+
+    return rows;
+}
+
 void TestRack::setFlow (Tessavon::FxRack::ProcessorRow& row, int flow)
 {
     juce::ValueTree rowNode (Tessavon::RackIds::rackNode);

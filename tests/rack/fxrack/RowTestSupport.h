@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/host/RackContext.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"
@@ -61,13 +62,14 @@ public:
     std::atomic<juce::Thread*> lastThread{nullptr};
 };
 
-/** A rack as far as rows use it: a row without parent whose module nodes are rows, with the
-    rack's preset manager, parameter manager and "bypass". Its rows are wired in stages by their
+/** A rack as far as rows and their modules use it: a row without parent whose module nodes are
+    rows, with the rack's preset manager, parameter manager and "bypass". Its rows are wired in stages by their
     connection flows (0 starts a stage, 1 joins it; every row of a stage takes the stage's input
     and the next stage takes their sum). */
 class TestRack : public Tessavon::FxRack::ProcessorRow,
                  public Tessavon::FxRack::RowRackContext,
-                 public Tessavon::MacroRackContext
+                 public Tessavon::MacroRackContext,
+                 public Tessavon::FxRack::RackContext
 {
 public:
     explicit TestRack (TestFront& front);
@@ -110,6 +112,17 @@ public:
     bool isMonoInAndOut() const override { return ProcessorRow::isMonoInAndOut(); }
     bool isMonoInStereoOut() const override { return ProcessorRow::isMonoInStereoOut(); }
     juce::uint64 getProcessedBlockCount() const override { return 0; }
+
+    //==============================================================================
+    juce::Array<Tessavon::FxRack::RackRowContext*> getRows() const override;
+    using ProcessorRow::addListener;
+    using ProcessorRow::removeListener;
+    void addListener (RackContext::Listener*) override {}
+    void removeListener (RackContext::Listener*) override {}
+    bool isRestoringState() const override { return ProcessorRow::isLoadingState(); }
+    bool isPrepared() const override { return ProcessorRow::isPrepared(); }
+    void markCurrentPresetModified() override { presets->setCurrentPresetWasModified (true); }
+    Tessavon::ProcessorGraph* getRackGraph() override { return this; }
 
     TestFront& front;
     mutable Tessavon::FxRack::BypassParameter bypass;
