@@ -36,8 +36,13 @@ public:
     /** The value of a text in dB, clamped to 0..1. */
     static float valueForDecibelText (const juce::String& text);
 
+    /** Set when the design shows this parameter as the product's primary reduction meter. */
+    void setPrimary (bool shouldBePrimary) noexcept { primary.store (shouldBePrimary); }
+    bool isPrimary() const noexcept { return primary.load(); }
+
 private:
     std::atomic<float> value{0.0f};
+    std::atomic<bool> primary{false};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (GainReductionParameter)
     JUCE_DECLARE_NON_COPYABLE (GainReductionParameter)

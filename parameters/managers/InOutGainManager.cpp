@@ -101,6 +101,8 @@ void InOutGainManager::setPrompt (Prompt newPrompt)
 //==============================================================================
 void InOutGainManager::restoreState (const juce::ValueTree& inOutGainNode, bool resetMacrosAddedToPlugin)
 {
+    // Nothing a restore does to the gain macros marks the preset modified.
+    const juce::ScopedValueSetter<bool> suppress (suppressPresetModified, true);
     std::unique_ptr<GainMacroParameter> madeInput, madeOutput;
 
     if (inputGainMacro.load() == nullptr)
@@ -121,7 +123,6 @@ void InOutGainManager::restoreState (const juce::ValueTree& inOutGainNode, bool 
         outputGainMacro = madeOutput.get();
     }
 
-    const juce::ScopedValueSetter<bool> suppress (suppressPresetModified, true);
     linked = false;
     linkActive = false;
 

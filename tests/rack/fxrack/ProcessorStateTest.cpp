@@ -1,0 +1,294 @@
+#include "RackTestFront.h"
+#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/GainReductionParameterManager.h"
+#include "modules/host/OversamplingManager.h"
+#include "modules/host/OversamplingParameter.h"
+#include "modules/host/OversamplingSwitcher.h"
+#include "parameters/GainMacroParameter.h"
+#include "parameters/MacroParameter.h"
+#include "parameters/managers/InOutGainManager.h"
+#include "rack/fxrack/Processor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+using namespace Tessavon;
+using namespace Tessavon::FxRack;
+
+namespace
+{
+juce::ValueTree writeTree (Processor& rack)
+{
+    juce::ValueTree tree{"rackProcessorSaveTree"};
+    rack.getState (tree);
+    return tree;
+}
+
+MacroParameter* findMacro (Processor& rack, int index)
+{
+    for (auto* macro : rack.getMacros())
+        if (macro->getIndex() == index)
+            return macro;
+
+    return nullptr;
+}
+
+class ProcessorStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+/** A rack tree made by a rack that was never restored: three rows (the last parallel) of a gain
+    and a compressor each, the first row's gain on macro 3, the rack-wide oversampling on macro 5,
+    the second row's compressor left out of the aggregate, and the gain link on. */
+juce::ValueTree makeRichTree()
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.addRow (1);
+    rack.addRow (2);
+
+    const auto rows = rack.getRackRows();
+    juce::ValueTree parallel{"RackNode"};
+    juce::ValueTree fxNodes{"FxNodes"};
+    fxNodes.setProperty ("ConnectionFlow", 1, nullptr);
+    parallel.appendChild (fxNodes, nullptr);
+    rows[2]->setStateInformation (parallel);
+
+    for (auto* row : rows)
+    {
+        row->insertFxNode ("vx_cppfx_gain", 0);
+        row->insertFxNode ("vx_cppfx_compressor", 1);
+    }
+
+    auto* gain = rows[0]->getModuleNodes()[0];
+    findMacro (rack, 3)->addAssignedParameter (
+        dynamic_cast<juce::RangedAudioParameter*> (gain->getParameterById ("gain/gain")), &gain->getAudioProcessor());
+    findMacro (rack, 5)->addAssignedParameter (rack.getOversamplingManager()->getRackParameter(), &rack);
+
+    auto tree = writeTree (rack);
+    auto gainNode = tree.getOrCreateChildWithName ("InOutGainManager", nullptr);
+    gainNode.setProperty ("Linked", true, nullptr);
+
+    auto* grManager = rack.getGainReductionParameterManager();
+    auto* compressor = rows[1]->getModuleNodes()[1];
+    juce::ValueTree module{"module"};
+    module.setProperty ("uuid", compressor->getUuid().toString(), nullptr);
+    auto excluded = tree.getOrCreateChildWithName ("GainReductionParameterManager", nullptr)
+                        .getOrCreateChildWithName ("excludedFromAggregation", nullptr);
+    excluded.appendChild (module, nullptr);
+    excluded.appendChild (module.createCopy(), nullptr);
+    juce::ignoreUnused (grManager);
+    return tree;
+}
+} // namespace
+
+TEST_F (ProcessorStateTest, ARestoredTreeIsWrittenBackUnchanged)
+{
+    const auto original = makeRichTree();
+
+    KestraTest::RackTestFront firstFront;
+    Processor first (firstFront);
+    first.setStateInformation (original);
+
+    ASSERT_EQ (first.getRackRows().size(), 3);
+    EXPECT_EQ (first.getRackRows()[2]->getConnectionFlow(), 1);
+    ASSERT_NE (findMacro (first, 5), nullptr);
+    EXPECT_NE (findMacro (first, 5)->getAssignment (first.getOversamplingManager()->getRackParameter()), nullptr);
+    EXPECT_EQ (first.getGainReductionParameterManager()->getExcludedFromAggregation().size(), 1);
+    EXPECT_TRUE (first.getInOutGainManager()->isLinkActive());
+    EXPECT_FALSE (first.getPresets().isCurrentPresetModified());
+
+    const auto written = writeTree (first);
+    EXPECT_EQ (written.getChildWithName ("ZibboProperties").getChildWithName ("oversampling")["mappedToMacro"],
+               juce::var (5));
+
+    KestraTest::RackTestFront secondFront;
+    Processor second (secondFront);
+    second.setStateInformation (written.createCopy());
+    const auto rewritten = writeTree (second);
+
+    EXPECT_TRUE (rewritten.isEquivalentTo (written)) << written.toXmlString() << rewritten.toXmlString();
+}
+
+TEST_F (ProcessorStateTest, TheFirstRestoreHandsOnlyTheUsedMacrosToTheHost)
+{
+    const auto original = makeRichTree();
+
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (original);
+
+    juce::StringArray ids;
+
+    for (auto* parameter : front.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ids.add (ranged->getParameterID());
+
+    EXPECT_EQ (ids[0], "bypass");
+    EXPECT_EQ (ids[1], "MacroParameter_03");
+    EXPECT_EQ (ids[2], "MacroParameter_05");
+    EXPECT_EQ (rack.getMacros().size(), 2);
+
+    // A second load adds and removes nothing and keeps the same gain macros.
+    auto* inputGain = rack.getInOutGainManager()->getInputGainMacro();
+    const auto parametersBefore = front.getParameters().size();
+    rack.setStateInformation (original);
+
+    EXPECT_EQ (front.getParameters().size(), parametersBefore);
+    EXPECT_EQ (rack.getMacros().size(), 2);
+    EXPECT_EQ (rack.getInOutGainManager()->getInputGainMacro(), inputGain);
+}
+
+TEST_F (ProcessorStateTest, ATreeWithoutRowsGivesOneEmptyRow)
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.addRow (1);
+    rack.setStateInformation (juce::ValueTree ("rackProcessorSaveTree"));
+
+    ASSERT_EQ (rack.getRackRows().size(), 1);
+    EXPECT_TRUE (rack.getRackRows()[0]->getModuleNodes().isEmpty());
+}
+
+TEST_F (ProcessorStateTest, DamagedBytesAndInvalidTreesChangeNothing)
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (makeRichTree());
+
+    juce::MemoryBlock good;
+    rack.getStateInformation (good);
+    const auto before = writeTree (rack);
+
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+
+    juce::MemoryOutputStream huge;
+    huge.writeString ("rackProcessorSaveTree");
+    huge.writeCompressedInt (0);
+    huge.writeCompressedInt (0x7fffffff);
+
+    juce::MemoryOutputStream deep;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        deep.writeString ("n");
+        deep.writeCompressedInt (0);
+        deep.writeCompressedInt (1);
+    }
+
+    const juce::MemoryBlock cases[] = {truncated, huge.getMemoryBlock(), deep.getMemoryBlock(), juce::MemoryBlock (3)};
+
+    for (const auto& bytes : cases)
+    {
+        rack.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        EXPECT_TRUE (writeTree (rack).isEquivalentTo (before));
+    }
+
+    rack.setStateInformation (juce::ValueTree());
+    EXPECT_TRUE (writeTree (rack).isEquivalentTo (before));
+}
+
+TEST_F (ProcessorStateTest, ARestoreAskedForOffTheMessageThreadIsPostedAndDroppedWithTheRack)
+{
+    KestraTest::RackTestFront front;
+    auto rack = std::make_unique<Processor> (front);
+    juce::ValueTree tree{"rackProcessorSaveTree"};
+    juce::ValueTree fxRack{"FxRack"};
+
+    for (int i = 0; i < 3; ++i)
+        fxRack.appendChild (juce::ValueTree ("RackNode"), nullptr);
+
+    tree.appendChild (fxRack, nullptr);
+
+    std::thread ([&] { rack->setStateInformation (tree); }).join();
+    EXPECT_EQ (rack->getRackRows().size(), 1);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return rack->getRackRows().size() == 3; }));
+
+    std::thread ([&] { rack->setStateInformation (juce::ValueTree ("rackProcessorSaveTree")); }).join();
+    rack.reset();
+    KestraTest::pumpMessagesFor (20);
+}
+
+TEST_F (ProcessorStateTest, AnOpenEditorKeepsItsDesign)
+{
+    for (const bool editorOpen : {false, true})
+    {
+        KestraTest::RackTestFront front;
+        Processor rack (front);
+        front.editorOpen = editorOpen;
+        rack.getParameterManager().getCanvasState().getGuiTree().setProperty ("marker", 1, nullptr);
+
+        rack.setStateInformation (juce::ValueTree ("rackProcessorSaveTree"));
+
+        EXPECT_EQ (rack.getParameterManager().getCanvasState().getGuiTree().hasProperty ("marker"), editorOpen);
+    }
+}
+
+TEST_F (ProcessorStateTest, ARestoreOutsideAPresetLoadKeepsTheMacroValuesAsRead)
+{
+    auto tree = makeRichTree();
+    tree.getChildWithName ("MacroSettings").getChildWithName ("MacroParameter_03").setProperty ("value", 0.75, nullptr);
+
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (tree);
+
+    ASSERT_NE (findMacro (rack, 3), nullptr);
+    EXPECT_FLOAT_EQ (findMacro (rack, 3)->getValue(), 0.75f);
+}
+
+TEST_F (ProcessorStateTest, TheOversamplingMacroIsFoundByItsNumberOrOnlyTheValueIsRestored)
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (makeRichTree());
+
+    auto* oversampling = rack.getOversamplingManager()->getRackParameter();
+    const auto treeMappedTo = [&] (int macroNumber)
+    {
+        auto tree = writeTree (rack);
+        auto node = tree.getChildWithName ("ZibboProperties").getChildWithName ("oversampling");
+        node.setProperty ("oversampling", 0.5, nullptr);
+        node.setProperty ("mappedToMacro", macroNumber, nullptr);
+        return tree;
+    };
+
+    // Macro 9 did not outlive the first restore: only the value comes back.
+    rack.setStateInformation (treeMappedTo (9));
+    EXPECT_FLOAT_EQ (oversampling->getValue(), 0.5f);
+
+    for (auto* macro : rack.getMacros())
+        EXPECT_EQ (macro->getAssignment (oversampling), nullptr);
+
+    EXPECT_EQ (writeTree (rack).getChildWithName ("ZibboProperties").getChildWithName ("oversampling")["mappedToMacro"],
+               juce::var (-1));
+
+    rack.setStateInformation (treeMappedTo (5));
+    ASSERT_NE (findMacro (rack, 5), nullptr);
+    EXPECT_NE (findMacro (rack, 5)->getAssignment (oversampling), nullptr);
+    EXPECT_EQ (writeTree (rack).getChildWithName ("ZibboProperties").getChildWithName ("oversampling")["mappedToMacro"],
+               juce::var (5));
+}
+
+TEST_F (ProcessorStateTest, TheLinkFollowsTheTree)
+{
+    for (const bool linked : {true, false})
+    {
+        auto tree = makeRichTree();
+        tree.getChildWithName ("InOutGainManager").setProperty ("Linked", linked, nullptr);
+
+        KestraTest::RackTestFront front;
+        Processor rack (front);
+        rack.setStateInformation (tree);
+
+        EXPECT_EQ (rack.getInOutGainManager()->isLinkActive(), linked);
+        EXPECT_EQ ((bool) rack.getInOutGainManager()->getLinkedValue().getValue(), linked);
+    }
+}
