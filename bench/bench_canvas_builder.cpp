@@ -1,6 +1,7 @@
 #include "canvas/CanvasBuilder.h"
 #include "canvas/CanvasState.h"
 #include "canvas/GuiItem.h"
+#include "common/SilentProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-struct Front : public juce::AudioProcessor
+struct Front : public Tessavon::SilentProcessor
 {
     Front()
     {
@@ -17,23 +18,6 @@ struct Front : public juce::AudioProcessor
             addParameter (new juce::AudioParameterFloat (juce::ParameterID{"p" + juce::String (i), 1},
                                                          "P" + juce::String (i), 0.0f, 1.0f, 0.5f));
     }
-
-    const juce::String getName() const override { return "bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** A canvas item around a plain component; binding checks a continuous parameter. */

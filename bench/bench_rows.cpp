@@ -26,9 +26,9 @@ class BenchFront : public KestraTest::StubProcessor, public RowFrontContext
 {
 public:
     BenchFront()
-        : StubProcessor (BusesProperties()
-                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : KestraTest::StubProcessor (BusesProperties()
+                                         .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SilentProcessor.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/MacroRackContext.h"
 
@@ -8,26 +9,7 @@
 namespace Tessavon::Fuzz
 {
 /** A processor that does nothing: the front and the rack processor of the macro target. */
-class SilentProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "silent"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using Tessavon::SilentProcessor;
 
 /** A rack with no design, no preset manager and nothing loading, holding the macros it is given. */
 class FuzzMacroRack : public MacroRackContext

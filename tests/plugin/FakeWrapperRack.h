@@ -16,9 +16,9 @@ public:
     {
     public:
         Processor()
-            : StubProcessor (BusesProperties()
-                                 .withInput ("In", juce::AudioChannelSet::stereo())
-                                 .withOutput ("Out", juce::AudioChannelSet::stereo()))
+            : KestraTest::StubProcessor (BusesProperties()
+                                             .withInput ("In", juce::AudioChannelSet::stereo())
+                                             .withOutput ("Out", juce::AudioChannelSet::stereo()))
         {
         }
 

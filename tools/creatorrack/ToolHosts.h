@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SilentProcessor.h"
 #include "modules/host/RackContext.h"
 #include "parameters/MacroRackContext.h"
 
@@ -9,26 +10,7 @@ namespace Tessavon::CreatorRack
 {
 /** The processor that owns what the generator builds outside the module nodes (macros, row
     parameters): it never processes audio. */
-class ToolProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "creator rack"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using ToolProcessor = Tessavon::SilentProcessor;
 
 /** The rack as the generator's macros see it: no design, no preset manager, nothing restoring. */
 class ToolMacroRack : public MacroRackContext

@@ -15,7 +15,7 @@ class RackTestFront : public StubProcessor, public Tessavon::FxRack::RackFrontCo
 {
 public:
     explicit RackTestFront (int inputChannels = 2, int outputChannels = 2)
-        : StubProcessor (makeBuses (inputChannels, outputChannels))
+        : KestraTest::StubProcessor (makeBuses (inputChannels, outputChannels))
     {
     }
 

@@ -21,15 +21,15 @@ juce::AudioProcessor::BusesProperties TestFront::makeBuses (int inputChannels, i
 }
 
 TestFront::TestFront (int inputChannels, int outputChannels)
-    : StubProcessor (makeBuses (inputChannels, outputChannels))
+    : KestraTest::StubProcessor (makeBuses (inputChannels, outputChannels))
 {
 }
 
 //==============================================================================
 StandInProcessor::StandInProcessor (double tail)
-    : StubProcessor (BusesProperties()
-                         .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                         .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : KestraTest::StubProcessor (BusesProperties()
+                                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , tailSeconds (tail)
 {
 }

@@ -2,6 +2,7 @@
 // with their panels open below them, as the call-out boxes show them.
 
 #include "SceneRegistry.h"
+#include "common/SilentProcessor.h"
 #include "design/MagicGUIBuilder.h"
 #include "design/MagicProcessorState.h"
 #include "design/StyleColourPropertyComponent.h"
@@ -14,26 +15,7 @@ using Mavrel::SettableProperty;
 constexpr int rowWidth = 300;
 constexpr int rowHeight = 24;
 
-class SilentProcessor final : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "scene"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using Tessavon::SilentProcessor;
 
 /** Inspector rows stacked from the top for one "Label" node of a design. */
 class InspectorScene : public juce::Component

@@ -1,31 +1,13 @@
 // The preset bar at rest, hovered and pressed, and the browser open over nested folders.
 
 #include "SceneRegistry.h"
+#include "common/SilentProcessor.h"
 #include "presets/PresetBrowser.h"
 #include "presets/Presets.h"
 
 namespace
 {
-class SilentProcessor final : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "Scene"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using Tessavon::SilentProcessor;
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
 {

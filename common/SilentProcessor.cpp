@@ -1,0 +1,9 @@
+#include "common/SilentProcessor.h"
+
+namespace Tessavon
+{
+const juce::String SilentProcessor::getName() const
+{
+    return "silent";
+}
+} // namespace Tessavon
