@@ -1,10 +1,12 @@
 #include "fuzz/FuzzSeeds.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "fuzz/FuzzMacroRack.h"
+#include "common/SilentProcessor.h"
 #include "fuzz/TreeChecks.h"
 #include "modules/host/CppFxModuleProcessor.h"
+#include "parameters/DetachedMacroRack.h"
 #include "parameters/MacroAssignableParameter.h"
+#include "parameters/MacroParameter.h"
 #include "plugin/EmbeddedManifest.h"
 #include "presets/ReleaseProperties.h"
 
@@ -111,7 +113,8 @@ juce::MemoryBlock makeNodeState (int typeIndex)
 juce::MemoryBlock makeMacroNode (int targetKind, int macroType)
 {
     SilentProcessor front;
-    FuzzMacroRack rack;
+    SilentProcessor rackProcessor;
+    DetachedMacroRack rack{rackProcessor};
     MacroParameter macro (front, rack, 0, juce::ParameterID{"MacroParameter_00", 1});
     juce::AudioParameterFloat target (juce::ParameterID{"target", 1}, "Target",
                                       juce::NormalisableRange<float> (-60.0f, 0.0f, 0.1f), -6.0f);

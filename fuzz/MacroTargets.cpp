@@ -1,7 +1,9 @@
 #include "common/BinaryValueTreeGuard.h"
-#include "fuzz/FuzzMacroRack.h"
+#include "common/SilentProcessor.h"
 #include "fuzz/FuzzTargets.h"
+#include "parameters/DetachedMacroRack.h"
 #include "parameters/MacroAssignableParameter.h"
+#include "parameters/MacroParameter.h"
 
 #include <cmath>
 
@@ -45,7 +47,8 @@ void restoreMacroAssignment (const std::uint8_t* data, size_t size)
         return;
 
     SilentProcessor front;
-    FuzzMacroRack rack;
+    SilentProcessor rackProcessor;
+    DetachedMacroRack rack{rackProcessor};
     MacroParameter macro (front, rack, 0, juce::ParameterID{"MacroParameter_00", 1});
     rack.macros.add (&macro);
     const auto target = makeTarget (data[0]);

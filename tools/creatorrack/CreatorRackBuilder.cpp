@@ -669,7 +669,7 @@ private:
     const CreatorRackSource& source;
     const Garrowin::Product& product;
     ToolProcessor front;
-    ToolMacroRack macroRack{front};
+    DetachedMacroRack macroRack{front};
     ToolRack rack;
 
     // Targets outlive the macros that hold assignments to them.

@@ -2,7 +2,7 @@
 
 #include "common/SilentProcessor.h"
 #include "modules/host/RackContext.h"
-#include "parameters/MacroRackContext.h"
+#include "parameters/DetachedMacroRack.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,34 +11,6 @@ namespace Tessavon::CreatorRack
 /** The processor that owns what the generator builds outside the module nodes (macros, row
     parameters): it never processes audio. */
 using ToolProcessor = Tessavon::SilentProcessor;
-
-/** The rack as the generator's macros see it: no design, no preset manager, nothing restoring. */
-class ToolMacroRack : public MacroRackContext
-{
-public:
-    explicit ToolMacroRack (juce::AudioProcessor& processor)
-        : processor (processor)
-    {
-    }
-
-    juce::ValueTree findNodeWithProperty (const juce::Identifier&, const juce::var&) const override { return {}; }
-    juce::Value getDesignPropertyAsValue (const juce::String&) override { return {}; }
-    void refreshDesignParameterList() override {}
-    const juce::Array<MacroParameter*>& getMacros() const override { return macros; }
-    ZibPresetMenu::Presets* getRackPresets() const override { return nullptr; }
-    juce::AudioProcessor& getRackProcessor() override { return processor; }
-    bool isLoadingState() const override { return false; }
-    bool isFrontRestoringState() const override { return false; }
-    bool isFrontPreparing() const override { return false; }
-    bool isMonoInAndOut() const override { return false; }
-    bool isMonoInStereoOut() const override { return false; }
-    juce::uint64 getProcessedBlockCount() const override { return 0; }
-
-    juce::Array<MacroParameter*> macros;
-
-private:
-    juce::AudioProcessor& processor;
-};
 
 /** The rack as the rack-wide oversampling parameter sees it: no rows, never prepared. */
 class ToolRack : public FxRack::RackContext

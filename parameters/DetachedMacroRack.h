@@ -1,20 +1,16 @@
 #pragma once
 
-#include "common/SilentProcessor.h"
-#include "parameters/MacroParameter.h"
 #include "parameters/MacroRackContext.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-namespace Tessavon::Fuzz
+namespace Tessavon
 {
-/** A processor that does nothing: the front and the rack processor of the macro target. */
-using Tessavon::SilentProcessor;
-
-/** A rack with no design, no preset manager and nothing loading, holding the macros it is given. */
-class FuzzMacroRack : public MacroRackContext
+/** The rack as macros see it where there is no rack (tools, benchmarks, fuzz targets): no design,
+    no preset manager, nothing loading or preparing; it holds the macros it is given. */
+class DetachedMacroRack : public MacroRackContext
 {
 public:
+    explicit DetachedMacroRack (juce::AudioProcessor& rackProcessor);
+
     juce::ValueTree findNodeWithProperty (const juce::Identifier&, const juce::var&) const override { return {}; }
     juce::Value getDesignPropertyAsValue (const juce::String&) override { return {}; }
     void refreshDesignParameterList() override {}
@@ -29,6 +25,8 @@ public:
     juce::uint64 getProcessedBlockCount() const override { return 0; }
 
     juce::Array<MacroParameter*> macros;
-    SilentProcessor rackProcessor;
+
+private:
+    juce::AudioProcessor& rackProcessor;
 };
-} // namespace Tessavon::Fuzz
+} // namespace Tessavon

@@ -1,0 +1,9 @@
+#include "parameters/DetachedMacroRack.h"
+
+namespace Tessavon
+{
+DetachedMacroRack::DetachedMacroRack (juce::AudioProcessor& processor)
+    : rackProcessor (processor)
+{
+}
+} // namespace Tessavon
