@@ -1,6 +1,7 @@
 #include "plugin/Wrapper.h"
 
 #include "common/BinaryValueTreeGuard.h"
+#include "modules/host/BufferConversion.h"
 #include "modules/host/SidechainInputBuffer.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
 #include "presets/Presets.h"
@@ -127,8 +128,9 @@ void Wrapper::prepareToPlay (double sampleRate, int maximumBlockSize)
     syncLatencyWithRack();
     updateTailLength();
 
-    bypassDelay.setSize (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()),
-                         juce::jmax (1, getLatencySamples()));
+    const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    doubleBuffer.setSize (numChannels, maximumBlockSize);
+    bypassDelay.setSize (numChannels, juce::jmax (1, getLatencySamples()));
     bypassDelay.clear();
     bypassDelayPosition = 0;
     wasBypassed = false;
@@ -142,37 +144,9 @@ void Wrapper::releaseResources()
 
 void Wrapper::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
-
-    if (doubleBuffer.getNumChannels() != numChannels || doubleBuffer.getNumSamples() != numSamples)
-        doubleBuffer.setSize (numChannels, numSamples, false, false, true);
-
-    if (numChannels < 1 || numSamples < 1)
-    {
-        processBlock (doubleBuffer, midi);
-        return;
-    }
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* source = buffer.getReadPointer (channel);
-        auto* destination = doubleBuffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = (double) source[i];
-    }
-
+    convertFloatToDoubleBuffer (buffer, doubleBuffer);
     processBlock (doubleBuffer, midi);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* source = doubleBuffer.getReadPointer (channel);
-        auto* destination = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = (float) source[i];
-    }
+    convertDoubleToFloatBuffer (doubleBuffer, buffer);
 }
 
 void Wrapper::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

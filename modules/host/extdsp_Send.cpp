@@ -48,6 +48,9 @@ void extdsp_Send::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (!buffer.hasBeenCleared())
         buffer.clear();
 
+    // Float blocks are converted in here; sized now so that the first one does not allocate.
+    conversionBuffer.setSize (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()), numSamples);
+
     const juce::SpinLock::ScopedLockType sl (plotSourceLock);
 
     if (plotSource != nullptr)
