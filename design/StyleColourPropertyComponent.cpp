@@ -9,12 +9,6 @@ namespace
 constexpr int panelWidth = 300;
 constexpr int panelHeight = 500;
 constexpr int closeButtonSize = 20;
-
-void dismissCallOutBoxOf (juce::Component& content)
-{
-    if (auto* box = content.findParentComponentOfClass<juce::CallOutBox>())
-        box->dismiss();
-}
 } // namespace
 
 StyleColourPropertyComponent::ColourPanel::ColourPanel (juce::Colour colour)

@@ -33,11 +33,6 @@ juce::Colour darker (juce::Colour colour)
                          (juce::uint8) 255);
 }
 
-void dismissCallOutBoxOf (juce::Component& content)
-{
-    if (auto* box = content.findParentComponentOfClass<juce::CallOutBox>())
-        box->dismiss();
-}
 } // namespace
 
 //==============================================================================

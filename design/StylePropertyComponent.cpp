@@ -371,4 +371,10 @@ void StylePropertyComponent::valueTreePropertyChanged (juce::ValueTree& tree, co
 
     refresh();
 }
+
+void StylePropertyComponent::dismissCallOutBoxOf (juce::Component& content)
+{
+    if (auto* box = content.findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+}
 } // namespace Mavrel

@@ -105,6 +105,9 @@ protected:
     juce::Label infoLabel;
     bool isRefreshing = false;
 
+    /** Closes the call-out box that shows an editor panel, if the panel sits in one. */
+    static void dismissCallOutBoxOf (juce::Component& content);
+
 private:
     void updateOriginTooltip();
     bool isPerformingUndoRedo() const;

@@ -197,19 +197,6 @@ namespace
 {
 const juce::Identifier nameProperty{"name"};
 
-juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
-{
-    auto child = parent.getChildWithName (type);
-
-    if (!child.isValid())
-    {
-        child = juce::ValueTree (type);
-        parent.appendChild (child, nullptr);
-    }
-
-    return child;
-}
-
 void clearMapping (MappableNonModuleParameterBase& parameter)
 {
     parameter.setAutomationIndex (-1);
@@ -309,7 +296,7 @@ void ParameterManager::clearAllMappings (RackContext& moduleRack)
 
 void ParameterManager::restoreMacroSettings (juce::ValueTree& root)
 {
-    auto settings = getOrAppendChild (root, RackIds::macroSettings);
+    auto settings = root.getOrCreateChildWithName (RackIds::macroSettings, nullptr);
 
     // Older trees name their macros in the first row's mapping state only.
     const auto legacyNames = root.getChildWithName (RackIds::fxRack)
@@ -319,7 +306,7 @@ void ParameterManager::restoreMacroSettings (juce::ValueTree& root)
 
     for (auto* macro : macros)
     {
-        auto node = getOrAppendChild (settings, juce::Identifier (macro->getParameterID()));
+        auto node = settings.getOrCreateChildWithName (juce::Identifier (macro->getParameterID()), nullptr);
 
         if (!node.hasProperty (nameProperty))
         {
