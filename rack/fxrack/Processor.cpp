@@ -67,6 +67,11 @@ Processor::Processor (RackFrontContext& frontToUse)
 
     inOutGainManager = std::make_unique<InOutGainManager> (front.getFrontProcessor(), *this, this);
 
+    for (auto* stage : {inOutGainManager->getInputGainNode(), inOutGainManager->getOutputGainNode()})
+        if (auto* node = stage != nullptr ? stage->getNode() : nullptr)
+            if (auto* enabled = node->getEnabledParameter())
+                gainStageChanges.add (*enabled);
+
     gainReductionParameterManager = std::make_unique<GainReductionParameterManager> (*this);
     addListener (static_cast<Listener*> (gainReductionParameterManager.get()));
 
@@ -106,6 +111,7 @@ Processor::Processor (RackFrontContext& frontToUse)
 Processor::~Processor()
 {
     isBeingDestroyed = true;
+    gainStageChanges.clear();
     removeAllRows();
     rackPresets.removeListener (this);
     masterReference.clear();
@@ -444,8 +450,9 @@ void Processor::runGainStage (bool input, juce::AudioBuffer<double>& buffer, juc
         {
             const auto target = isDisabledInHierarchy() ? 0.0f : 1.0f;
 
+            // The listeners hear of it on the message thread.
             if (enabled->getValue() != target)
-                enabled->setValueNotifyingHost (target);
+                gainStageChanges.setValue (*enabled, target);
         }
     }
 

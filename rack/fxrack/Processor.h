@@ -6,6 +6,7 @@
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
+#include "rack/fxrack/ParameterChangeRelay.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"
 #include "widgets/MetersProcessor.h"
@@ -32,7 +33,8 @@ class SendPlotSource;
     belong to the message thread (a restore asked for on another thread is posted there).
     prepareToPlay runs on the thread that prepares the front while it holds processing back.
     processBlock runs on the audio thread: it takes no lock, allocates nothing and skips a meter
-    whose busy flag is taken. The flags and the block counter are atomics. */
+    whose busy flag is taken; the gain stages' switches it moves are told to their listeners later
+    on the message thread. The flags and the block counter are atomics. */
 class Processor : public ProcessorRow,
                   public ZibPresetMenu::Presets::Listener,
                   public RowRackContext,
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<OversamplingManager> oversamplingManager;
     juce::AudioProcessLoadMeasurer loadMeasurer;
     std::unique_ptr<InOutGainManager> inOutGainManager;
+    ParameterChangeRelay gainStageChanges;
     std::atomic<bool> isClearing{false};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Processor)
