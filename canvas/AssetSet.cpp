@@ -1,5 +1,6 @@
 #include "canvas/AssetSet.h"
 
+#include "canvas/BuiltInAssets.h"
 #include "canvas/CanvasBuilder.h"
 #include "common/CanvasVocabulary.h"
 
@@ -105,6 +106,17 @@ void AssetSet::setAsset (const juce::Identifier& property, Asset::Ptr asset)
 void AssetSet::setDefaultAsset (const juce::String& part, Asset::Ptr asset)
 {
     defaultAssets.set (part, std::move (asset));
+}
+
+void AssetSet::setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources)
+{
+    auto* owner = builder.get();
+
+    if (owner == nullptr)
+        return;
+
+    for (const auto& [part, resource] : partsAndResources)
+        setDefaultAsset (part, BuiltInAssets::createAsset (owner->getCanvasState(), resource, Asset::none));
 }
 
 juce::StringArray AssetSet::appendOnStateNames (juce::StringArray names)

@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace Tessavon::Pellomir
 {
@@ -51,6 +53,10 @@ public:
 
     /** The built-in picture of a part, used while the design chooses none. */
     void setDefaultAsset (const juce::String& part, Asset::Ptr asset);
+
+    /** Sets the default of each named part to the built-in resource beside it (see BuiltInAssets);
+        a name the built-ins lack leaves that default empty. Nothing once the builder is gone. */
+    void setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources);
 
     /** The design's asset of a part; null when it has none. */
     Asset::Ptr getAsset (const juce::String& part) const { return assets[part]; }

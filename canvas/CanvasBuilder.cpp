@@ -1,5 +1,6 @@
 #include "canvas/CanvasBuilder.h"
 
+#include "canvas/ItemFactories.h"
 #include "canvas/Stylesheet.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
@@ -147,7 +148,9 @@ std::unique_ptr<CanvasBuilder> CanvasBuilder::create (CanvasState& state)
     if (!state.getGuiTree().getChildWithName (Ids::view).isValid())
         state.getGuiTree() = state.createDefaultGUITree();
 
-    return std::unique_ptr<CanvasBuilder> (new CanvasBuilder (state));
+    std::unique_ptr<CanvasBuilder> builder (new CanvasBuilder (state));
+    ItemFactories::registerAll (*builder);
+    return builder;
 }
 
 CanvasBuilder::CanvasBuilder (CanvasState& state)

@@ -169,6 +169,7 @@ public:
     const juce::String& getCreatedByValue() const noexcept { return createdByValue; }
     WarningOverlay* getWarningOverlay() const noexcept { return warningOverlay.get(); }
     int getExpectedParameterKind() const noexcept { return expectedParameterKind; }
+    void setExpectedParameterKind (int kind) noexcept { expectedParameterKind = kind; }
     VisibilityController* getVisibilityController() const noexcept { return visibilityController.get(); }
     const juce::ReferenceCountedArray<AssetSet>& getAssetSets() const noexcept { return assetSets; }
     Mavrel::MouseLambdas& getMouseLambdas() noexcept { return mouseLambdas; }

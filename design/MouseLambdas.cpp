@@ -16,14 +16,14 @@ MouseLambdas::~MouseLambdas()
     detach();
 }
 
-void MouseLambdas::attachTo (juce::Component& component)
+void MouseLambdas::attachTo (juce::Component& component, bool includeNestedComponents)
 {
     for (const auto& existing : attached)
         if (existing.getComponent() == &component)
             return;
 
     attached.add (&component);
-    component.addMouseListener (this, false);
+    component.addMouseListener (this, includeNestedComponents);
     component.addComponentListener (this);
 }
 

@@ -17,8 +17,16 @@ public:
     MouseLambdas() = default;
     ~MouseLambdas() override;
 
-    /** Listens to the component's mouse events; attaching a component twice changes nothing. */
-    void attachTo (juce::Component& component);
+    /** Listens to the component's mouse events, and with the flag to those of every component
+        inside it; attaching a component twice changes nothing. */
+    void attachTo (juce::Component& component, bool includeNestedComponents = false);
+
+    /** The components listened to, in the order they were attached; entries of deleted ones
+        read null until they are forgotten. */
+    const juce::Array<juce::Component::SafePointer<juce::Component>>& getAttachedComponents() const noexcept
+    {
+        return attached;
+    }
 
     /** Stops listening to every attached component. */
     void detach();

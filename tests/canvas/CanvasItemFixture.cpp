@@ -93,14 +93,6 @@ void RecordingItem::macroAssignmentChanged()
     GuiItem::macroAssignmentChanged();
 }
 
-std::vector<Mavrel::SettableProperty> StateButtonItem::getSettableProperties() const
-{
-    auto properties = RecordingItem::getSettableProperties();
-    properties.emplace_back (configNode, Tessavon::CanvasIds::guiItemAvailableStates,
-                             Mavrel::SettableProperty::multiList, "On;Off", nullptr);
-    return properties;
-}
-
 //==============================================================================
 CanvasItemFixture::CanvasItemFixture()
 {
@@ -142,8 +134,6 @@ CanvasItemFixture::CanvasItemFixture()
     builder->registerFactory ("Switch", &make<RecordingItem>, false, "Switch");
     builder->registerFactory ("Plain", &make<RecordingItem>, false, "Plain");
     builder->registerFactory ("Strip", &make<RecordingItem>, false, "Strip");
-    builder->registerFactory (Tessavon::CanvasIds::ItemTypes::guiButtonComponent, &make<StateButtonItem>, false,
-                              "GUI Button");
 
     parent.setSize (800, 600);
     builder->setParentComponent (&parent);
@@ -180,6 +170,12 @@ RecordingItem* CanvasItemFixture::itemFor (const juce::ValueTree& node) const
 {
     auto* root = builder->getRootItem();
     return root == nullptr ? nullptr : dynamic_cast<RecordingItem*> (root->findItemForNode (node));
+}
+
+Tessavon::Pellomir::GuiItem* CanvasItemFixture::canvasItemFor (const juce::ValueTree& node) const
+{
+    auto* root = builder->getRootItem();
+    return root == nullptr ? nullptr : dynamic_cast<Tessavon::Pellomir::GuiItem*> (root->findItemForNode (node));
 }
 
 juce::String CanvasItemFixture::guiPath (const juce::ValueTree& node)

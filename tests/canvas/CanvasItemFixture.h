@@ -39,15 +39,6 @@ public:
     int layouts = 0, assetUpdates = 0, imageRefreshes = 0, assignmentChanges = 0, connections = 0;
 };
 
-/** A two-state item of type "GuiButtonComponent" whose states are "On;Off" unless its node says
-    otherwise. */
-class StateButtonItem : public RecordingItem
-{
-public:
-    using RecordingItem::RecordingItem;
-    std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
-};
-
 /** A processor with float, int, bool and choice parameters (two of 50 and 51 steps), a "bypass"
     of a class of its own, and three macros (knob, list, button), whose canvas state indexes all of them; a builder over
     the state's design with the recording item types registered; a parent to build into. */
@@ -64,6 +55,7 @@ struct CanvasItemFixture
     void build();
 
     RecordingItem* itemFor (const juce::ValueTree& node) const;
+    Tessavon::Pellomir::GuiItem* canvasItemFor (const juce::ValueTree& node) const;
 
     /** The design path of a direct child of the root, in the "gui:" form. */
     juce::String guiPath (const juce::ValueTree& node);

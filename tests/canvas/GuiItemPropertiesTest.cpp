@@ -75,7 +75,8 @@ TEST (CanvasItemProperties, TypeDisplayNames)
     auto plain = f.addNode ("Plain");
     f.build();
 
-    EXPECT_EQ (f.itemFor (button)->getTypeDisplayName(), "GUI Button");
+    ASSERT_NE (f.canvasItemFor (button), nullptr);
+    EXPECT_EQ (f.canvasItemFor (button)->getTypeDisplayName(), "GUI Button");
     EXPECT_EQ (f.itemFor (plain)->getTypeDisplayName(), "Plain") << "an unknown type shows its own name";
     EXPECT_EQ (f.builder->getRootItem()->getTypeDisplayName(), "View");
 }
