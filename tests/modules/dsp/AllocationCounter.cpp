@@ -1,8 +1,21 @@
 #include "AllocationCounter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
+
+// The test executables link with --wrap for the C allocation functions (see
+// kestra_use_allocation_counter), so every call to them from code linked into the executable,
+// JUCE's HeapBlock and AudioBuffer included, lands here first.
+extern "C"
+{
+    void* __real_malloc (std::size_t size);
+    void* __real_calloc (std::size_t count, std::size_t size);
+    void* __real_realloc (void* p, std::size_t size);
+    void* __real_aligned_alloc (std::size_t alignment, std::size_t size);
+    int __real_posix_memalign (void** result, std::size_t alignment, std::size_t size);
+}
 
 namespace
 {
@@ -11,7 +24,7 @@ thread_local long allocationsOnThisThread = 0;
 void* allocate (std::size_t size)
 {
     ++allocationsOnThisThread;
-    return std::malloc (size == 0 ? 1 : size);
+    return __real_malloc (size == 0 ? 1 : size);
 }
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
@@ -19,9 +32,44 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     ++allocationsOnThisThread;
     const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
     void* result = nullptr;
-    return posix_memalign (&result, align, size == 0 ? 1 : size) == 0 ? result : nullptr;
+    return __real_posix_memalign (&result, align, size == 0 ? 1 : size) == 0 ? result : nullptr;
 }
 } // namespace
+
+extern "C"
+{
+    void* __wrap_malloc (std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __real_malloc (size);
+    }
+
+    void* __wrap_calloc (std::size_t count, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __real_calloc (count, size);
+    }
+
+    // A realloc that frees (size 0) is not an allocation; any other may move the block.
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        if (size != 0)
+            ++allocationsOnThisThread;
+        return __real_realloc (p, size);
+    }
+
+    void* __wrap_aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __real_aligned_alloc (alignment, size);
+    }
+
+    int __wrap_posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        ++allocationsOnThisThread;
+        return __real_posix_memalign (result, alignment, size);
+    }
+}
 
 namespace KestraTest
 {

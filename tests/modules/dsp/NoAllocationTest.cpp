@@ -74,3 +74,23 @@ TEST (ModulesRealtime, AllocationCounterSeesAllocationsOnItsThread)
     other.join();
     EXPECT_EQ (seenByOtherThread, 1);
 }
+
+// JUCE's buffers take their memory from malloc and realloc, not operator new.
+TEST (ModulesRealtime, AllocationCounterSeesTheCAllocationFunctionsAndBufferGrowth)
+{
+    juce::AudioBuffer<double> buffer (2, 64);
+    juce::HeapBlock<float> block;
+
+    const KestraTest::AllocationCounter counter;
+    block.malloc (16);
+    EXPECT_EQ (counter.getCount(), 1);
+    block.realloc (4096);
+    EXPECT_EQ (counter.getCount(), 2);
+    block.calloc (8);
+    EXPECT_EQ (counter.getCount(), 3);
+
+    buffer.setSize (2, 64, false, false, true);
+    EXPECT_EQ (counter.getCount(), 3);
+    buffer.setSize (2, 8192, false, false, true);
+    EXPECT_GE (counter.getCount(), 4);
+}

@@ -135,13 +135,13 @@ TEST (RowStage, RowsAllocateNothingInSteadyStateWithRampsRunning)
     rack.prepareToPlay (sampleRate, blockSize);
     render (rack, 20);
 
-    const KestraTest::AllocationCounter counter;
     auto& worker = rack.getRow (1);
     auto& first = rack.getRow (0);
-    worker.allocations = 0;
-    first.allocations = 0;
     juce::AudioBuffer<double> buffer (2, blockSize);
     juce::MidiBuffer midi;
+    const KestraTest::AllocationCounter counter;
+    worker.allocations = 0;
+    first.allocations = 0;
 
     for (int block = 0; block < 200; ++block)
     {
