@@ -194,6 +194,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
     bool isLoading() const noexcept { return loading.load(); }
+
+    /** Sets the loading flag around a change the system makes itself, so that it marks nothing
+        modified; returns the flag's previous value. */
+    bool setLoading (bool isLoading) noexcept { return loading.exchange (isLoading); }
     bool isSaving() const noexcept { return saving.load(); }
 
     /** True while a preset file read by the manager is applied to the processor; not while an

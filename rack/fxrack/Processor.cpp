@@ -6,13 +6,16 @@
 #include "modules/host/GainReductionParameterManager.h"
 #include "modules/host/OversamplingManager.h"
 #include "modules/host/OversamplingParameter.h"
+#include "modules/host/RackTraversal.h"
 #include "modules/host/SendPlotSource.h"
+#include "modules/host/SidechainInput.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/managers/InOutGainManager.h"
 #include "parameters/managers/ParameterMappings.h"
 #include "rack/RackStageWiring.h"
 #include "rack/fxrack/GainReductionHostParameter.h"
+#include "rack/fxrack/LatencyAlignment.h"
 #include "rack/fxrack/RackFrontContext.h"
 #include "rack/fxrack/RackStateTree.h"
 #include "rack/fxrack/RowEnabledParameter.h"
@@ -316,36 +319,68 @@ void Processor::updateLatency (bool)
     if (isBeingDestroyed || isClearing || isLoadingState() || !isPrepared())
         return;
 
-    auto total = 0;
-    auto stageLatency = 0;
-    auto inStage = false;
+    const auto stages = groupRowsIntoStages();
+
+    for (const auto& stage : stages)
+    {
+        if (stage.size() == 1)
+        {
+            alignRowLatency (*stage.getFirst(), 0);
+            continue;
+        }
+
+        auto target = 0;
+
+        for (auto* row : stage)
+            target = juce::jmax (target, getAlignmentLatency (*row));
+
+        for (auto* row : stage)
+            alignRowLatency (*row, target);
+    }
 
     for (auto* row : getRackRows())
-    {
-        row->updateLatency (false);
-        const auto flow = row->getConnectionFlow();
+        for (auto* module : row->getModuleNodes())
+            if (auto* input = module->getSidechainInput())
+                input->updateSidechainDelay();
 
-        if (flow == 0)
+    auto total = 0;
+
+    for (const auto& stage : stages)
+    {
+        if (auto* first = stage.getFirst())
         {
-            total += stageLatency;
-            stageLatency = row->getLatencySamples();
-            inStage = true;
-        }
-        else if (flow == 1 && !inStage)
-        {
-            stageLatency = row->getLatencySamples();
-            inStage = true;
+            first->updateLatency (false);
+            total += first->getLatencySamples();
         }
     }
 
-    total += stageLatency;
     getAudioPath().publishLatency (total);
 
-    if (total != getLatencySamples())
+    if (total == getLatencySamples())
+        return;
+
+    setLatencySamples (total);
+    front.rackLatencyChanged();
+    callLatencyCallbacks (total);
+}
+
+juce::Array<juce::Array<ProcessorRow*>> Processor::groupRowsIntoStages() const
+{
+    juce::Array<juce::Array<ProcessorRow*>> stages;
+
+    for (const auto& stage : groupNodesIntoStages (*this))
     {
-        setLatencySamples (total);
-        front.rackLatencyChanged();
+        juce::Array<ProcessorRow*> rows;
+
+        for (auto* member : stage)
+            if (auto* row = dynamic_cast<ProcessorRow*> (member))
+                rows.add (row);
+
+        if (!rows.isEmpty())
+            stages.add (rows);
     }
+
+    return stages;
 }
 
 bool Processor::updateTailLength (bool notify)

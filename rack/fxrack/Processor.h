@@ -152,6 +152,9 @@ private:
     void pushToMeter (QZ::Meters::Processor& meter, std::atomic<bool>& busy,
                       const juce::AudioBuffer<double>& block) noexcept;
     void runGainStage (bool input, juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+
+    /** The rows in their stages, in rack order; rows of other flows are in none. */
+    juce::Array<juce::Array<ProcessorRow*>> groupRowsIntoStages() const;
     friend class RackStateTree;
     void setRestoring (bool isRestoring) noexcept { setLoading (isRestoring); }
 

@@ -6,6 +6,7 @@
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
 #include "rack/AudioGraphIOProcessor.h"
+#include "rack/fxrack/LatencyListener.h"
 #include "rack/fxrack/ModuleParameterListener.h"
 #include "rack/fxrack/NodeRemover.h"
 #include "rack/fxrack/RowEnabledParameter.h"
@@ -43,6 +44,8 @@ ProcessorRow::ProcessorRow (RowFrontContext& frontToUse, RowRackContext* parentR
     , audioPath (*this)
     , nodeRemover (std::make_unique<NodeRemover> (*this))
 {
+    // Made once the row's weak-reference master exists.
+    latencyListener = std::make_unique<LatencyListener> (*this);
     setRebuildSynchronously (true);
     setProcessingPrecision (doublePrecision);
     publishChain();
@@ -83,6 +86,7 @@ ProcessorRow::~ProcessorRow()
     rowParameterListener.reset();
     moduleParameterListeners.clear();
     nodeRemover.reset();
+    latencyListener.reset();
     masterReference.clear();
 }
 
@@ -215,7 +219,8 @@ void ProcessorRow::addLatencyCallback (LatencyCallback callback)
 
 void ProcessorRow::addTailCallback (TailCallback callback)
 {
-    tailCallbacks.push_back (std::move (callback));
+    ownedTailCallbacks.push_back (std::make_unique<TailCallback> (std::move (callback)));
+    tailCallbacks.add (ownedTailCallbacks.back().get());
 }
 
 void ProcessorRow::callConnectionsRebuiltCallbacks()
@@ -458,18 +463,17 @@ bool ProcessorRow::updateTailLength (bool notify)
     {
         const auto parallel = getConnectionFlow() == 1;
 
-        for (auto* node : chain)
-        {
-            const auto seconds = node->getProcessor()->getTailLengthSeconds();
-            const auto counted = std::isfinite (seconds) && seconds > 0.0 ? seconds : 0.0;
-            tail = parallel ? juce::jmax (tail, counted) : tail + counted;
-        }
+        forEachChainEntry (
+            [&tail, parallel] (juce::AudioProcessor* processor, FxModuleProcessor*, ProcessorRow*)
+            {
+                const auto seconds = processor->getTailLengthSeconds();
+                const auto counted = std::isfinite (seconds) && seconds > 0.0 ? seconds : 0.0;
+                tail = parallel ? juce::jmax (tail, counted) : tail + counted;
+            });
     }
 
-    if (std::abs (tailSeconds.load() - tail) <= 1.0e-9)
+    if (std::abs (tailSeconds.exchange (tail) - tail) <= 1.0e-9)
         return false;
-
-    tailSeconds = tail;
 
     if (notify)
         notifyTailChanged();
@@ -488,22 +492,42 @@ void ProcessorRow::notifyLatencyChanged()
     }
 
     const auto latency = getLatencySamples();
+    callLatencyCallbacks (latency);
+    listeners.call ([&] (Listener& l) { l.latencyChanged (*this, latency); });
+}
 
+void ProcessorRow::callLatencyCallbacks (int latency)
+{
     for (const auto& callback : latencyCallbacks)
         if (callback != nullptr)
             callback (*this, latency);
-
-    listeners.call ([&] (Listener& l) { l.latencyChanged (*this, latency); });
 }
 
 void ProcessorRow::notifyTailChanged()
 {
     const auto tail = getTailLengthSeconds();
 
-    for (const auto& callback : tailCallbacks)
-        if (callback != nullptr)
-            callback (*this, tail);
+    tailCallbacks.call (
+        [this, tail] (const TailCallback& callback)
+        {
+            if (callback != nullptr)
+                callback (*this, tail);
+        });
 
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        notifyTailListeners();
+        return;
+    }
+
+    // Listeners live on the message thread.
+    pendingNotifications |= tailChangedUpdate;
+    triggerAsyncUpdate();
+}
+
+void ProcessorRow::notifyTailListeners()
+{
+    const auto tail = getTailLengthSeconds();
     listeners.call ([&] (Listener& l) { l.tailLengthChanged (*this, tail); });
 }
 
@@ -532,6 +556,9 @@ void ProcessorRow::handleAsyncUpdate()
 
     if ((pending & latencyChangedUpdate) != 0)
         notifyLatencyChanged();
+
+    if ((pending & tailChangedUpdate) != 0)
+        notifyTailListeners();
 }
 
 //==============================================================================
@@ -751,6 +778,9 @@ void ProcessorRow::removeFxNode (const Node::Ptr& node, bool rebuildNow)
     auto* module = dynamic_cast<FxModuleProcessor*> (processor);
     auto* nested = dynamic_cast<ProcessorRow*> (processor);
 
+    if (module != nullptr)
+        module->removeListener (latencyListener.get());
+
     if (module != nullptr && parent != nullptr)
         if (auto* manager = parent->getRackParameterManager())
             manager->removeModuleParameterMappings (*module);
@@ -804,7 +834,12 @@ juce::ReferenceCountedArray<ProcessorGraph::Node> ProcessorRow::takeChain()
     publishChain();
 
     for (auto* node : taken)
+    {
+        if (auto* module = dynamic_cast<FxModuleProcessor*> (node->getProcessor()))
+            module->removeListener (latencyListener.get());
+
         removeNode (node->nodeID);
+    }
 
     return taken;
 }
@@ -817,6 +852,7 @@ void ProcessorRow::chainChanged()
 
 void ProcessorRow::sendFxNodeAdded (FxModuleProcessor& module)
 {
+    module.addListener (latencyListener.get());
     listeners.call ([&] (Listener& l) { l.fxNodeAdded (*this, module); });
 }
 

@@ -4,6 +4,7 @@
 #include "modules/host/FxModuleProcessor.h"
 #include "modules/host/ModuleRowContext.h"
 #include "modules/host/RackContext.h"
+#include "modules/host/RealtimeListenerArray.h"
 #include "parameters/RealtimeReadGate.h"
 #include "rack/ProcessorGraph.h"
 #include "rack/RowNodeOperations.h"
@@ -21,6 +22,7 @@ class Presets;
 
 namespace Tessavon::FxRack
 {
+class LatencyListener;
 class ModuleParameterListener;
 class NodeRemover;
 class RowEnabledParameter;
@@ -63,7 +65,8 @@ public:
     {
         nodesChangedUpdate = 2,
         rebuildWithLatencyUpdate = 4,
-        latencyChangedUpdate = 8
+        latencyChangedUpdate = 8,
+        tailChangedUpdate = 16
     };
 
     /** A row with a parent gets its "rowEnabled" and "rowMix" parameters; the rack has none. */
@@ -105,7 +108,8 @@ public:
     virtual void updateLatency (bool notify);
 
     /** The modules' tails: the largest with connection flow 1, else their sum; 0 while idle.
-        True when it moved by more than 1e-9 s. */
+        True when it moved by more than 1e-9 s. Any thread: it reads the chain's snapshot and
+        walks the tail callbacks' snapshot; listeners hear of it on the message thread. */
     virtual bool updateTailLength (bool notify);
 
     void handleAsyncUpdate() override;
@@ -158,6 +162,9 @@ public:
     void addConnectionsRebuiltCallback (ConnectionsRebuiltCallback callback);
     void addLatencyCallback (LatencyCallback callback);
     void addTailCallback (TailCallback callback);
+
+    /** The listener the row registers on each of its module nodes. */
+    LatencyListener& getLatencyListener() const noexcept { return *latencyListener; }
 
     //==============================================================================
     bool isIdleInHierarchy() const override;
@@ -231,6 +238,9 @@ protected:
         calls it once it has removed its rows, while its own members still exist. */
     void destroyRemovedNodes();
 
+    /** Calls the latency callbacks with the row and the latency. Message thread. */
+    void callLatencyCallbacks (int latency);
+
     void setConnectionFlow (int newFlow) noexcept { connectionFlow = newFlow; }
     void setLoading (bool isLoading) noexcept { loading = isLoading; }
     void setPrepared (bool isPrepared) noexcept { prepared = isPrepared; }
@@ -268,6 +278,7 @@ private:
     bool needsSidechainRefresh (FxModuleProcessor& module) const;
     void refreshSidechainInputs();
     void notifyNodesChangedNow();
+    void notifyTailListeners();
     void markPresetModifiedAfterChange();
     bool isParentUnprepared() const noexcept;
     bool isHostNonRealtime() const;
@@ -297,7 +308,8 @@ private:
     std::vector<NodesChangedCallback> nodesChangedCallbacks;
     std::vector<ConnectionsRebuiltCallback> connectionsRebuiltCallbacks;
     std::vector<LatencyCallback> latencyCallbacks;
-    std::vector<TailCallback> tailCallbacks;
+    std::vector<std::unique_ptr<TailCallback>> ownedTailCallbacks;
+    RealtimeListenerArray<TailCallback> tailCallbacks;
 
     std::atomic<bool> prepared{false}, mono{false}, monoToStereo{false};
     std::atomic<double> tailSeconds{0.0};
@@ -317,6 +329,7 @@ private:
 
     juce::OwnedArray<ModuleParameterListener> moduleParameterListeners;
     std::unique_ptr<RowParameterListener> rowParameterListener;
+    std::unique_ptr<LatencyListener> latencyListener;
     std::unique_ptr<NodeRemover> nodeRemover;
     compat::ListenerList<Listener> listeners;
 

@@ -1,0 +1,120 @@
+#include "rack/fxrack/LatencyListener.h"
+
+#include "rack/fxrack/ProcessorRow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Tessavon::FxRack
+{
+namespace
+{
+LatencyListener::UiQueries& currentUiQueries()
+{
+    static LatencyListener::UiQueries queries;
+    return queries;
+}
+
+bool isAnyMouseButtonDownNow()
+{
+    if (const auto& query = currentUiQueries().isAnyMouseButtonDown)
+        return query();
+
+    // Without a display there is no mouse, and JUCE's query would need one.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return false;
+
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+}
+
+void callAfterDelay (int milliseconds, std::function<void()> callback)
+{
+    if (const auto& delay = currentUiQueries().callAfterDelay)
+        delay (milliseconds, std::move (callback));
+    else
+        juce::Timer::callAfterDelay (milliseconds, std::move (callback));
+}
+} // namespace
+
+LatencyListener::ScopedUiQueries::ScopedUiQueries (UiQueries replacement)
+    : previous (std::exchange (currentUiQueries(), std::move (replacement)))
+{
+}
+
+LatencyListener::ScopedUiQueries::~ScopedUiQueries()
+{
+    currentUiQueries() = std::move (previous);
+}
+
+//==============================================================================
+LatencyListener::LatencyListener (ProcessorRow& rowToUpdate)
+    : owner (rowToUpdate)
+    , row (&rowToUpdate)
+{
+}
+
+LatencyListener::~LatencyListener()
+{
+    cancelPendingUpdate();
+}
+
+bool LatencyListener::isRowLoading() const noexcept
+{
+    return owner.isLoadingInHierarchy();
+}
+
+void LatencyListener::onLatencyChanged (FxModuleProcessor&, int)
+{
+    if (isRowLoading())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateRowLatencyWhenUiIsStable (row);
+    else
+        triggerAsyncUpdate();
+}
+
+void LatencyListener::handleAsyncUpdate()
+{
+    updateRowLatencyWhenUiIsStable (row);
+}
+
+void LatencyListener::onTailLengthChanged (FxModuleProcessor&, double)
+{
+    if (isRowLoading())
+        return;
+
+    owner.updateTailLength (true);
+}
+
+void LatencyListener::updateRowLatencyWhenUiIsStable (juce::WeakReference<ProcessorRow> weakRow)
+{
+    auto* target = weakRow.get();
+
+    if (target == nullptr || target->isLoadingInHierarchy())
+        return;
+
+    if (!isAnyMouseButtonDownNow())
+    {
+        target->updateLatency (true);
+        return;
+    }
+
+    // Changes arriving during a drag join the one pending retry.
+    auto& listener = target->getLatencyListener();
+
+    if (listener.retryPending)
+        return;
+
+    listener.retryPending = true;
+
+    callAfterDelay (retryIntervalMs,
+                    [weakRow]
+                    {
+                        if (auto* retried = weakRow.get())
+                        {
+                            retried->getLatencyListener().retryPending = false;
+                            updateRowLatencyWhenUiIsStable (weakRow);
+                        }
+                    });
+}
+} // namespace Tessavon::FxRack
