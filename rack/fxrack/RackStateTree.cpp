@@ -285,6 +285,20 @@ void RackStateTree::restore (Processor& rack, const juce::ValueTree& tree)
         gains->restoreState (tree.getChildWithName (RackIds::inOutGainManager), loadingPresetFile);
 
     rack.setRestoring (false);
+
+    // The rows skipped their own rebuilds while the rack restored, so a playing rack would stay
+    // silent. They are wired now, with latency and tail held back for the rack's rebuild below,
+    // which reports them once.
+    if (rack.isPrepared())
+    {
+        rack.isClearing = true;
+
+        for (auto* row : rack.getRackRows())
+            row->rebuild (false);
+
+        rack.isClearing = false;
+    }
+
     rack.rebuild (rack.isPrepared());
     rack.listeners.call ([&tree] (Processor::Listener& l) { l.stateRestored (tree); });
 

@@ -1,6 +1,7 @@
 #include "RackTestFront.h"
 #include "modules/host/OversamplingSwitcher.h"
 #include "rack/fxrack/Processor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,92 @@ TEST (ProcessorStressTest, BlocksRenderWhileStatesAreRestored)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (loudBlocks.load(), 0);
     EXPECT_EQ (rack.getRackRows().size(), 2);
+}
+
+namespace
+{
+/** A rack tree of two serial rows with a gain module each; the first gain set to `decibels`. */
+juce::ValueTree makeGainTree (float decibels)
+{
+    KestraTest::RackTestFront front;
+    Processor source (front);
+    source.addRow (1);
+
+    for (auto* row : source.getRackRows())
+        row->insertFxNode ("vx_cppfx_gain", 0);
+
+    auto* gain = dynamic_cast<juce::RangedAudioParameter*> (
+        source.getRackRows()[0]->getModuleNodes()[0]->getParameterById ("gain/gain"));
+    gain->setValueNotifyingHost (gain->convertTo0to1 (decibels));
+
+    juce::ValueTree tree{"rackProcessorSaveTree"};
+    source.getState (tree);
+    return tree;
+}
+} // namespace
+
+TEST (ProcessorStressTest, NoBlockFallsSilentWhileRacksAreSwappedAndTheLastOneIsHeardAfterItsRamps)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false);
+
+    constexpr double input = 0.25;
+    const auto loud = makeGainTree (0.0f);
+    const auto quiet = makeGainTree (-6.0f);
+    const auto quietLevel = input * juce::Decibels::decibelsToGain (-6.0);
+
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (loud.createCopy());
+    rack.prepareToPlay (48000.0, 64);
+
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0}, silentBlocks{0}, loudBlocks{0};
+    std::atomic<double> lastLowest{0.0}, lastHighest{0.0};
+
+    std::thread renderer (
+        [&]
+        {
+            juce::AudioBuffer<double> buffer (2, 64);
+            juce::MidiBuffer midi;
+
+            while (running.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, 64);
+
+                rack.processBlock (buffer, midi);
+                const auto range = buffer.findMinMax (0, 0, 64);
+                silentBlocks += buffer.getMagnitude (0, 0, 64) < 1.0e-3 ? 1 : 0;
+                loudBlocks += range.getEnd() > input + 1.0e-6 || !std::isfinite (range.getEnd()) ? 1 : 0;
+                lastLowest = range.getStart();
+                lastHighest = range.getEnd();
+                ++blocks;
+            }
+        });
+
+    for (int i = 0; i < 6; ++i)
+    {
+        rack.setStateInformation ((i % 2 == 0 ? quiet : loud).createCopy());
+        KestraTest::pumpMessagesFor (5);
+    }
+
+    rack.setStateInformation (quiet.createCopy());
+
+    // Every ramp of the new rack lasts well below a second of audio.
+    const auto settledFrom = blocks.load();
+    const auto settled = KestraTest::pumpMessagesUntil (
+        [&]
+        {
+            return blocks.load() > settledFrom + 48000 / 64 && std::abs (lastLowest.load() - quietLevel) < 1.0e-4
+                   && std::abs (lastHighest.load() - quietLevel) < 1.0e-4;
+        },
+        20000);
+
+    running = false;
+    renderer.join();
+
+    EXPECT_TRUE (settled) << lastLowest.load() << " .. " << lastHighest.load();
+    EXPECT_EQ (silentBlocks.load(), 0);
+    EXPECT_EQ (loudBlocks.load(), 0);
 }
