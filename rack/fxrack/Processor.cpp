@@ -89,20 +89,10 @@ Processor::Processor (RackFrontContext& frontToUse)
     addRow (getChain().size());
 
     auto& canvasState = parameterManager.getCanvasState();
-
-    const auto createSource = [&canvasState] (const juce::Identifier& id, const char* name)
-    {
-        auto* source = canvasState.emplaceObject<SendPlotSource> (id);
-
-        if (source != nullptr)
-            source->setName (name);
-
-        return source;
-    };
-
-    inputPlotSource = createSource (inputSourceId, "Main In");
-    outputPlotSource = createSource (outputSourceId, "Main Out");
-    sidechainPlotSource = createSource (sidechainSourceId, "Sidechain");
+    const auto sources = createPlotSources (canvasState);
+    inputPlotSource = sources.input;
+    outputPlotSource = sources.output;
+    sidechainPlotSource = sources.sidechain;
     processorLayoutsChanged();
 
     if (auto* creatorPresets = front.getCreatorPresets())
@@ -127,10 +117,34 @@ Processor::~Processor()
     // The rows go now, while the managers they reach through the rack still exist.
     destroyRemovedNodes();
 
+    // Only the sources the rack made; an object that held an id before stays.
     auto& canvasState = parameterManager.getCanvasState();
+    const std::pair<SendPlotSource*, juce::Identifier> made[] = {{inputPlotSource, inputSourceId},
+                                                                 {outputPlotSource, outputSourceId},
+                                                                 {sidechainPlotSource, sidechainSourceId}};
 
-    for (const auto& id : {inputSourceId, outputSourceId, sidechainSourceId})
-        canvasState.removeObject (id);
+    for (const auto& [source, id] : made)
+        if (source != nullptr)
+            canvasState.removeObject (id);
+}
+
+Processor::PlotSources Processor::createPlotSources (Pellomir::CanvasState& canvasState)
+{
+    const auto create = [&canvasState] (const juce::Identifier& id, const char* name)
+    {
+        auto* source = canvasState.emplaceObject<SendPlotSource> (id);
+
+        if (source != nullptr)
+            source->setName (name);
+
+        return source;
+    };
+
+    PlotSources sources;
+    sources.input = create (inputSourceId, "Main In");
+    sources.output = create (outputSourceId, "Main Out");
+    sources.sidechain = create (sidechainSourceId, "Sidechain");
+    return sources;
 }
 
 //==============================================================================

@@ -68,6 +68,19 @@ public:
     static bool isLayoutSupported (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output,
                                    bool hasOutputBus);
 
+    /** The rack's three display sources; each may be null. */
+    struct PlotSources
+    {
+        SendPlotSource* input = nullptr;
+        SendPlotSource* output = nullptr;
+        SendPlotSource* sidechain = nullptr;
+    };
+
+    /** Publishes the input, output and side-chain sources in the design state under
+        "RackInputSource", "RackOutputSource" and "RackSidechainSource", named "Main In", "Main Out"
+        and "Sidechain". An id the state already holds keeps its object and gives null. */
+    static PlotSources createPlotSources (Pellomir::CanvasState& canvasState);
+
     /** The id after `lastIssued` and every id in use, never the largest uint32. */
     static juce::uint32 nextNodeId (juce::uint32 lastIssued, juce::uint32 largestInUse) noexcept;
 

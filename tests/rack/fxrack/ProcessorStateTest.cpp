@@ -1,4 +1,5 @@
 #include "RackTestFront.h"
+#include "common/BinaryValueTreeGuard.h"
 #include "modules/host/FxModuleProcessor.h"
 #include "modules/host/GainReductionParameterManager.h"
 #include "modules/host/OversamplingManager.h"
@@ -291,4 +292,178 @@ TEST_F (ProcessorStateTest, TheLinkFollowsTheTree)
         EXPECT_EQ (rack.getInOutGainManager()->isLinkActive(), linked);
         EXPECT_EQ ((bool) rack.getInOutGainManager()->getLinkedValue().getValue(), linked);
     }
+}
+
+TEST_F (ProcessorStateTest, TwoTreeRowsReplaceThreeRackRows)
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.addRow (1);
+    rack.addRow (2);
+    ASSERT_EQ (rack.getRackRows().size(), 3);
+
+    auto tree = makeRichTree();
+    auto fxRack = tree.getChildWithName ("FxRack");
+    fxRack.removeChild (2, nullptr);
+    rack.setStateInformation (tree);
+
+    const auto rows = rack.getRackRows();
+    ASSERT_EQ (rows.size(), 2);
+    EXPECT_EQ (rows[0]->getModuleNodes().size(), 2);
+    EXPECT_EQ (rows[1]->getModuleNodes().size(), 2);
+}
+
+namespace
+{
+/** A rack tree whose two gain macros the plug-in shows, as the first restore of a rich tree
+    writes it. */
+juce::ValueTree makeTreeWithGainMacrosOnTheFront()
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (makeRichTree());
+
+    auto tree = writeTree (rack);
+
+    for (auto gainMacro : tree.getChildWithName ("InOutGainManager"))
+        gainMacro.setProperty ("AddedToPlugin", true, nullptr);
+
+    return tree;
+}
+
+juce::File presetFile (Processor& rack, const juce::String& name)
+{
+    auto& presets = rack.getPresets();
+    return presets.getRootFolder().getChildFile (name + presets.getPresetExtension());
+}
+} // namespace
+
+TEST_F (ProcessorStateTest, ASavedPresetHoldsNoMacroValueAndItsLoadResetsTheMacrosInUse)
+{
+    const auto tree = makeTreeWithGainMacrosOnTheFront();
+
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    rack.setStateInformation (tree);
+
+    auto* macro = findMacro (rack, 3);
+    auto* gains = rack.getInOutGainManager();
+    ASSERT_NE (macro, nullptr);
+    ASSERT_TRUE (gains->getInputGainMacro()->isAddedToPlugin());
+    ASSERT_TRUE (gains->getOutputGainMacro()->isAddedToPlugin());
+
+    const auto moveAway = [&]
+    {
+        macro->setValueNotifyingHost (0.75f);
+        gains->getInputGainMacro()->setValueNotifyingHost (0.9f);
+        gains->getOutputGainMacro()->setValueNotifyingHost (0.1f);
+    };
+
+    moveAway();
+
+    // Outside a preset save every macro's value is written.
+    EXPECT_TRUE (writeTree (rack)
+                     .getChildWithName ("MacroSettings")
+                     .getChildWithName ("MacroParameter_03")
+                     .hasProperty ("value"));
+
+    const auto file = presetFile (rack, "Saved");
+    auto saved = false;
+    rack.getPresets().saveCurrentStateAsPreset (file, [&] (bool ok, juce::File) { saved = ok; });
+    ASSERT_TRUE (saved);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto stored = BinaryValueTreeGuard::read (bytes);
+    ASSERT_TRUE (stored.isValid());
+
+    for (const auto& macroNode : stored.getChildWithName ("MacroSettings"))
+        EXPECT_FALSE (macroNode.hasProperty ("value")) << macroNode.getType().toString();
+
+    // Saving only makes the file the current preset; nothing is loaded back.
+    EXPECT_EQ (rack.getPresets().getCurrentPresetFile(), file);
+    EXPECT_FLOAT_EQ (macro->getValue(), 0.75f);
+
+    // A restore that is not a preset load takes the gain macros' values from the tree.
+    auto withValues = tree.createCopy();
+
+    for (auto gainMacro : withValues.getChildWithName ("InOutGainManager"))
+        gainMacro.setProperty ("value", 0.3, nullptr);
+
+    rack.setStateInformation (withValues);
+    EXPECT_FLOAT_EQ (gains->getInputGainMacro()->getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (gains->getOutputGainMacro()->getValue(), 0.3f);
+
+    moveAway();
+    auto loaded = false;
+    rack.getPresets().processLoadCurrentStateFromPreset (file, true, [&] (bool ok, juce::File) { loaded = ok; });
+    ASSERT_TRUE (loaded);
+
+    EXPECT_EQ (findMacro (rack, 3), macro);
+    EXPECT_FLOAT_EQ (macro->getValue(), macro->getDefaultValue());
+    EXPECT_FLOAT_EQ (gains->getInputGainMacro()->getValue(), gains->getInputGainMacro()->getDefaultValue());
+    EXPECT_FLOAT_EQ (gains->getOutputGainMacro()->getValue(), gains->getOutputGainMacro()->getDefaultValue());
+    EXPECT_FALSE (rack.getPresets().isCurrentPresetModified());
+    file.deleteFile();
+}
+
+TEST_F (ProcessorStateTest, ProductPropertiesComeOnlyFromAUsableCurrentPresetOfAFinishedProduct)
+{
+    const auto temporary =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rack-product", "");
+    ASSERT_TRUE (temporary.createDirectory());
+
+    struct Case
+    {
+        const char* name;
+        bool insidePresetFolder, damaged, newProduct, expected;
+    };
+
+    const Case cases[] = {
+        {"finished product", true, false, false, true},
+        {"new product", true, false, true, false},
+        {"outside the preset folder", false, false, false, false},
+        {"damaged file", true, true, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        KestraTest::RackTestFront front;
+        Processor rack (front);
+
+        juce::ValueTree product{"ProductProperties"};
+        product.setProperty ("productName", "Kestrel", nullptr);
+
+        if (c.newProduct)
+            product.setProperty ("newProduct", true, nullptr);
+
+        juce::ValueTree stored{"rackProcessorSaveTree"};
+        stored.appendChild (product, nullptr);
+        juce::MemoryOutputStream stream;
+        stored.writeToStream (stream);
+        auto bytes = stream.getMemoryBlock();
+
+        if (c.damaged)
+            bytes.setSize (bytes.getSize() / 2);
+
+        const auto file = c.insidePresetFolder
+                              ? presetFile (rack, "Product")
+                              : temporary.getChildFile ("Product" + rack.getPresets().getPresetExtension());
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        rack.getPresets().setCurrentPresetFile (file);
+
+        const auto written = writeTree (rack).getChildWithName ("ProductProperties");
+        EXPECT_EQ (written.isValid(), c.expected) << c.name;
+
+        if (c.expected)
+            EXPECT_EQ (written["productName"].toString(), "Kestrel");
+
+        file.deleteFile();
+    }
+
+    KestraTest::RackTestFront front;
+    Processor withoutPreset (front);
+    EXPECT_FALSE (writeTree (withoutPreset).getChildWithName ("ProductProperties").isValid());
+    temporary.deleteRecursively();
 }

@@ -1,6 +1,7 @@
 #include "rack/fxrack/Processor.h"
 #include "../../modules/dsp/AllocationCounter.h"
 #include "RackTestFront.h"
+#include "canvas/CanvasState.h"
 #include "canvas/QuenbryPlotSource.h"
 #include "modules/host/OversamplingManager.h"
 #include "modules/host/OversamplingParameter.h"
@@ -8,9 +9,12 @@
 #include "modules/host/SendPlotSource.h"
 #include "parameters/MacroParameter.h"
 #include "rack/AudioGraphIOProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -305,4 +309,56 @@ TEST_F (ProcessorTest, ABlockAllocatesNothing)
         rack.processBlock (buffer, midi);
 
     EXPECT_EQ (counter.getCount(), 0);
+}
+
+TEST_F (ProcessorTest, ATakenSourceIdLeavesThatSourceOutAndTheOthersAreMade)
+{
+    KestraTest::StubProcessor processor;
+    Pellomir::CanvasState canvas (processor, {});
+    auto* taken = canvas.emplaceObject<SendPlotSource> ("RackInputSource");
+    ASSERT_NE (taken, nullptr);
+
+    const auto sources = Processor::createPlotSources (canvas);
+
+    EXPECT_EQ (sources.input, nullptr);
+    EXPECT_EQ (canvas.findObject<SendPlotSource> ("RackInputSource"), taken);
+    EXPECT_TRUE (taken->getName().isEmpty());
+    ASSERT_NE (sources.output, nullptr);
+    ASSERT_NE (sources.sidechain, nullptr);
+    EXPECT_EQ (sources.output->getName(), "Main Out");
+    EXPECT_EQ (sources.sidechain->getName(), "Sidechain");
+}
+
+namespace
+{
+/** Whether a macro settings change marks the rack's preset modified, which the parameter manager
+    does only once it is linked to the rack's preset manager. */
+bool settingsChangeMarksThePreset (Processor& rack)
+{
+    rack.getParameterManager().macroSettingsChanged (rack.getMacros()[0]);
+    return rack.getPresets().isCurrentPresetModified();
+}
+} // namespace
+
+TEST_F (ProcessorTest, TheManagerJoinsThePresetsOnlyThroughARunningMessageLoop)
+{
+    {
+        KestraTest::RackTestFront front;
+        Processor rack (front);
+        EXPECT_FALSE (settingsChangeMarksThePreset (rack));
+        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (settingsChangeMarksThePreset (rack));
+    }
+
+    // A loop that was asked to quit takes no posted call: the link is never made. In a child
+    // process of its own, since the loop cannot be restarted.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            auto rack = std::make_unique<Processor> (*new KestraTest::RackTestFront());
+            KestraTest::pumpMessagesFor (20);
+            std::_Exit (settingsChangeMarksThePreset (*rack) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
