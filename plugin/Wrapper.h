@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compat/AudioWorkgroup.h"
-#include "plugin/SavedStateUiComponent.h"
+#include "moduleeditor/SavedStateUiComponent.h"
 #include "plugin/WrapperRackContext.h"
 #include "presets/Config.h"
 

@@ -12,13 +12,13 @@ namespace QZ
 namespace
 {
 constexpr int windowHandlerStopTimeoutMs = 5000;
-constexpr int probeBufferSize = 32768;
-constexpr int writeBufferSize = 16384;
+constexpr int windowHandlerProbeBufferSize = 32768;
+constexpr int windowHandlerWriteBufferSize = 16384;
 
 /** True when the file opens for writing (nothing is written; the stream appends). */
 bool passesWriteProbe (const juce::File& file)
 {
-    juce::FileOutputStream probe (file, probeBufferSize);
+    juce::FileOutputStream probe (file, windowHandlerProbeBufferSize);
     return probe.openedOk();
 }
 
@@ -269,7 +269,7 @@ void PluginWindowHandler::writeBoundsToFile (const juce::Rectangle<int>& bounds)
     juce::TemporaryFile temporary (settingsFile, juce::TemporaryFile::useHiddenFile);
 
     {
-        juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
+        juce::FileOutputStream stream (temporary.getFile(), windowHandlerWriteBufferSize);
 
         if (stream.openedOk())
             stream.writeText (text, false, false, nullptr);

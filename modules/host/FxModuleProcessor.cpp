@@ -48,6 +48,9 @@ FxModuleProcessor::~FxModuleProcessor()
     masterReference.clear();
     multibandGrMeter.reset();
     sidechainInput.reset();
+
+    for (int i = savedUiComponents.size(); --i >= 0;)
+        savedUiComponents.remove (i);
 }
 
 void FxModuleProcessor::createSend()
@@ -210,8 +213,10 @@ juce::AudioProcessorParameter* FxModuleProcessor::getParameterById (const juce::
 
 juce::ValueTree FxModuleProcessor::writeState()
 {
-    return ModuleNodeState::write (uuid, getOversamplingFilterType(), getAudioProcessor().getParameters(),
-                                   [this] (const juce::String& id) { return isPresetParameter (id); });
+    auto state = ModuleNodeState::write (uuid, getOversamplingFilterType(), getAudioProcessor().getParameters(),
+                                         [this] (const juce::String& id) { return isPresetParameter (id); });
+    ModuleNodeState::writeSavedUiValues (state, savedUiComponents);
+    return state;
 }
 
 void FxModuleProcessor::readState (const juce::ValueTree& state)
@@ -222,6 +227,8 @@ void FxModuleProcessor::readState (const juce::ValueTree& state)
     {
         if (const auto restored = ModuleNodeState::readUuid (state); !restored.isNull())
             setUuid (restored);
+
+        ModuleNodeState::readSavedUiValues (state, savedUiComponents);
 
         if (getOversamplingFilterType().has_value())
             if (const auto filterType = ModuleNodeState::readFilterType (state))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moduleeditor/SavedStateUiComponent.h"
 #include "modules/host/BypassMixer.h"
 #include "modules/host/ModuleRowContext.h"
 #include "modules/host/ModuleUiDescription.h"
@@ -205,6 +206,9 @@ public:
     ModuleRowContext* getRow() const noexcept { return row; }
     const ModuleUiDescription& getUiDescription() const noexcept { return uiDescription; }
     const juce::Uuid& getUuid() const noexcept { return uuid; }
+
+    /** UI values kept with the node's state; the module editor attaches its controls to them. */
+    juce::OwnedArray<SavedStateUiComponent>& getSavedUiComponents() noexcept { return savedUiComponents; }
     bool isMonoNode() const noexcept { return monoFlag; }
     int getReportedLatency() const noexcept { return reportedLatency; }
     double getReportedTailSeconds() const noexcept { return tailSeconds; }
@@ -287,6 +291,7 @@ protected:
     juce::AudioBuffer<double> scratchBuffer;
     juce::Random random;
     juce::Uuid uuid;
+    juce::OwnedArray<SavedStateUiComponent> savedUiComponents;
 
 private:
     void handleProcessState (const BypassMixer::ProcessState& state);

@@ -14,6 +14,7 @@ const juce::Identifier ModuleNodeState::parameterType{"PARAM"};
 const juce::Identifier ModuleNodeState::customStateType{"CppModuleSessionCustomState"};
 const juce::Identifier ModuleNodeState::sidechainInputType{"sidechainInput"};
 const juce::Identifier ModuleNodeState::sendType{"extdsp_Send"};
+const juce::Identifier ModuleNodeState::savedUiPropertiesType{"ZibboSavedUiProperties"};
 
 namespace
 {
@@ -202,6 +203,47 @@ void ModuleNodeState::applyParameters (const juce::ValueTree& root,
         target->beginChangeGesture();
         target->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, normalised));
         target->endChangeGesture();
+    }
+}
+
+void ModuleNodeState::writeSavedUiValues (juce::ValueTree& root, const juce::OwnedArray<SavedStateUiComponent>& entries)
+{
+    if (entries.isEmpty())
+        return;
+
+    auto properties = root.getChildWithName (propertiesType);
+
+    if (!properties.isValid())
+        return;
+
+    auto savedUi = properties.getOrCreateChildWithName (savedUiPropertiesType, nullptr);
+
+    for (const auto* entry : entries)
+        savedUi.appendChild (juce::ValueTree (parameterType, {{nameProperty, entry->getName()},
+                                                              {valueProperty, (double) entry->readValue()}}),
+                             nullptr);
+}
+
+void ModuleNodeState::readSavedUiValues (const juce::ValueTree& root, juce::OwnedArray<SavedStateUiComponent>& entries)
+{
+    auto properties = root.getChildWithName (propertiesType);
+
+    if (!properties.isValid())
+        return;
+
+    for (const auto& record : properties.getOrCreateChildWithName (savedUiPropertiesType, nullptr))
+    {
+        const auto name = record.getProperty (nameProperty).toString();
+        auto* entry = [&]() -> SavedStateUiComponent*
+        {
+            for (auto* existing : entries)
+                if (existing->getName() == name)
+                    return existing;
+
+            return entries.add (std::make_unique<SavedStateUiComponent> (name));
+        }();
+
+        entry->setValue ((float) (double) record.getProperty (valueProperty));
     }
 }
 

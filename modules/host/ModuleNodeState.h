@@ -1,5 +1,6 @@
 #pragma once
 
+#include "moduleeditor/SavedStateUiComponent.h"
 #include "modules/dsp/CppModuleProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +28,7 @@ public:
     static const juce::Identifier customStateType;
     static const juce::Identifier sidechainInputType;
     static const juce::Identifier sendType;
+    static const juce::Identifier savedUiPropertiesType;
 
     /** The root with "uuid", "ZibboProperties" (with the filter type when given) and "PARAMS". */
     static juce::ValueTree write (const juce::Uuid& uuid, std::optional<int> filterType,
@@ -43,6 +45,14 @@ public:
     /** Reads a filter type from a string ("fir", "iir" and their long names, any case, blanks
         trimmed) or an integer (0 or 1). */
     static bool parseFilterType (const juce::ValueTree& holder, const juce::Identifier& name, int& result);
+
+    /** Appends a "PARAM" with each entry's name and current value under "ZibboSavedUiProperties"
+        of "ZibboProperties"; nothing without entries. */
+    static void writeSavedUiValues (juce::ValueTree& root, const juce::OwnedArray<SavedStateUiComponent>& entries);
+
+    /** Gives each saved value of the tree to the entry of its name, appending entries for new
+        names. A "ZibboProperties" without "ZibboSavedUiProperties" gets an empty one. */
+    static void readSavedUiValues (const juce::ValueTree& root, juce::OwnedArray<SavedStateUiComponent>& entries);
 
     /** Sets each matching parameter from its "PARAM" record with a change gesture. */
     static void applyParameters (const juce::ValueTree& root,

@@ -380,3 +380,43 @@ TEST (ModuleNodeState, ABlockCarriesTheSideChainSelectionAndTheSendState)
     EXPECT_EQ (target.getPendingState().getProperty ("currentSidechainInputId").toString(), wanted.toString());
 }
 } // namespace
+
+namespace
+{
+TEST (ModuleNodeState, SavedUiValuesTravelWithTheStateAndRestoreIntoNewEntries)
+{
+    TestModuleNode source (ModuleTypes::compressorTypeId);
+    EXPECT_FALSE (
+        source.writeState().getChildWithName ("ZibboProperties").getChildWithName ("ZibboSavedUiProperties").isValid());
+
+    auto& entries = source.getSavedUiComponents();
+    entries.add (std::make_unique<Tessavon::FxRack::SavedStateUiComponent> ("tab"))->setValue (2.0f);
+    entries.add (std::make_unique<Tessavon::FxRack::SavedStateUiComponent> ("zoom"))->setValue (0.25f);
+    const auto block = stateOf (source);
+
+    const auto tree = juce::ValueTree::readFromData (block.getData(), block.getSize());
+    const auto saved = tree.getChildWithName ("ZibboProperties").getChildWithName ("ZibboSavedUiProperties");
+    ASSERT_EQ (saved.getNumChildren(), 2);
+    EXPECT_EQ (saved.getChild (1).getProperty ("name").toString(), "zoom");
+    EXPECT_TRUE (saved.getChild (1).getProperty ("value").isDouble());
+
+    TestModuleNode restored (ModuleTypes::compressorTypeId);
+    restored.getSavedUiComponents().add (std::make_unique<Tessavon::FxRack::SavedStateUiComponent> ("zoom"));
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    const auto& restoredEntries = restored.getSavedUiComponents();
+    ASSERT_EQ (restoredEntries.size(), 2);
+    EXPECT_EQ (restoredEntries[0]->getName(), "zoom");
+    EXPECT_FLOAT_EQ (restoredEntries[0]->readValue(), 0.25f);
+    EXPECT_EQ (restoredEntries[1]->getName(), "tab");
+    EXPECT_TRUE (restoredEntries[1]->hasStoredValue());
+    EXPECT_FLOAT_EQ (restoredEntries[1]->readValue(), 2.0f);
+
+    auto withoutValues = restored.writeState();
+    withoutValues.getChildWithName ("ZibboProperties").removeAllChildren (nullptr);
+    restored.readState (withoutValues);
+    EXPECT_TRUE (
+        withoutValues.getChildWithName ("ZibboProperties").getChildWithName ("ZibboSavedUiProperties").isValid());
+    EXPECT_EQ (restored.getSavedUiComponents().size(), 2);
+}
+} // namespace
