@@ -1,0 +1,17 @@
+# Writes a copy of the editor face source with one text replaced and expects the generator to
+# refuse it with a message that matches EXPECT.
+file(READ "${SOURCE}" _text)
+string(FIND "${_text}" "${FROM}" _at)
+if(_at EQUAL -1)
+    message(FATAL_ERROR "the source no longer holds: ${FROM}")
+endif()
+string(REPLACE "${FROM}" "${TO}" _text "${_text}")
+file(WRITE "${OUTPUT}" "${_text}")
+execute_process(COMMAND "${GENERATOR}" "${OUTPUT}" "${RACK}" "${OUTPUT}.cpp" Test
+    RESULT_VARIABLE _result ERROR_VARIABLE _error)
+if(_result EQUAL 0)
+    message(FATAL_ERROR "the generator accepted ${OUTPUT}")
+endif()
+if(NOT _error MATCHES "${EXPECT}")
+    message(FATAL_ERROR "the generator refused ${OUTPUT}, but said: ${_error}")
+endif()
