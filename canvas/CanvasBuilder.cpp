@@ -157,7 +157,7 @@ CanvasBuilder::CanvasBuilder (CanvasState& state)
     : Mavrel::MagicGUIBuilder (state,
                                [this] (Mavrel::MagicGUIBuilder&) { return std::make_unique<Stylesheet> (*this); })
     , canvasState (state)
-    , lookAndFeel (std::make_unique<FxRack::AlertWindowLookAndFeelBase>())
+    , lookAndFeel (std::make_unique<QuenbryLookAndFeel> (*this))
 {
 }
 

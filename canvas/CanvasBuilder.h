@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/CanvasState.h"
+#include "canvas/QuenbryLookAndFeel.h"
 #include "design/MagicGUIBuilder.h"
-#include "moduleeditor/AlertWindowLookAndFeelBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,7 +68,7 @@ public:
     void handleAsyncUpdate() override {}
 
     //==============================================================================
-    FxRack::AlertWindowLookAndFeelBase* getLookAndFeel() const noexcept { return lookAndFeel.get(); }
+    QuenbryLookAndFeel* getLookAndFeel() const noexcept { return lookAndFeel.get(); }
 
     /** The root node's "minSize" in percent as a factor; 0.5 when it has none. */
     float getMinimumScale();
@@ -96,7 +96,7 @@ private:
     CanvasState& canvasState;
     std::function<void (juce::ValueTree&)> guiTreeChanged;
     bool selectionUpdatePending = false;
-    std::unique_ptr<FxRack::AlertWindowLookAndFeelBase> lookAndFeel;
+    std::unique_ptr<QuenbryLookAndFeel> lookAndFeel;
     juce::ValueTree guiTreeOverride;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CanvasBuilder)
