@@ -41,6 +41,10 @@ public:
 
     juce::File getFixedMarkerFile() const;
 
+    double getMinScale() const noexcept { return minScale; }
+    double getMaxScale() const noexcept { return maxScale; }
+    juce::Point<int> getDefaultSize() const noexcept { return {defaultWidth, defaultHeight}; }
+
     /** The editor's on-screen bounds divided by its transform's scale: false while the editor is
         not in a window on the desktop or has no area. */
     bool getConstrainedBounds (juce::Rectangle<int>& out) const;
