@@ -2,9 +2,11 @@
 
 #include "canvas/CanvasState.h"
 #include "common/ModuleTypeVocabulary.h"
+#include "common/RackVocabulary.h"
 #include "modules/host/ModuleNodeState.h"
 #include "modules/host/ModuleVersion.h"
 #include "modules/host/MultibandGrMeterProcessor.h"
+#include "modules/host/PresetStateFilter.h"
 #include "modules/host/SendPlotSource.h"
 #include "modules/host/SidechainInput.h"
 
@@ -189,6 +191,29 @@ int FxModuleProcessor::getLatencyParameterUnit() const
 bool FxModuleProcessor::isPresetParameter (const juce::String& parameterId) const
 {
     return parameterId != "oversampling" && parameterId != "gainReduction";
+}
+
+void FxModuleProcessor::applyPresetStateInformationFilter (juce::ValueTree& state) const
+{
+    applyStateFilterRecursively (state,
+                                 [this] (juce::ValueTree node)
+                                 {
+                                     if (node.hasType (ModuleNodeState::customStateType))
+                                         return true;
+
+                                     if (!node.hasType (ModuleNodeState::parameterType)
+                                         || isPresetParameter (node[SharedIds::paramId].toString()))
+                                         return false;
+
+                                     if (!node.hasProperty (RackIds::mappedParameter)
+                                         && !node.hasProperty (RackIds::macroParameter))
+                                         return true;
+
+                                     for (const auto* property : {"index", "name", "value"})
+                                         node.removeProperty (property, nullptr);
+
+                                     return false;
+                                 });
 }
 
 void FxModuleProcessor::setUuid (const juce::Uuid& newUuid)

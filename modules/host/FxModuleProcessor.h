@@ -136,6 +136,11 @@ public:
     /** False for the node's own "oversampling" and "gainReduction" parameters. */
     virtual bool isPresetParameter (const juce::String& parameterId) const;
 
+    /** Takes out of the node's saved state what a preset does not keep: custom state nodes, and
+        parameters that are not preset parameters unless a macro or an automation slot holds
+        them, in which case only their position, name and value go. */
+    void applyPresetStateInformationFilter (juce::ValueTree& state) const;
+
     /** Stores the identity; when it changed, republishes the band sources under it and tells the
         listeners. */
     virtual void setUuid (const juce::Uuid& newUuid);

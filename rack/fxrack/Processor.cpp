@@ -6,7 +6,6 @@
 #include "modules/host/GainReductionParameterManager.h"
 #include "modules/host/OversamplingManager.h"
 #include "modules/host/OversamplingParameter.h"
-#include "modules/host/RackTraversal.h"
 #include "modules/host/SendPlotSource.h"
 #include "modules/host/SidechainInput.h"
 #include "parameters/BypassParameter.h"
@@ -17,6 +16,7 @@
 #include "rack/fxrack/GainReductionHostParameter.h"
 #include "rack/fxrack/LatencyAlignment.h"
 #include "rack/fxrack/RackFrontContext.h"
+#include "rack/fxrack/RackPresetFilter.h"
 #include "rack/fxrack/RackStateTree.h"
 #include "rack/fxrack/RowEnabledParameter.h"
 #include "rack/fxrack/RowMixParameter.h"
@@ -380,18 +380,18 @@ void Processor::updateLatency (bool)
 
 juce::Array<juce::Array<ProcessorRow*>> Processor::groupRowsIntoStages() const
 {
+    // In chain order, as the rows are wired: the graph lists its nodes by id, which differs once
+    // a row has been inserted before others.
     juce::Array<juce::Array<ProcessorRow*>> stages;
 
-    for (const auto& stage : groupNodesIntoStages (*this))
+    for (auto* row : getRackRows())
     {
-        juce::Array<ProcessorRow*> rows;
+        const auto flow = row->getConnectionFlow();
 
-        for (auto* member : stage)
-            if (auto* row = dynamic_cast<ProcessorRow*> (member))
-                rows.add (row);
-
-        if (!rows.isEmpty())
-            stages.add (rows);
+        if (flow == 0 || (flow == 1 && stages.isEmpty()))
+            stages.add ({row});
+        else if (flow == 1)
+            stages.getReference (stages.size() - 1).add (row);
     }
 
     return stages;
@@ -640,7 +640,10 @@ void Processor::presetLoaded (const juce::File&)
     updateTailLength (true);
 }
 
-void Processor::onBeforePresetSave (const juce::File&, juce::ValueTree&) {}
+void Processor::onBeforePresetSave (const juce::File&, juce::ValueTree& state)
+{
+    filterRackPresetTree (getRackRows(), state);
+}
 
 //==============================================================================
 void Processor::getStateInformation (juce::MemoryBlock& destination)

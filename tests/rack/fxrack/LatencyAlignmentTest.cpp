@@ -213,3 +213,24 @@ TEST_F (LatencyAlignmentTest, AnUnpreparedRackAlignsNothing)
     EXPECT_EQ (countSampleDelays (*rack.getRackRows()[1]), 0);
     EXPECT_EQ (rack.getLatencySamples(), 0);
 }
+
+TEST_F (LatencyAlignmentTest, StagesFollowTheRowOrderAlsoForARowInsertedAtTheFront)
+{
+    auto rack = makeRack ({0, 0});
+    rack->addRow (0);
+    const auto rows = rack->getRackRows();
+
+    // The rows in order: the new one (flow 0), then the first restored row, made parallel to it.
+    juce::ValueTree fxNodes{"FxNodes"};
+    fxNodes.setProperty ("ConnectionFlow", 1, nullptr);
+    juce::ValueTree rowNode{"RackNode"};
+    rowNode.appendChild (fxNodes, nullptr);
+    rows[1]->setStateInformation (rowNode);
+
+    addLimiter (*rows[0], 1.0);
+
+    ASSERT_EQ (countSampleDelays (*rows[1]), 1);
+    EXPECT_EQ (delayOf (*rows[1]->getModuleNodes().getLast()), 64);
+    EXPECT_EQ (countSampleDelays (*rows[2]), 0);
+    EXPECT_EQ (rack->getLatencySamples(), 64);
+}
