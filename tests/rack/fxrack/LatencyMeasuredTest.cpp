@@ -1,0 +1,142 @@
+#include "LatencyTestSupport.h"
+#include "common/ModuleTypeVocabulary.h"
+#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/OversamplingSwitcher.h"
+#include "rack/fxrack/Processor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Tessavon;
+using namespace Tessavon::FxRack;
+
+namespace
+{
+constexpr int blockSize = 64;
+
+/** The lag of the largest output sample after a quiet impulse, channel 0. */
+int measurePeakLag (Processor& rack, int length)
+{
+    juce::AudioBuffer<double> block (2, blockSize);
+    juce::MidiBuffer midi;
+    auto peakLag = -1;
+    auto peak = 0.0;
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        block.clear();
+
+        if (start == 0)
+        {
+            block.setSample (0, 0, 0.1);
+            block.setSample (1, 0, 0.1);
+        }
+
+        rack.processBlock (block, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (const auto magnitude = std::abs (block.getSample (0, i)); magnitude > peak * 1.0001)
+            {
+                peak = magnitude;
+                peakLag = start + i;
+            }
+        }
+    }
+
+    return peakLag;
+}
+
+/** Runs silent blocks so that ramps and crossfades settle. */
+void settle (Processor& rack, int blocks)
+{
+    juce::AudioBuffer<double> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        block.clear();
+        rack.processBlock (block, midi);
+    }
+}
+} // namespace
+
+TEST (LatencyMeasuredTest, TheRacksReportedLatencyIsTheDelayOfItsImpulseResponse)
+{
+    QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KestraTest::UiQueriesProbe ui;
+    const LatencyListener::ScopedUiQueries queries{ui.makeQueries()};
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> flows;
+        std::vector<double> lookaheads; // per row, milliseconds; < 0 for a gain module instead
+    };
+
+    const Case cases[] = {
+        {"serial rows", {0, 0}, {1.0, 0.5}},
+        {"a stage of two rows of different latency", {0, 1}, {1.0, -1.0}},
+        {"two stages", {0, 1, 0, 1}, {0.5, 2.0, -1.0, 1.0}},
+    };
+
+    for (const auto rate : {44100.0, 48000.0, 96000.0})
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (rate) + " Hz");
+            KestraTest::LatencyTestFront front;
+            Processor rack (front);
+            front.rack = &rack;
+            KestraTest::setRowFlows (rack, c.flows);
+            rack.prepareToPlay (rate, blockSize);
+            const auto rows = rack.getRackRows();
+
+            for (size_t r = 0; r < c.lookaheads.size(); ++r)
+            {
+                if (c.lookaheads[r] >= 0.0)
+                    KestraTest::addLimiter (*rows[(int) r], c.lookaheads[r]);
+                else
+                    rows[(int) r]->insertFxNode (ModuleTypes::gainTypeId, 0);
+            }
+
+            KestraTest::pumpMessagesFor (5);
+            settle (rack, 200);
+            const auto reported = rack.getLatencySamples();
+            EXPECT_GT (reported, 0);
+            EXPECT_EQ (front.getLatencySamples(), reported);
+            EXPECT_EQ (measurePeakLag (rack, 8192), reported);
+        }
+    }
+}
+
+TEST (LatencyMeasuredTest, ALookaheadMovedWhilePlayingIsReportedAsItIsHeard)
+{
+    QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KestraTest::UiQueriesProbe ui;
+    const LatencyListener::ScopedUiQueries queries{ui.makeQueries()};
+    KestraTest::LatencyTestFront front;
+    Processor rack (front);
+    front.rack = &rack;
+    KestraTest::setRowFlows (rack, {0, 1});
+    rack.prepareToPlay (48000.0, blockSize);
+    const auto rows = rack.getRackRows();
+    auto* limiter = KestraTest::addLimiter (*rows[0], 1.0);
+    rows[1]->insertFxNode (ModuleTypes::gainTypeId, 0);
+    settle (rack, 200);
+    ASSERT_EQ (measurePeakLag (rack, 4096), 48);
+
+    for (const auto lookahead : {3.0, 0.5, 2.0})
+    {
+        KestraTest::setLookahead (*limiter, lookahead);
+        settle (rack, 400);
+        const auto reported = rack.getLatencySamples();
+        EXPECT_EQ (reported, juce::roundToInt (lookahead * 48.0));
+        EXPECT_EQ (front.getLatencySamples(), reported);
+        EXPECT_EQ (measurePeakLag (rack, 8192), reported) << lookahead;
+    }
+}
