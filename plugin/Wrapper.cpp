@@ -3,8 +3,10 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "modules/host/BufferConversion.h"
 #include "modules/host/SidechainInputBuffer.h"
+#include "parameters/BypassParameter.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
 #include "presets/Presets.h"
+#include "rack/fxrack/Processor.h"
 
 #include <cmath>
 
@@ -63,9 +65,11 @@ Wrapper::Wrapper (Settings settingsToUse)
 
     if (settings.createRack != nullptr)
         rack = settings.createRack (*this);
+    else
+        rack = std::make_unique<Processor> (*this);
 
-    if (rack != nullptr)
-        bypassParameter = rack->getBypassParameter();
+    if (bypassParameter == nullptr && rack != nullptr)
+        bypassParameter = rack->getRackBypassParameter();
 
     addListener (this);
 }
@@ -83,6 +87,12 @@ Wrapper::~Wrapper()
         savedUiComponents.remove (i);
 
     creatorPresets.reset();
+}
+
+void Wrapper::adoptBypassParameter (std::unique_ptr<BypassParameter> parameter)
+{
+    bypassParameter = parameter.get();
+    addParameter (parameter.release());
 }
 
 const juce::String Wrapper::getName() const
@@ -407,7 +417,7 @@ void Wrapper::audioWorkgroupContextChanged (const compat::AudioWorkgroup& newWor
     workgroup = newWorkgroup;
 
     if (rack != nullptr)
-        rack->setAudioWorkgroup (workgroup);
+        rack->storeAudioWorkgroup (workgroup);
 }
 
 juce::VST3ClientExtensions* Wrapper::getVST3ClientExtensions()

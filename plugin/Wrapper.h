@@ -2,8 +2,9 @@
 
 #include "compat/AudioWorkgroup.h"
 #include "moduleeditor/SavedStateUiComponent.h"
-#include "plugin/WrapperRackContext.h"
 #include "presets/Config.h"
+#include "rack/fxrack/RackFrontContext.h"
+#include "rack/fxrack/WrapperRackContext.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -39,7 +40,8 @@ class Wrapper : public juce::AudioProcessor,
                 public juce::AudioProcessorListener,
                 public juce::AsyncUpdater,
                 public juce::VST3ClientExtensions,
-                public compat::AudioWorkgroupListener
+                public compat::AudioWorkgroupListener,
+                public RackFrontContext
 {
 public:
     /** What a product's processor hands to its front. */
@@ -50,7 +52,8 @@ public:
         juce::String manufacturer;
         ZibPresetMenu::Config presetConfig;
 
-        /** Builds the rack for the front; the rack adds its "bypass" parameter to it. */
+        /** Builds the rack for the front; the rack adds its "bypass" parameter to it. Without
+            one the front builds the rack `Processor`. */
         std::function<std::unique_ptr<WrapperRackContext> (Wrapper&)> createRack;
     };
 
@@ -113,7 +116,6 @@ public:
     void syncLatencyWithRack();
 
     WrapperRackContext* getRack() const noexcept { return rack.get(); }
-    ZibPresetMenu::Presets* getCreatorPresets() const noexcept { return creatorPresets.get(); }
     QZ::SidechainInputBuffer* getSidechainInput() const noexcept { return sidechainInput.get(); }
     bool isPreparingToPlay() const noexcept { return isPreparing.load(); }
     bool isRestoring() const noexcept { return isRestoringState.load(); }
@@ -123,6 +125,18 @@ public:
 
     /** The host channels that feed the side-chain buffer; -1 for none. */
     std::pair<int, int> getSidechainChannels() const noexcept { return {sidechainLeft, sidechainRight}; }
+
+    //==============================================================================
+    // The rack's view of its front.
+    juce::AudioProcessor& getFrontProcessor() override { return *this; }
+    bool isFrontPreparing() const override { return isPreparing.load(); }
+    void adoptBypassParameter (std::unique_ptr<BypassParameter> parameter) override;
+    bool isFrontRestoringState() const override { return isRestoringState.load(); }
+    bool hasActiveEditor() const override { return getActiveEditor() != nullptr; }
+    ZibPresetMenu::Presets* getCreatorPresets() const override { return creatorPresets.get(); }
+    QZ::SidechainInputBuffer* getHostSidechainBuffer() const override { return sidechainInput.get(); }
+    void rackLatencyChanged() override { syncLatencyWithRack(); }
+    void rackTailChanged() override { updateTailLength(); }
 
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue) override;

@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/RackVocabulary.h"
+#include "modules/host/AggregateGainReductionParameter.h"
 #include "modules/host/FxModuleProcessorWrapper.h"
 #include "modules/host/GainReductionParameterManager.h"
 #include "modules/host/OversamplingManager.h"
@@ -628,6 +629,20 @@ bool Processor::isFrontRestoringState() const
 bool Processor::hasActiveEditor() const
 {
     return front.hasActiveEditor();
+}
+
+void Processor::storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup)
+{
+    const juce::ScopedLock lock (rackLock);
+    audioWorkgroup = workgroup;
+}
+
+const juce::AudioProcessorParameter* Processor::getAggregateGainReductionParameter() const
+{
+    if (gainReductionParameterManager == nullptr)
+        return nullptr;
+
+    return gainReductionParameterManager->getAggregateParameter();
 }
 
 //==============================================================================

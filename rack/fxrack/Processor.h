@@ -9,6 +9,7 @@
 #include "rack/fxrack/ParameterChangeRelay.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"
+#include "rack/fxrack/WrapperRackContext.h"
 #include "widgets/MetersProcessor.h"
 
 #include <atomic>
@@ -39,7 +40,8 @@ class Processor : public ProcessorRow,
                   public ZibPresetMenu::Presets::Listener,
                   public RowRackContext,
                   public RackContext,
-                  public MacroRackContext
+                  public MacroRackContext,
+                  public WrapperRackContext
 {
 public:
     using Listener = RackContext::Listener;
@@ -156,6 +158,10 @@ public:
     bool isMonoInStereoOut() const override { return ProcessorRow::isMonoInStereoOut(); }
     juce::uint64 getProcessedBlockCount() const override { return processedBlockCount.load(); }
     bool hasActiveEditor() const override;
+
+    // The plug-in front's view.
+    void storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup) override;
+    const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override;
 
     //==============================================================================
     void presetLoaded (const juce::File& file) override;

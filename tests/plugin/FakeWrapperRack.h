@@ -52,14 +52,14 @@ public:
     }
 
     juce::AudioProcessor& getRackProcessor() override { return processor; }
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
+    juce::AudioProcessorParameter* getRackBypassParameter() const override { return bypass; }
 
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const override
     {
         return layouts.getMainInputChannelSet() == layouts.getMainOutputChannelSet();
     }
 
-    void setAudioWorkgroup (const compat::AudioWorkgroup&) override { ++workgroupsStored; }
+    void storeAudioWorkgroup (const compat::AudioWorkgroup&) override { ++workgroupsStored; }
     const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override { return aggregate; }
     bool isLoadingState() const override { return loadingState; }
     void markCurrentPresetModified() override { ++presetMarks; }

@@ -9,12 +9,12 @@ namespace Tessavon::FxRack
 /** What the plug-in front asks of the rack it owns.
 
     The rack is an audio processor of its own: the front prepares, releases and runs it, asks it
-    for layouts, latency and tail through `getRackProcessor`. The rack adds its "bypass" parameter
-    to the front while it is built.
+    for latency and tail through `getRackProcessor`. The rack adds its "bypass" parameter to the
+    front while it is built.
 
     Threads: `getRackProcessor` is used on the threads the host uses for the same calls (the
     audio thread runs its `processBlock`); `isLoadingState`, `markCurrentPresetModified` and
-    `getAggregateGainReductionParameter` are called from any thread; `setAudioWorkgroup` takes
+    `getAggregateGainReductionParameter` are called from any thread; `storeAudioWorkgroup` takes
     the rack lock. */
 class WrapperRackContext
 {
@@ -25,13 +25,13 @@ public:
     virtual juce::AudioProcessor& getRackProcessor() = 0;
 
     /** The rack's "bypass" parameter, which it added to the front; null when it has none. */
-    virtual juce::AudioProcessorParameter* getBypassParameter() const = 0;
+    virtual juce::AudioProcessorParameter* getRackBypassParameter() const = 0;
 
     /** The rack takes this layout of buses. */
     virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layouts) const = 0;
 
     /** Stores a copy of the host's workgroup under the rack lock. */
-    virtual void setAudioWorkgroup (const compat::AudioWorkgroup& workgroup) = 0;
+    virtual void storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup) = 0;
 
     /** The rack's aggregate gain-reduction parameter; null until the rack has made it. */
     virtual const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const = 0;

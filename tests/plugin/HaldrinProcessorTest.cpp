@@ -1,0 +1,333 @@
+#include "plugin/HaldrinProcessor.h"
+#include "PinkNoise.h"
+#include "canvas/CanvasState.h"
+#include "modules/host/FxModuleProcessorWrapper.h"
+#include "modules/host/RackTraversal.h"
+#include "parameters/MacroParameter.h"
+#include "parameters/managers/HostKind.h"
+#include "parameters/managers/InOutGainManager.h"
+#include "plugin/CreatePluginFilter.h"
+#include "rack/fxrack/Processor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using Tessavon::HaldrinProcessor;
+
+/** The macros the host sees, by number, with their names. */
+const std::vector<std::pair<int, const char*>>& hostMacros()
+{
+    static const std::vector<std::pair<int, const char*>> macros = {
+        {1, "Input"},     {2, "Drive"},      {3, "Low Cut"},   {4, "Tone"},       {5, "Low"},       {6, "Lo Mid"},
+        {7, "Hi Mid"},    {8, "High"},       {9, "Bite"},      {11, "Comp"},      {12, "Thresh"},   {13, "Ratio"},
+        {14, "Attack"},   {15, "Release"},   {16, "Style"},    {17, "Makeup"},    {18, "Comp Mix"}, {20, "Squeeze"},
+        {21, "Blend"},    {22, "Push"},      {23, "Amount"},   {24, "Time"},      {25, "Lo Split"}, {26, "Hi Split"},
+        {27, "Lo Depth"}, {28, "Mid Depth"}, {29, "Hi Depth"}, {30, "Tilt"},      {31, "Mid Lvl"},  {32, "Sq Lo Cut"},
+        {36, "Key HPF"},  {37, "Focus"},     {38, "Listen"},   {40, "Quality"},   {41, "Heat"},     {42, "Character"},
+        {43, "Tint"},     {44, "Color Mix"}, {46, "Clip"},     {47, "Shape"},     {48, "Clip Mix"}, {50, "Limit"},
+        {51, "Loud"},     {52, "Ceiling"},   {53, "Lim Rel"},  {54, "Lim Style"}, {55, "Weight"},   {56, "Air"},
+        {60, "Output"},   {62, "Soften"},    {63, "Finish"},
+    };
+    return macros;
+}
+
+/** The host parameter of the macro with that number. */
+Tessavon::MacroParameter* findMacro (juce::AudioProcessor& processor, int number)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameter);
+            macro != nullptr && macro->getIndex() == number)
+            return macro;
+
+    return nullptr;
+}
+
+/** Sets a macro through the host, in its own units (list items and buttons by index). */
+void setMacro (juce::AudioProcessor& processor, int number, float realValue)
+{
+    auto* macro = findMacro (processor, number);
+    ASSERT_NE (macro, nullptr) << number;
+    macro->setValueNotifyingHost (macro->toNormalisedValue (realValue));
+}
+
+double decibelsOf (const Tessavon::FxRack::FxModuleProcessorWrapper* stage)
+{
+    for (auto* parameter : stage->getNode()->getAudioProcessor().getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == "gain/gain")
+            return ranged->convertFrom0to1 (ranged->getValue());
+
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+/** Runs the signal through the processor in 512-sample stereo blocks at 48 kHz; the output RMS
+    in dBFS over the second half, and the peak. */
+struct Level
+{
+    double rmsDb = 0.0, peak = 0.0;
+    bool finite = true;
+};
+
+Level play (juce::AudioProcessor& processor, const std::function<float (int)>& signal, int numSamples = 48000)
+{
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    Level level;
+    double sum = 0.0;
+    int counted = 0;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (0, i, signal (start + i)), block.setSample (1, i, signal (start + i));
+
+        processor.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = (double) block.getSample (channel, i);
+                level.finite = level.finite && std::isfinite (sample);
+                level.peak = juce::jmax (level.peak, std::abs (sample));
+
+                if (start >= numSamples / 2)
+                    sum += sample * sample, ++counted;
+            }
+        }
+    }
+
+    level.rmsDb = juce::Decibels::gainToDecibels (std::sqrt (sum / juce::jmax (1, counted)), -200.0);
+    return level;
+}
+
+std::function<float (int)> pinkSignal()
+{
+    auto noise = std::make_shared<std::vector<float>> (KestraTest::pinkNoise (96000, 21));
+    return [noise] (int i) { return (*noise)[(size_t) i % noise->size()]; };
+}
+
+std::function<float (int)> sine (double hertz, float amplitude = 0.25f)
+{
+    return [hertz, amplitude] (int i)
+    { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hertz * i / 48000.0); };
+}
+} // namespace
+
+//==============================================================================
+TEST (HaldrinProcessor, BusesFollowTheProductsSidechainFlag)
+{
+    for (const auto withSidechain : {false, true})
+    {
+        Tessavon::Garrowin::Product product;
+        product.usesExternalSidechainInput = withSidechain;
+        const auto buses = HaldrinProcessor::makeBuses (product);
+
+        ASSERT_EQ (buses.inputLayouts.size(), withSidechain ? 2 : 1);
+        ASSERT_EQ (buses.outputLayouts.size(), 1);
+        EXPECT_EQ (buses.inputLayouts[0].busName, "Input");
+        EXPECT_EQ (buses.outputLayouts[0].busName, "Output");
+
+        for (const auto& bus : {buses.inputLayouts.getLast(), buses.outputLayouts[0]})
+        {
+            EXPECT_EQ (bus.defaultLayout, juce::AudioChannelSet::stereo());
+            EXPECT_TRUE (bus.isActivatedByDefault);
+        }
+
+        if (withSidechain)
+            EXPECT_EQ (buses.inputLayouts[1].busName, "Sidechain");
+    }
+}
+
+TEST (HaldrinProcessor, StartsFromTheCreatorRackWithBypassThenTheUsedMacros)
+{
+    HaldrinProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "KESTRA LT");
+    EXPECT_EQ (processor.getBusCount (true), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+
+    const auto& parameters = processor.getParameters();
+    const auto& macros = hostMacros();
+    ASSERT_EQ (parameters.size(), (int) macros.size() + 1);
+    EXPECT_EQ (parameters[0], processor.getBypassParameter());
+    EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (parameters[0])->getParameterID(), "bypass");
+
+    for (size_t i = 0; i < macros.size(); ++i)
+    {
+        auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameters[(int) i + 1]);
+        ASSERT_NE (macro, nullptr) << i;
+        EXPECT_EQ (macro->getIndex(), macros[i].first);
+        EXPECT_EQ (macro->getName (255), macros[i].second);
+    }
+
+    auto* rack = processor.getFxRack();
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->getParameterManager().getMacros().size(), (int) macros.size());
+    EXPECT_EQ (rack->getRackRows().size(), 10);
+
+    // The gain stages stay inside the rack, at unity.
+    auto* gains = rack->getInOutGainManager();
+    ASSERT_NE (gains, nullptr);
+    EXPECT_NEAR (decibelsOf (gains->getInputGainNode()), 0.0, 0.005);
+    EXPECT_NEAR (decibelsOf (gains->getOutputGainNode()), 0.0, 0.005);
+
+    for (auto* parameter : parameters)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            EXPECT_TRUE (ranged->getParameterID() != "InputGain" && ranged->getParameterID() != "OutputGain");
+
+    // The resets of the host's macros reach the front like host changes.
+    EXPECT_TRUE (processor.getCreatorPresets()->isCurrentPresetModified());
+    EXPECT_TRUE (rack->getPresets().isCurrentPresetModified());
+
+    EXPECT_FALSE (processor.isPreparingToPlay());
+    EXPECT_FALSE (processor.isRestoring());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getSidechainInput(), nullptr);
+}
+
+TEST (HaldrinProcessor, IsCompleteWhenCreatedOffTheMessageThread)
+{
+    std::unique_ptr<juce::AudioProcessor> created;
+    std::atomic<bool> done{false};
+    std::thread host (
+        [&]
+        {
+            created.reset (createPluginFilter());
+            done = true;
+        });
+
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return done.load(); }, 60000));
+    host.join();
+
+    ASSERT_NE (dynamic_cast<HaldrinProcessor*> (created.get()), nullptr);
+    EXPECT_EQ (created->getParameters().size(), (int) hostMacros().size() + 1);
+}
+
+TEST (HaldrinProcessor, AddsTheGainReductionParameterOnlyForTheHostsThatShowIt)
+{
+    for (const auto showsReduction : {false, true})
+    {
+        Tessavon::FxRack::HostKind::setCheck (showsReduction ? +[] { return true; } : +[] { return false; });
+        HaldrinProcessor processor;
+        Tessavon::FxRack::HostKind::setCheck (nullptr);
+
+        const auto& parameters = processor.getParameters();
+        const auto expected = (int) hostMacros().size() + 1 + (showsReduction ? 1 : 0);
+        ASSERT_EQ (parameters.size(), expected) << showsReduction;
+
+        if (showsReduction)
+            EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (parameters.getLast()), nullptr);
+
+        EXPECT_NE (processor.getVST3ClientExtensions(), nullptr);
+    }
+}
+
+//==============================================================================
+TEST (HaldrinProcessor, StateRoundTripCarriesParametersRevealedValuesAndTheOutline)
+{
+    HaldrinProcessor first;
+    setMacro (first, 12, -20.0f);
+    setMacro (first, 16, 3.0f);
+    auto& firstCanvas = first.getFxRack()->getParameterManager().getCanvasState();
+    firstCanvas.setRevealedProperties ({"extern:inoutgain:linked"});
+    firstCanvas.getPropertyAsValue ("extern:inoutgain:linked", true).setValue (true);
+
+    const auto tree = first.getStateTree();
+    const auto outline = tree.getChildWithName ("FxRack").getChildWithName ("haldrinInternals");
+    const auto rows = Tessavon::FxRack::collectNodeProcessors (*first.getFxRack());
+    ASSERT_EQ (outline.getNumChildren(), rows.size());
+
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto* row = dynamic_cast<Tessavon::ProcessorGraph*> (rows[i]);
+        const auto modules =
+            row != nullptr
+                ? Tessavon::FxRack::collectModuleProcessors (Tessavon::FxRack::collectNodeProcessors (*row)).size()
+                : 0;
+        EXPECT_EQ (outline.getChild (i).getNumChildren(), modules) << i;
+    }
+
+    juce::MemoryBlock block;
+    first.getStateInformation (block);
+
+    HaldrinProcessor second;
+    auto& secondCanvas = second.getFxRack()->getParameterManager().getCanvasState();
+    second.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (int i = 0; i < first.getParameters().size(); ++i)
+        EXPECT_EQ (second.getParameters()[i]->getValue(), first.getParameters()[i]->getValue()) << i;
+
+    EXPECT_EQ (second.getInstanceUuid(), first.getInstanceUuid());
+    EXPECT_TRUE ((bool) secondCanvas.getPropertyAsValue ("extern:inoutgain:linked", true).getValue());
+    EXPECT_FALSE (second.getFxRack()->getInOutGainManager()->isSuspended());
+}
+
+TEST (HaldrinProcessor, TreeWithoutRevealedValuesOrOfAnotherTypeLeavesTheCanvasAndUnsuspendsTheLink)
+{
+    HaldrinProcessor processor;
+    auto& canvas = processor.getFxRack()->getParameterManager().getCanvasState();
+    canvas.getPropertyAsValue ("extern:inoutgain:linked", true).setValue (true);
+    const auto before = processor.getParameters()[12]->getValue();
+
+    for (const auto& tree : {juce::ValueTree ("Other"), juce::ValueTree(), juce::ValueTree ("ZibboParamTree")})
+    {
+        processor.setStateTree (tree);
+        EXPECT_TRUE ((bool) canvas.getPropertyAsValue ("extern:inoutgain:linked", true).getValue());
+        EXPECT_FALSE (processor.getFxRack()->getInOutGainManager()->isSuspended());
+        EXPECT_EQ (processor.getParameters()[12]->getValue(), before);
+    }
+
+    // Entries are applied from the last to the first: the first one written wins.
+    juce::ValueTree tree ("ZibboParamTree");
+    juce::ValueTree revealed ("RevealedProperties");
+    revealed.setProperty ("extern:inoutgain:linked", false, nullptr);
+    tree.getOrCreateChildWithName ("FxRack", nullptr)
+        .getOrCreateChildWithName ("ParameterManager", nullptr)
+        .getOrCreateChildWithName ("CanvasState", nullptr)
+        .appendChild (revealed, nullptr);
+    processor.setStateTree (tree);
+    EXPECT_FALSE ((bool) canvas.getPropertyAsValue ("extern:inoutgain:linked", true).getValue());
+}
+
+//==============================================================================
+TEST (HaldrinProcessor, CreatorRackPlaysFiniteBelowFullScale)
+{
+    HaldrinProcessor processor;
+    const auto level = play (processor, pinkSignal());
+
+    EXPECT_TRUE (level.finite);
+    EXPECT_LT (level.peak, 1.0);
+    EXPECT_GT (level.rmsDb, -60.0);
+}
+
+TEST (HaldrinProcessor, ListenPlaysTheKeyInPlaceOfTheTone)
+{
+    // 30 Hz lies below the key's high-pass: with Listen on, the chain hears the key alone.
+    HaldrinProcessor processor;
+    const auto toneLevel = play (processor, sine (30.0)).rmsDb;
+    setMacro (processor, 38, 1.0f);
+    const auto keyLevel = play (processor, sine (30.0)).rmsDb;
+
+    EXPECT_LT (keyLevel, toneLevel - 10.0);
+}
+
+TEST (HaldrinProcessor, SqueezeSwitchIsSilentWithBlendAtZero)
+{
+    HaldrinProcessor processor;
+    setMacro (processor, 21, 0.0f);
+    setMacro (processor, 20, 0.0f);
+    const auto off = play (processor, pinkSignal()).rmsDb;
+    setMacro (processor, 20, 1.0f);
+    const auto on = play (processor, pinkSignal()).rmsDb;
+
+    EXPECT_NEAR (on, off, 0.1);
+}
