@@ -27,6 +27,12 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate
     return instance;
 }
 
+void HostedPlugin::prepareOffline (juce::AudioProcessor& instance, double sampleRate, int blockSize)
+{
+    instance.setNonRealtime (true);
+    instance.prepareToPlay (sampleRate, blockSize);
+}
+
 std::vector<float> HostedPlugin::process (juce::AudioProcessor& instance, const std::vector<float>& left,
                                           const std::vector<float>& right, int blockSize)
 {

@@ -64,7 +64,7 @@ TEST (HostedVst3, ProcessesPinkNoiseToFiniteOutputBelowFullScale)
 {
     auto instance = HostedPlugin::load();
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, 512);
+    HostedPlugin::prepareOffline (*instance);
 
     const auto left = KestraTest::pinkNoise (48000, 1);
     const auto right = KestraTest::pinkNoise (48000, 2);
@@ -97,8 +97,8 @@ TEST (HostedVst3, StateSetOnASecondInstanceGivesTheSameParametersAndOutput)
     EXPECT_EQ (HostedPlugin::describeParameters (*second), HostedPlugin::describeParameters (*first));
     EXPECT_EQ (HostedPlugin::parameterValues (*second), HostedPlugin::parameterValues (*first));
 
-    first->prepareToPlay (48000.0, 512);
-    second->prepareToPlay (48000.0, 512);
+    HostedPlugin::prepareOffline (*first);
+    HostedPlugin::prepareOffline (*second);
     const auto left = KestraTest::pinkNoise (24000, 3);
     const auto right = KestraTest::pinkNoise (24000, 4);
     EXPECT_EQ (HostedPlugin::process (*second, left, right), HostedPlugin::process (*first, left, right));
