@@ -1,6 +1,7 @@
 #include "canvas/CanvasBuilder.h"
 
 #include "canvas/ItemFactories.h"
+#include "canvas/RootContainer.h"
 #include "canvas/Stylesheet.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
@@ -246,12 +247,14 @@ void CanvasBuilder::clearGUI()
 
 std::unique_ptr<Mavrel::GuiItem> CanvasBuilder::createRootItem (const juce::ValueTree& node)
 {
-    auto item = Mavrel::MagicGUIBuilder::createRootItem (node);
-
-    if (item != nullptr)
-        item->setBounds (item->getX(), item->getY(), (int) node[Ids::posWidth], (int) node[Ids::posHeight]);
-
+    auto item = std::make_unique<RootContainer> (*this, node);
+    item->setBounds (item->getX(), item->getY(), (int) node[Ids::posWidth], (int) node[Ids::posHeight]);
     return item;
+}
+
+std::unique_ptr<Mavrel::GuiItem> CanvasBuilder::createContainer (const juce::ValueTree& node)
+{
+    return std::make_unique<Container> (*this, node);
 }
 
 //==============================================================================

@@ -41,8 +41,11 @@ public:
     /** Replaces the design by the default one in one undoable step that also restores the selection. */
     void clearGUI() override;
 
-    /** The root item, sized from the node's "pos-width" and "pos-height". */
+    /** The root container, sized from the node's "pos-width" and "pos-height". */
     std::unique_ptr<Mavrel::GuiItem> createRootItem (const juce::ValueTree& node) override;
+
+    /** A container for a "View" node below the root. */
+    std::unique_ptr<Mavrel::GuiItem> createContainer (const juce::ValueTree& node) override;
 
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

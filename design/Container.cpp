@@ -2,11 +2,11 @@
 
 #include "common/DesignVocabulary.h"
 #include "design/GuiItemBorderDragger.h"
+#include "design/LayoutKeys.h"
 #include "design/MagicGUIBuilder.h"
 #include "design/MagicPlotComponent.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace Mavrel
 {
@@ -17,90 +17,10 @@ namespace Values = Tessavon::DesignValues;
 
 constexpr int defaultTabHeight = 30;
 
-// A whole number read as the C library reads it: leading blanks, a sign, digits; 0 when none.
-int leadingInt (const juce::String& text)
-{
-    return std::atoi (text.toRawUTF8());
-}
-
 // The nearest whole pixel, halves to even.
 int nearestPixel (double value)
 {
     return (int) std::nearbyint (value);
-}
-
-juce::FlexBox::Direction parseDirection (const juce::String& text)
-{
-    namespace D = Values::FlexDirection;
-    if (text == D::rowReverse)
-        return juce::FlexBox::Direction::rowReverse;
-    if (text == D::column)
-        return juce::FlexBox::Direction::column;
-    if (text == D::columnReverse)
-        return juce::FlexBox::Direction::columnReverse;
-    return juce::FlexBox::Direction::row;
-}
-
-juce::FlexBox::Wrap parseWrap (const juce::String& text)
-{
-    namespace W = Values::FlexWrap;
-    if (text == W::wrap)
-        return juce::FlexBox::Wrap::wrap;
-    if (text == W::wrapReverse)
-        return juce::FlexBox::Wrap::wrapReverse;
-    return juce::FlexBox::Wrap::noWrap;
-}
-
-juce::FlexBox::AlignContent parseAlignContent (const juce::String& text)
-{
-    namespace A = Values::FlexAlign;
-    if (text == A::start)
-        return juce::FlexBox::AlignContent::flexStart;
-    if (text == A::end)
-        return juce::FlexBox::AlignContent::flexEnd;
-    if (text == A::center)
-        return juce::FlexBox::AlignContent::center;
-    if (text == A::spaceBetween)
-        return juce::FlexBox::AlignContent::spaceBetween;
-    if (text == A::spaceAround)
-        return juce::FlexBox::AlignContent::spaceAround;
-    return juce::FlexBox::AlignContent::stretch;
-}
-
-juce::FlexBox::AlignItems parseAlignItems (const juce::String& text)
-{
-    namespace A = Values::FlexAlign;
-    if (text == A::start)
-        return juce::FlexBox::AlignItems::flexStart;
-    if (text == A::end)
-        return juce::FlexBox::AlignItems::flexEnd;
-    if (text == A::center)
-        return juce::FlexBox::AlignItems::center;
-    return juce::FlexBox::AlignItems::stretch;
-}
-
-juce::FlexBox::JustifyContent parseJustifyContent (const juce::String& text)
-{
-    namespace A = Values::FlexAlign;
-    if (text == A::end)
-        return juce::FlexBox::JustifyContent::flexEnd;
-    if (text == A::center)
-        return juce::FlexBox::JustifyContent::center;
-    if (text == A::spaceBetween)
-        return juce::FlexBox::JustifyContent::spaceBetween;
-    if (text == A::spaceAround)
-        return juce::FlexBox::JustifyContent::spaceAround;
-    return juce::FlexBox::JustifyContent::flexStart;
-}
-
-juce::Component::FocusContainerType parseFocusContainer (const juce::String& text)
-{
-    namespace F = Values::FocusContainer;
-    if (text == F::focusContainer)
-        return juce::Component::FocusContainerType::focusContainer;
-    if (text == F::focusKeyboardContainer)
-        return juce::Component::FocusContainerType::keyboardFocusContainer;
-    return juce::Component::FocusContainerType::none;
 }
 } // namespace
 
@@ -151,12 +71,12 @@ void Container::configureLayout()
     const auto textOf = [this] (const juce::Identifier& name) { return getStyleProperty (name).toString(); };
 
     flexBox = juce::FlexBox();
-    flexBox.flexDirection = parseDirection (textOf (Ids::flexDirection));
-    flexBox.flexWrap = parseWrap (textOf (Ids::flexWrap));
-    flexBox.alignContent = parseAlignContent (textOf (Ids::flexAlignContent));
-    flexBox.alignItems = parseAlignItems (textOf (Ids::flexAlignItems));
-    flexBox.justifyContent = parseJustifyContent (textOf (Ids::flexJustifyContent));
-    setFocusContainerType (parseFocusContainer (textOf (Ids::focusContainer)));
+    flexBox.flexDirection = LayoutKeys::parseDirection (textOf (Ids::flexDirection));
+    flexBox.flexWrap = LayoutKeys::parseWrap (textOf (Ids::flexWrap));
+    flexBox.alignContent = LayoutKeys::parseAlignContent (textOf (Ids::flexAlignContent));
+    flexBox.alignItems = LayoutKeys::parseAlignItems (textOf (Ids::flexAlignItems));
+    flexBox.justifyContent = LayoutKeys::parseJustifyContent (textOf (Ids::flexJustifyContent));
+    setFocusContainerType (LayoutKeys::parseFocusContainer (textOf (Ids::focusContainer)));
 
     for (auto& child : children)
         child->configureDecorator();
@@ -179,14 +99,14 @@ void Container::configureLayout()
     updateLayout();
 
     const auto height = textOf (Ids::tabHeight);
-    tabHeight = height.isEmpty() ? defaultTabHeight : leadingInt (height);
+    tabHeight = height.isEmpty() ? defaultTabHeight : LayoutKeys::parseLeadingInteger (height);
 
     if (const auto path = textOf (Ids::tabSelected); path.isNotEmpty())
         currentTab.referTo (builder.getMagicState().getPropertyAsValue (path, false));
 
     if (const auto rate = textOf (Ids::repaintHz); rate.isNotEmpty())
     {
-        refreshRateHz = leadingInt (rate);
+        refreshRateHz = LayoutKeys::parseLeadingInteger (rate);
         updateContinuousRedraw();
     }
 

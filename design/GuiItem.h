@@ -125,6 +125,9 @@ public:
     virtual void childRemoved (juce::ValueTree child, int formerIndex) {}
     virtual void updateLayout() { resized(); }
     virtual juce::Rectangle<int> getClientBounds() const;
+    /** Where the client area's origin lies in the coordinates of the component that holds the
+        children: the client area's own position for a container that places children there. */
+    virtual juce::Point<int> getChildOrigin() const { return getClientBounds().getPosition(); }
     virtual GuiItem* findItemForNode (const juce::ValueTree& node);
     virtual GuiItem* findItemWithProperty (const juce::Identifier& name, const juce::var& value);
     virtual juce::Array<GuiItem*> findItemsOfType (const juce::Identifier& type);
@@ -203,6 +206,8 @@ public:
     int getVersionAdded() const noexcept { return versionAdded; }
     bool isApplyingProperties() const noexcept { return applyingProperties; }
     bool isShown() const noexcept { return shown; }
+    /** Whether the item's visibility switch lets it be shown. */
+    bool isVisibilitySwitchOn() const { return (bool) visibility.getValue(); }
     const juce::FlexItem& getFlexItem() const noexcept { return flexItem; }
     const ItemDecorator& getDecorator() const noexcept { return decorator; }
     PositionValue getPosX() const noexcept { return posX; }

@@ -118,8 +118,9 @@ void GuiItem::savePositionToNode()
     if (const auto* container = findContainerAbove (*this))
     {
         const auto content = container->getClientBounds();
-        x = positionText (posX, bounds.getX() - content.getX(), content.getWidth());
-        y = positionText (posY, bounds.getY() - content.getY(), content.getHeight());
+        const auto origin = container->getChildOrigin();
+        x = positionText (posX, bounds.getX() - origin.getX(), content.getWidth());
+        y = positionText (posY, bounds.getY() - origin.getY(), content.getHeight());
         width = positionText (posWidth, bounds.getWidth(), content.getWidth());
         height = positionText (posHeight, bounds.getHeight(), content.getHeight());
     }

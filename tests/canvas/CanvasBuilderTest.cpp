@@ -28,6 +28,8 @@ TEST (CanvasBuilder, GivesEveryBuiltNodeAStableUuidOnce)
     const auto inner = f.addNode ("Knob", {}, container);
     const auto empty = f.addNode ("Plain", {{"Uuid", ""}});
     const auto unknown = f.addNode ("NoSuchType");
+    // The root writes its size back through the undo manager: give it the size it will write.
+    f.rootNode().setProperty ("pos-x", 0, nullptr).setProperty ("pos-y", 0, nullptr);
     f.build();
 
     juce::StringArray uuids;
