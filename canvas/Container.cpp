@@ -1,7 +1,7 @@
 #include "canvas/Container.h"
 
 #include "canvas/CanvasBuilder.h"
-#include "canvas/ContainerGroup.h"
+#include "canvas/ItemGroupHelper.h"
 #include "common/DesignVocabulary.h"
 #include "design/LayoutKeys.h"
 #include "design/MagicPlotComponent.h"
@@ -305,8 +305,7 @@ void Container::childAdded (juce::ValueTree node)
     {
         if (helper->getConfigNode() == group)
         {
-            if (auto* membership = dynamic_cast<ContainerGroup*> (helper.get()))
-                membership->addMember (item);
+            helper->addMember (item);
             break;
         }
     }
@@ -314,35 +313,14 @@ void Container::childAdded (juce::ValueTree node)
 
 void Container::addGroup (const juce::ValueTree& groupNode, int position)
 {
-    const auto& factories = builder.getFactories();
-    const auto factory = factories.find (Ids::itemGroup);
-
-    ContainerGroup* membership = nullptr;
-    Mavrel::GuiItem* helper = nullptr;
-
-    if (factory != factories.end())
-    {
-        if (auto made = factory->second.factory (builder, groupNode))
-        {
-            membership = dynamic_cast<ContainerGroup*> (made.get());
-            if (membership != nullptr)
-                membership->setOwner (this);
-
-            helper = made.get();
-            groupHelpers.push_back (std::move (made));
-        }
-    }
+    auto* helper = groupHelpers.emplace_back (std::make_unique<ItemGroupHelper> (canvasBuilder, groupNode)).get();
+    helper->setOwner (this);
 
     for (int k = 0; k < groupNode.getNumChildren(); ++k)
-    {
-        auto* item = insertChildItem (groupNode.getChild (k), position + k);
+        if (auto* item = insertChildItem (groupNode.getChild (k), position + k))
+            helper->addMember (item);
 
-        if (item != nullptr && membership != nullptr)
-            membership->addMember (item);
-    }
-
-    if (helper != nullptr)
-        helper->rebindParameter();
+    helper->rebindParameter();
 }
 
 GuiItem* Container::insertChildItem (const juce::ValueTree& node, int index)

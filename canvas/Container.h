@@ -11,6 +11,7 @@
 namespace Tessavon::Pellomir
 {
 class CanvasBuilder;
+class ItemGroupHelper;
 
 /** The item of a "View" node below the root: it makes one child item per child node, spreading
     the members of an "ItemGroup" child node among its own children (flat order) and keeping one
@@ -118,7 +119,7 @@ public:
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     Scroller& getScroller() noexcept { return scroller; }
     const std::vector<std::unique_ptr<Mavrel::GuiItem>>& getChildItems() const noexcept { return children; }
-    const std::vector<std::unique_ptr<Mavrel::GuiItem>>& getGroupHelpers() const noexcept { return groupHelpers; }
+    const std::vector<std::unique_ptr<ItemGroupHelper>>& getGroupHelpers() const noexcept { return groupHelpers; }
 
 private:
     /** The flat index of the node's child at `nodeIndex`: one per child node before it, the member
@@ -134,7 +135,7 @@ private:
     juce::Rectangle<int> unionWithChildren (juce::Rectangle<int> area) const;
     void restoreChildVisibility();
 
-    std::vector<std::unique_ptr<Mavrel::GuiItem>> groupHelpers;
+    std::vector<std::unique_ptr<ItemGroupHelper>> groupHelpers;
     juce::Value currentTab{juce::var (0)};
     int tabbarHeight = 30;
     int refreshRateHz = 30;

@@ -1,5 +1,5 @@
 #include "canvas/Container.h"
-#include "canvas/ContainerGroup.h"
+#include "canvas/ItemGroupHelper.h"
 #include "canvas/RootContainer.h"
 #include "design/MagicPlotComponent.h"
 #include "support/MessagePump.h"
@@ -12,38 +12,6 @@ namespace ContainerTestSupport
 using KestraTest::CanvasItemFixture;
 using Tessavon::Pellomir::CanvasBuilder;
 using Tessavon::Pellomir::Container;
-
-/** An item group stand-in: records its owner and members and passes changes below its node on
-    to the owner, as the real group does. */
-class FakeGroup : public Tessavon::Pellomir::GuiItem, public Tessavon::Pellomir::ContainerGroup
-{
-public:
-    FakeGroup (CanvasBuilder& builderToUse, const juce::ValueTree& node)
-        : GuiItem (builderToUse, node)
-    {
-    }
-
-    juce::Component* getWrappedComponent() override { return nullptr; }
-    void setOwner (Container* newOwner) override { owner = newOwner; }
-    void addMember (Tessavon::Pellomir::GuiItem* item) override { members.add (item); }
-    void rebindParameter() override { ++rebinds; }
-
-    void childAdded (juce::ValueTree child) override
-    {
-        if (owner != nullptr)
-            owner->childAdded (child);
-    }
-
-    void childRemoved (juce::ValueTree child, int index) override
-    {
-        if (owner != nullptr)
-            owner->childRemoved (child, index);
-    }
-
-    Container* owner = nullptr;
-    juce::Array<Tessavon::Pellomir::GuiItem*> members;
-    int rebinds = 0;
-};
 
 /** An item wrapping a plot display. */
 class PlotItem : public Tessavon::Pellomir::GuiItem
@@ -74,12 +42,11 @@ std::unique_ptr<Mavrel::GuiItem> makeCounted (Mavrel::MagicGUIBuilder& builder, 
     return makeItem<KestraTest::RecordingItem> (builder, node);
 }
 
-/** The fixture's builder with a group stand-in, a plot item and a counted item registered. */
+/** The fixture's builder with a plot item and a counted item registered. */
 struct ContainerFixture : CanvasItemFixture
 {
     ContainerFixture()
     {
-        builder->registerFactory ("ItemGroup", &makeItem<FakeGroup>, false, {});
         builder->registerFactory ("Plot", &makeItem<PlotItem>, false, {});
         builder->registerFactory ("Counted", &makeCounted, false, {});
     }
@@ -347,12 +314,14 @@ TEST (CanvasContainer, SpreadsGroupMembersInFlatOrderAndFollowsTheGroup)
 
     EXPECT_EQ (nodesOfChildren(), juce::Array<juce::ValueTree> ({plain, first, second, after}));
     ASSERT_EQ (container->getGroupHelpers().size(), 1u);
-    auto* helper = dynamic_cast<FakeGroup*> (container->getGroupHelpers()[0].get());
-    ASSERT_NE (helper, nullptr);
-    EXPECT_EQ (helper->owner, container);
-    EXPECT_EQ (helper->rebinds, 1);
-    EXPECT_EQ (helper->members.size(), 2);
-    EXPECT_FALSE (group.hasProperty ("Uuid")) << "the container makes groups itself";
+    auto* helper = container->getGroupHelpers()[0].get();
+    EXPECT_EQ (helper->getOwner(), container);
+    EXPECT_EQ (helper->getMembers(),
+               (std::vector<Tessavon::Pellomir::GuiItem*>{f.itemFor (first), f.itemFor (second)}));
+    const auto identifier = group["itemGroupIdentifier"].toString();
+    EXPECT_EQ (identifier.length(), 32) << "the group was rebound once its members joined";
+    EXPECT_EQ (second["itemGroupIdentifier"].toString(), identifier);
+    EXPECT_EQ (group["Uuid"].toString(), identifier) << "made by the container, not the builder: no Uuid of its own";
 
     EXPECT_EQ (container->findItemWithId ("theGroup"), helper);
     EXPECT_EQ (container->findItemForNode (group), helper);
@@ -361,7 +330,7 @@ TEST (CanvasContainer, SpreadsGroupMembersInFlatOrderAndFollowsTheGroup)
     const auto added = juce::ValueTree ("Plain");
     group.addChild (added, 1, nullptr);
     EXPECT_EQ (nodesOfChildren(), juce::Array<juce::ValueTree> ({plain, first, added, second, after}));
-    EXPECT_EQ (helper->members.getLast(), f.childOf (added));
+    EXPECT_EQ (helper->getMembers().back(), f.itemFor (added));
 
     juce::Component::SafePointer<juce::Component> helperAlive (helper), memberAlive (f.childOf (first));
     node.removeChild (group, nullptr);
