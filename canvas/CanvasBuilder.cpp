@@ -160,6 +160,7 @@ CanvasBuilder::CanvasBuilder (CanvasState& state)
     , canvasState (state)
     , lookAndFeel (std::make_unique<QuenbryLookAndFeel> (*this))
 {
+    ++liveBuilders;
 }
 
 CanvasBuilder::~CanvasBuilder()
@@ -179,6 +180,7 @@ CanvasBuilder::~CanvasBuilder()
     lookAndFeel.reset();
     guiTreeChanged = nullptr;
     cancelPendingUpdate();
+    --liveBuilders;
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -91,10 +92,22 @@ public:
 
     CanvasState& getCanvasState() const noexcept { return canvasState; }
 
+    /** How many canvas builders (one per open editor) the process has. */
+    static int getNumLiveBuilders() noexcept { return liveBuilders.load(); }
+
+    /** The full path of a design file being dragged over the editor, empty when none. */
+    juce::String draggedDesignFile;
+
+    /** The design editor's copy-style mode and the node whose look the next click copies. */
+    bool copyStyleMode = false;
+    juce::ValueTree copyStyleSource;
+
 private:
     explicit CanvasBuilder (CanvasState& state);
 
     void notifyOverrideChange (juce::ValueTree& tree);
+
+    static inline std::atomic<int> liveBuilders{0};
 
     CanvasState& canvasState;
     std::function<void (juce::ValueTree&)> guiTreeChanged;

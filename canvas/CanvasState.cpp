@@ -440,12 +440,12 @@ juce::ValueTree CanvasState::createDesignState()
     return root;
 }
 
-void CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
+bool CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
 {
     const auto assets = DesignStateArchive::readAssets (tree);
 
     if (assets.refused)
-        return;
+        return false;
 
     const juce::ScopedLock sl (assetStore->getLock());
     const auto wasLoading = loading.exchange (true);
@@ -486,6 +486,7 @@ void CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
     }
 
     loading.store (wasLoading);
+    return true;
 }
 
 void CanvasState::loadAssetsFrom (const juce::ValueTree& assetsTree)

@@ -116,8 +116,9 @@ public:
     /** The design state tree: design, state and Editor trees, revealed paths and the assets in use. */
     juce::ValueTree createDesignState();
 
-    /** Takes over a design state tree (or resets to the default design for an invalid one). */
-    void loadDesignState (juce::ValueTree tree, const LoadFlags& flags);
+    /** Takes over a design state tree (or resets to the default design for an invalid one);
+        false, changing nothing, for a tree whose assets break the caps. */
+    bool loadDesignState (juce::ValueTree tree, const LoadFlags& flags);
 
     //==============================================================================
     void addListener (Listener* listener) { listeners.add (listener); }

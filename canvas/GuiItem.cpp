@@ -325,20 +325,6 @@ void GuiItem::resized()
         warningOverlay->setBounds (getLocalBounds());
 }
 
-//==============================================================================
-bool GuiItem::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void GuiItem::fileDragEnter (const juce::StringArray&, int, int) {}
-
-void GuiItem::fileDragMove (const juce::StringArray&, int, int) {}
-
-void GuiItem::fileDragExit (const juce::StringArray&) {}
-
-void GuiItem::filesDropped (const juce::StringArray&, int, int) {}
-
 void GuiItem::fontUpdated (FontInfo&)
 {
     if (auto* component = getWrappedComponent())

@@ -3,6 +3,7 @@
 #include "canvas/Asset.h"
 #include "canvas/AssetSet.h"
 #include "canvas/CanvasState.h"
+#include "common/CanvasVocabulary.h"
 #include "design/GuiItem.h"
 #include "design/MouseLambdas.h"
 #include "design/ValueLambda.h"
@@ -101,10 +102,47 @@ public:
     void resized() override;
 
     //==============================================================================
+    /** In edit mode the item takes the clicks and its widget none; outside edit mode the reverse.
+        A selected item gets its drag handles; outside edit mode the cursor is the default one. */
+    void setEditMode (bool shouldEdit) override;
+
+    /** Shift with the right button does nothing. In edit mode a click selects the item's group, or
+        with command the item alone; with shift it adds or removes the group, or with command the
+        item, from the selection. In copy-style mode the click picks the source or copies its look
+        onto this item. */
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    /** Moves the item in edit mode unless it or its parent node is locked or it is hidden. */
+    void mouseDrag (const juce::MouseEvent& event) override;
+
+    /** A click without drag on one of several selected items selects it (or its group) alone. */
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    /** In edit mode the outline of a selected (light blue) or hovered (light grey) item; outside
+        edit mode the framework's drag text. */
+    void paintOverChildren (juce::Graphics& g) override;
+
+    /** "copyLook" for a left drag with command and shift, else "selected". */
+    juce::String getDragDescription (const juce::MouseEvent& event) const override;
+
+    /** False for a member of an item group. */
+    bool isMovable() const override;
+
+    /** False in edit mode while the item is selected together with other nodes. */
+    virtual bool wantsResizeBorder() const;
+    bool isResizable() const override { return wantsResizeBorder(); }
+
+    //==============================================================================
+    /** A dragged design file ("ui.bin" as the first path), or only pictures. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
+
+    /** Replaces the design and its assets by those of a dropped design file; other files are
+        ignored. A file that cannot be read, is larger than 64 MiB, fails the binary-tree check or
+        holds no design state shows a message and changes nothing. The store's other assets stay
+        while another editor of the process is open. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** Copies the look keys, the settable properties but "parameter", and the colours both items
@@ -206,6 +244,8 @@ protected:
 
 private:
     void showWarning (const juce::String& text);
+    void copyStyleOnClick();
+    bool isGroupedItem() const { return configNode[CanvasIds::itemGroupIdentifier].toString().isNotEmpty(); }
     void leaveListenedMacro();
     void reevaluateEnablement();
 
