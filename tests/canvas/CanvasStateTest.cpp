@@ -144,6 +144,10 @@ TEST (CanvasState, ProcessorChangesFromOtherThreadsArriveOnceOnTheMessageThread)
     first.calls.clear();
     second.calls.clear();
 
+    // JUCE's message queue grows on a post and shrinks as it drains; a message posted here keeps
+    // room in it, so that only the state's own work is counted below.
+    juce::MessageManager::callAsync ([] {});
+
     long allocations = -1;
     std::thread audio (
         [&]
