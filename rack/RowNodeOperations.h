@@ -36,6 +36,10 @@ struct RowNodeOperations
         if (processor == nullptr)
             return nullptr;
 
+        // Adding the node builds a render sequence that holds it, which the rendering thread
+        // may take at once: the processor is brought to the row's settings before that.
+        prepareAddedProcessor (row, *processor);
+
         auto node = row.addNode (std::move (processor), row.getNextNodeId());
 
         if (node == nullptr)
@@ -69,7 +73,7 @@ struct RowNodeOperations
         row.getModuleTypeIds().insert (position, nodeTypeId);
 
         // Other threads see the new chain only once its node is prepared.
-        prepareAddedNode (row, node);
+        announceAddedNode (row, node);
         row.chainChanged();
         row.rebuild (false);
 
@@ -83,13 +87,12 @@ struct RowNodeOperations
         return node;
     }
 
-    /** Brings a node added to a prepared row to the row's settings. */
-    static void prepareAddedNode (Row& row, const Node::Ptr& node)
+    /** Brings the processor of a node about to join a prepared row to the row's settings. */
+    static void prepareAddedProcessor (Row& row, juce::AudioProcessor& processor)
     {
-        if (!row.isPrepared() || node == nullptr)
+        if (!row.isPrepared())
             return;
 
-        auto& processor = *node->getProcessor();
         processor.setNonRealtime (row.isHostNonRealtime());
         processor.setPlayConfigDetails (mainBusChannels (row, true), mainBusChannels (row, false), row.getSampleRate(),
                                         row.getBlockSize());
@@ -97,10 +100,17 @@ struct RowNodeOperations
         if (!row.isParentUnprepared())
             processor.prepareToPlay (row.getSampleRate(), row.getBlockSize());
 
-        if (auto* module = dynamic_cast<Module*> (&processor))
-            row.announceAddedModule (*module);
-
         processor.enableAllBuses();
+    }
+
+    /** Has a module added to a prepared row publish its latency and tail. */
+    static void announceAddedNode (Row& row, const Node::Ptr& node)
+    {
+        if (!row.isPrepared() || node == nullptr)
+            return;
+
+        if (auto* module = dynamic_cast<Module*> (node->getProcessor()))
+            row.announceAddedModule (*module);
     }
 
     /** The samples the row needs to settle: module latencies and tails, nested rows' totals

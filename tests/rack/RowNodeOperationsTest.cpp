@@ -28,6 +28,17 @@ public:
     }
 
     const juce::String getName() const override { return name; }
+
+    void prepareToPlay (double sampleRate, int blockSize) override
+    {
+        ScriptedProcessor::prepareToPlay (sampleRate, blockSize);
+
+        if (owner != nullptr)
+            for (auto* node : owner->getNodes())
+                if (node->getProcessor() == this)
+                    ++preparedWhileInGraph;
+    }
+
     void notifyLatencyListeners() { note (typeId + " latency"); }
     void updateTailLength() { note (typeId + " tail update"); }
     void notifyTailLengthListeners() { note (typeId + " tail"); }
@@ -36,6 +47,8 @@ public:
     const juce::String typeId;
     const int tailSamples;
     juce::String name = "Module";
+    const ProcessorGraph* owner = nullptr;
+    int preparedWhileInGraph = 0;
 };
 
 class PlainProcessor : public ScriptedProcessor
@@ -63,7 +76,11 @@ public:
         if (typeId == "plain")
             return std::make_unique<PlainProcessor> (0);
         if (typeId.startsWith ("vx_cppfx_"))
-            return std::make_unique<FakeModule> (typeId);
+        {
+            auto module = std::make_unique<FakeModule> (typeId);
+            module->owner = this;
+            return module;
+        }
         return nullptr;
     }
 
@@ -215,6 +232,21 @@ TEST_F (RowOperationsFixture, AddedNodesArePreparedOnlyInAPreparedRow)
     auto* third = static_cast<FakeModule*> (waiting->getProcessor());
     EXPECT_EQ (third->prepareCount.load(), 0) << "prepared with its parent instead";
     EXPECT_EQ (third->getBlockSize(), 128);
+}
+
+// Adding a node to a prepared graph builds a sequence that holds it, which the rendering thread
+// may take at once: only that build may prepare it once it is in the graph.
+TEST_F (RowOperationsFixture, ANodeJoinsAPreparedRowAlreadyPrepared)
+{
+    row.prepared = true;
+    row.prepareToPlay (48000.0, 256);
+
+    auto node = FakeRow::Operations::insertFxNode (row, "vx_cppfx_a", 0);
+    auto* module = static_cast<FakeModule*> (node->getProcessor());
+
+    EXPECT_EQ (module->prepareCount.load(), 2);
+    EXPECT_EQ (module->preparedWhileInGraph, 1) << "prepared again after the graph built a sequence with it";
+    row.releaseResources();
 }
 
 TEST_F (RowOperationsFixture, TotalLatencySumsTheChainsSettleLengths)
