@@ -341,16 +341,14 @@ void SidechainInput::fillSidechainChannels (juce::AudioBuffer<double>& block) no
     const auto hasLeft = juce::isPositiveAndBelow (left, numChannels);
     const auto hasRight = right != left && juce::isPositiveAndBelow (right, numChannels);
 
+    // The source's lock guards its name and identity for the message thread and is never taken
+    // here: the buffer's shape changes only while nothing renders, and its samples were written
+    // earlier in this block (the host bus before the rack, a send's row on the audio thread
+    // before the rows that may read it).
     const auto found = sources.find (currentSourceId);
     auto* source = found != sources.end() ? found->second.get() : nullptr;
-    int sourceChannels = 0, sourceSamples = 0;
-
-    if (source != nullptr)
-    {
-        const juce::ScopedLock sourceLock (source->getLock());
-        sourceChannels = source->getBuffer().getNumChannels();
-        sourceSamples = source->getBuffer().getNumSamples();
-    }
+    const auto sourceChannels = source != nullptr ? source->getBuffer().getNumChannels() : 0;
+    const auto sourceSamples = source != nullptr ? source->getBuffer().getNumSamples() : 0;
 
     if (source == nullptr || sourceChannels < 1)
     {
@@ -368,11 +366,6 @@ void SidechainInput::fillSidechainChannels (juce::AudioBuffer<double>& block) no
 
     const auto* send = dynamic_cast<const extdsp_Send*> (source);
     sourceGain.setTargetValue (send != nullptr && send->isInactive() ? 0.0f : 1.0f);
-
-    {
-        // Lets a writer that holds the lock finish; the copy itself runs without it.
-        const juce::ScopedLock sourceLock (source->getLock());
-    }
 
     // A source shorter than the block fills what it holds; the rest of the block is silent.
     const auto& data = source->getBuffer();

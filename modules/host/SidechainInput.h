@@ -36,9 +36,9 @@ struct SidechainSourceEntry
 
     Threads: everything but fillSidechainChannels runs on the message thread (preparation on the
     thread that prepares the rack while nothing is processed). fillSidechainChannels runs on the
-    thread that renders the module: it only tries the source lock and skips the block when it is
-    busy. The source lock is recursive, since subscribing to a send may rebuild and select again
-    on the same thread. */
+    thread that renders the module: it only tries the source map's lock, skips the block when it
+    is busy, and never takes a source's own lock. The map's lock is recursive, since subscribing
+    to a send may rebuild and select again on the same thread. */
 class SidechainInput : private extdsp_Send::Listener
 {
 public:

@@ -12,19 +12,19 @@ SidechainInputBuffer::SidechainInputBuffer (int blockSize, int leftHostChannel, 
 
 juce::String SidechainInputBuffer::getSourceName() const
 {
-    const juce::ScopedLock sl (lock);
     return "Ext. Sidechain";
 }
 
 juce::Uuid SidechainInputBuffer::getSourceId() const
 {
-    const juce::ScopedLock sl (lock);
     return externalSidechainSourceId;
 }
 
+// Written on the audio thread before the rack renders the block, without the lock: the readers
+// run later in the same block, never while this writes, and the lock only guards the name and
+// identity that the message thread reads.
 void SidechainInputBuffer::writeHostChannels (const juce::AudioBuffer<double>& hostBlock) noexcept
 {
-    const juce::ScopedLock sl (lock);
     const auto numSamples = juce::jmin (hostBlock.getNumSamples(), buffer.getNumSamples());
     int index = 0;
 

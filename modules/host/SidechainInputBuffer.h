@@ -11,7 +11,7 @@ inline const juce::Uuid externalSidechainSourceId{"10aaa7bc5470405e95fd86aa7af89
     while the host offers a side-chain bus and writes the bus into it every block.
 
     Threads: made and destroyed by the front on the thread that prepares it; written by the front
-    on the audio thread under the lock; read by side-chain inputs as any source. */
+    on the audio thread before the rack renders, without a lock; read as any source. */
 class SidechainInputBuffer : public SidechainSource
 {
 public:
@@ -30,7 +30,7 @@ public:
     const ChannelEntry& getLeft() const noexcept { return left; }
     const ChannelEntry& getRight() const noexcept { return right; }
 
-    /** Audio thread: copies the host block's side-chain channels in under the lock, at most the
+    /** Audio thread, never waiting: copies the host block's side-chain channels in, at most the
         prepared length; an entry without a channel, or a channel the block lacks, reads silence. */
     void writeHostChannels (const juce::AudioBuffer<double>& hostBlock) noexcept;
 

@@ -6,10 +6,10 @@ namespace QZ
 {
 /** Something a side-chain input can read: a send's published block or the host's side-chain bus.
 
-    The writer fills the buffer on the thread that processes it; readers hold a
-    juce::WeakReference to the source, take the lock around reading the buffer's shape and the
-    name and identity, and copy the samples later in the same block. The name, the identity and
-    the destruction belong to the message thread. */
+    The writer fills the buffer on the thread that processes it; readers hold a weak reference
+    and read it later in the same block without the lock (its shape changes only while nothing
+    renders). The lock guards the name and identity, which with the destruction belong to the
+    message thread; the audio thread never takes it. */
 class SidechainSource
 {
 public:

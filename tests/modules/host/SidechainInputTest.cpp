@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -489,6 +491,62 @@ TEST (SidechainInput, FillsWithoutAllocating)
     }
 
     EXPECT_EQ (counter.getCount(), 0);
+}
+
+// The message thread holds a source's lock while it reads the name for a menu; the host bus's
+// writer and the inputs on the audio thread go on meanwhile.
+TEST (SidechainInput, TheAudioThreadNeverWaitsForASourcesLock)
+{
+    GraphRack rack;
+    rack.setHostSidechain (blockSize);
+    auto& sending = rack.addRow ("Row 1").add (ModuleTypes::sendTypeId);
+    auto& node = rack.addRow ("Row 2").add (ModuleTypes::compressorTypeId);
+    rack.rebuildSidechainInputs();
+    sending.prepareToPlay (sampleRate, blockSize);
+    node.prepareToPlay (sampleRate, blockSize);
+    auto& input = inputOf (node);
+    auto* send = sending.getSend();
+    const auto sendId = send->getSourceId();
+
+    juce::WaitableEvent held, release;
+    std::thread reader (
+        [&]
+        {
+            const juce::ScopedLock hostLock (rack.hostSidechain->getLock());
+            const juce::ScopedLock sendLock (send->getLock());
+            held.signal();
+            release.wait (20000);
+        });
+    ASSERT_TRUE (held.wait (10000));
+
+    // Each step runs as the audio thread would; a step that waits for the lock times out.
+    auto unblocked = [] (auto step)
+    { return std::async (std::launch::async, step).wait_for (std::chrono::seconds (10)) == std::future_status::ready; };
+    auto block = moduleBlock();
+
+    input.selectSource (QZ::externalSidechainSourceId);
+    auto finished = unblocked (
+        [&]
+        {
+            rack.hostSidechain->writeHostChannels (moduleBlock (blockSize, 0.5));
+            input.fillSidechainChannels (block);
+        });
+    EXPECT_EQ (block.getSample (2, 7), 0.5);
+
+    input.selectSource (sendId);
+    block = moduleBlock();
+    finished = unblocked (
+                   [&]
+                   {
+                       feedSend (*send, 0.25, 0.25);
+                       input.fillSidechainChannels (block);
+                   })
+               && finished;
+
+    release.signal();
+    reader.join();
+    EXPECT_EQ (block.getSample (3, 7), 0.25);
+    EXPECT_TRUE (finished) << "waited for the lock";
 }
 
 TEST (StageGrouping, RowsJoinTheStageBeforeThemByConnectionFlow)
