@@ -135,6 +135,10 @@ QZ::Meters::Processor* GainReductionParameterManager::findMeter (const QZ::GainR
 
 void GainReductionParameterManager::setAggregateParameter (AggregateGainReductionParameter* aggregate, bool owns)
 {
+    // An aggregate it owned and now replaces would be left to nobody.
+    if (ownsAggregate && aggregateParameter != aggregate)
+        delete aggregateParameter;
+
     aggregateParameter = aggregate;
     ownsAggregate = owns;
 }

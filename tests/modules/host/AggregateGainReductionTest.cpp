@@ -195,3 +195,37 @@ TEST (GainReductionMirror, DropsItsSourceWhenTheModuleLeaves)
     mirror.removeListener (&host);
 }
 } // namespace
+
+TEST (AggregateGainReduction, AReplacedOwnedAggregateIsDeleted)
+{
+    struct Counted : AggregateGainReductionParameter
+    {
+        Counted (GainReductionParameterManager& m, int& count)
+            : AggregateGainReductionParameter (m)
+            , destroyed (count)
+        {
+        }
+        ~Counted() override { ++destroyed; }
+        int& destroyed;
+    };
+
+    GraphRack rack;
+    int destroyed = 0;
+
+    {
+        GainReductionParameterManager manager (rack);
+        auto* second = new Counted (manager, destroyed);
+        manager.setAggregateParameter (new Counted (manager, destroyed), true);
+        manager.setAggregateParameter (second, true);
+        EXPECT_EQ (destroyed, 1);
+        manager.setAggregateParameter (second, true);
+        EXPECT_EQ (destroyed, 1) << "set again, still its own";
+
+        Counted kept (manager, destroyed);
+        manager.setAggregateParameter (&kept, false);
+        EXPECT_EQ (destroyed, 2);
+        manager.setAggregateParameter (nullptr, false);
+    }
+
+    EXPECT_EQ (destroyed, 3);
+}
