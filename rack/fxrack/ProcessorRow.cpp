@@ -534,10 +534,6 @@ void ProcessorRow::notifyTailListeners()
 void ProcessorRow::notifyNodesChanged()
 {
     const auto copy = chain;
-    const juce::ScopedTryLock sl (rowLock);
-
-    if (!sl.isLocked())
-        return;
 
     for (const auto& callback : nodesChangedCallbacks)
         if (callback != nullptr)
@@ -659,7 +655,14 @@ void ProcessorRow::publishChain()
     chainSnapshot.store (currentChain.get());
     ++chainVersion;
     chainGate.retire (std::move (previous));
-    holdsSendModule = Operations::holdsSend (*this);
+
+    // A row holding a send renders on the audio thread, before the rows that may read the send:
+    // the parent's sequence is built anew when that changes.
+    const auto holdsSend = Operations::holdsSend (*this);
+
+    if (holdsSendModule.exchange (holdsSend) != holdsSend && !destroying)
+        if (auto* parentRow = getParentRow())
+            parentRow->topologyChanged();
 }
 
 int ProcessorRow::getTotalLatency() const
@@ -701,7 +704,6 @@ void ProcessorRow::markModulesSuspended (bool shouldBeSuspended)
 
 void ProcessorRow::wakeActiveModules()
 {
-    const juce::ScopedLock sl (rowLock);
     const auto* parentRow = getParentRow();
     const auto rackIsMono = parentRow != nullptr && parentRow->isMonoInAndOut();
     const auto idle = isIdleInHierarchy();

@@ -98,7 +98,7 @@ public:
     /** A row asks its rack, so that ids are unique over the whole rack. */
     virtual NodeID getNextNodeId();
 
-    /** Calls the nodes-changed callbacks with a copy of the chain when the row lock is free. */
+    /** Calls the nodes-changed callbacks with a copy of the chain. Message thread. */
     virtual void notifyNodesChanged();
     virtual void notifyLatencyChanged();
     virtual void notifyTailChanged();
@@ -184,8 +184,9 @@ public:
         or releases them. The rendering thread, between blocks of the chain. */
     void markModulesSuspended (bool shouldBeSuspended);
 
-    /** Under the row lock, the modules that stay active are readied to render at once. The
-        rendering thread, when the row settles into bypass or leaves it. */
+    /** The modules that stay active are readied to render at once. The rendering thread, when
+        the row settles into bypass or leaves it; it walks the chain's snapshot and waits for
+        nothing. */
     void wakeActiveModules();
 
     //==============================================================================
@@ -304,7 +305,6 @@ private:
     RowFrontContext& front;
     RowRackContext* const parent;
 
-    juce::CriticalSection rowLock;
     std::vector<NodesChangedCallback> nodesChangedCallbacks;
     std::vector<ConnectionsRebuiltCallback> connectionsRebuiltCallbacks;
     std::vector<LatencyCallback> latencyCallbacks;

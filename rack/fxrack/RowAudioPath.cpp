@@ -7,6 +7,31 @@
 
 namespace Tessavon::FxRack
 {
+namespace
+{
+// Adds the events of [start, start + length), moved by offset, as far as the bytes the
+// destination has reserved take them: the rendering thread never grows a MIDI buffer, and
+// events that do not fit are dropped (no module reads MIDI).
+void addRowEventsWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int start, int length,
+                                 int offset, int capacityBytes)
+{
+    constexpr auto headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+
+    for (auto it = source.findNextSamplePosition (start); it != source.cend(); ++it)
+    {
+        const auto event = *it;
+
+        if (event.samplePosition >= start + length)
+            break;
+
+        if (destination.data.size() + headerBytes + event.numBytes > capacityBytes)
+            break;
+
+        destination.addEvent (event.data, event.numBytes, event.samplePosition + offset);
+    }
+}
+} // namespace
+
 RowAudioPath::RowAudioPath (ProcessorRow& owner)
     : row (owner)
     , mixer ([this] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) { renderWet (buffer, midi); })
@@ -24,8 +49,8 @@ void RowAudioPath::prepareMixer (double sampleRate, int maximumBlockSize, int nu
     mixer.ensureMaximumDelay ((int) (2.0 * sampleRate));
     idle = mixer.isFullyBypassed();
 
-    chunkMidi.ensureSize (2048);
-    chunkMidiOutput.ensureSize (2048);
+    chunkMidi.ensureSize ((size_t) reservedMidiBytes);
+    chunkMidiOutput.ensureSize ((size_t) reservedMidiBytes);
 }
 
 void RowAudioPath::prepareDryPath (double sampleRate, int maximumBlockSize, int numChannels)
@@ -59,13 +84,15 @@ void RowAudioPath::process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&
         juce::AudioBuffer<double> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         chunkMidi.clear();
-        chunkMidi.addEvents (midi, start, length, -start);
+        addRowEventsWithinCapacity (chunkMidi, midi, start, length, -start, reservedMidiBytes);
         processChunk (chunk, chunkMidi);
-        chunkMidiOutput.addEvents (chunkMidi, 0, length, start);
+        addRowEventsWithinCapacity (chunkMidiOutput, chunkMidi, 0, length, start, reservedMidiBytes);
     }
 
+    // The block's own buffer held at least what comes back: clearing keeps its storage.
+    const auto blockMidiBytes = midi.data.size();
     midi.clear();
-    midi.addEvents (chunkMidiOutput, 0, numSamples, 0);
+    addRowEventsWithinCapacity (midi, chunkMidiOutput, 0, numSamples, 0, blockMidiBytes);
 }
 
 bool RowAudioPath::isBypassed() const

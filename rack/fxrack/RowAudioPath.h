@@ -29,6 +29,9 @@ public:
 
     static constexpr double parallelGainRampSeconds = 0.02;
 
+    /** The MIDI bytes each chunk of a long block may carry. */
+    static constexpr int reservedMidiBytes = 2048;
+
     /** Sizes the mixer, its dry delay for up to twice the sample rate, and the chunking of long
         blocks. */
     void prepareMixer (double sampleRate, int maximumBlockSize, int numChannels);

@@ -1,3 +1,4 @@
+#include "../../modules/dsp/AllocationCounter.h"
 #include "RowTestSupport.h"
 #include "modules/host/CppFxModuleProcessor.h"
 #include "rack/fxrack/RowEnabledParameter.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 using namespace Tessavon::FxRack;
 using KestraTest::TestFront;
@@ -444,4 +447,57 @@ TEST_F (AudioFixture, TheRenderingThreadTakesANewMixAndLatencyAtItsNextBlock)
     EXPECT_EQ (path.getDryPath().getTargetMix(), 0.25f);
     EXPECT_TRUE (path.getDryPath().isRamping());
     EXPECT_NEAR (path.getDryPath().getCurrentMix(), 1.0f - 0.75f * blockSize / 480.0f, 1.0e-6f);
+}
+
+// The row's idle change on the rendering thread wakes its modules without waiting for the
+// message thread, here busy in a nodes-changed callback.
+TEST_F (AudioFixture, SettlingIntoBypassNeverWaitsForTheNodesChangedCallbacks)
+{
+    auto& row = rack.addRow();
+    addModule (row, Types::gainTypeId);
+    rack.prepareToPlay (sampleRate, blockSize);
+    row.getMixParameter()->setProcessingAtZeroMixDisabled (true);
+    run (std::vector<double> (4 * blockSize, 0.1));
+    row.getMixParameter()->setValue (0.0f);
+
+    auto settledDuringCallback = false;
+    row.addNodesChangedCallback (
+        [&] (const auto&)
+        {
+            auto rendering = std::async (std::launch::async,
+                                         [&]
+                                         {
+                                             for (int block = 0; block < 400 && !row.getAudioPath().isIdle(); ++block)
+                                                 run (std::vector<double> (blockSize, 0.1));
+                                         });
+            settledDuringCallback = rendering.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+        });
+
+    row.notifyNodesChanged();
+    EXPECT_TRUE (settledDuringCallback);
+    EXPECT_TRUE (row.getAudioPath().isIdle());
+}
+
+// A long block is cut into chunks, each with its MIDI, in buffers that never grow on the
+// rendering thread: what does not fit is dropped. Disabled while the graphs' own MIDI slots
+// still grow for this much MIDI (2 allocations inside the row, 43 in the whole rack).
+TEST_F (AudioFixture, DISABLED_ALongBlockFullOfMidiRunsInChunksWithoutAllocating)
+{
+    auto& row = rack.addRow();
+    addModule (row, Types::gainTypeId);
+    rack.prepareToPlay (sampleRate, blockSize);
+    run (std::vector<double> (4 * blockSize, 0.1));
+
+    juce::AudioBuffer<double> buffer (2, 4 * blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 600; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), i % (4 * blockSize));
+
+    row.allocations = 0;
+    const KestraTest::AllocationCounter counter;
+    rack.processBlock (buffer, midi);
+    EXPECT_EQ (row.allocations.load(), 0);
+    EXPECT_EQ (counter.getCount(), 0);
 }

@@ -165,3 +165,24 @@ TEST (RowStage, RowsAllocateNothingInSteadyStateWithRampsRunning)
     ASSERT_NE (worker.lastThread.load(), nullptr);
     EXPECT_TRUE (worker.lastThread.load()->getThreadName().startsWith ("audioworker-"));
 }
+
+// Side-chain inputs of later rows read a send's buffer without a lock: a row that takes a send
+// while it renders on a worker moves to the audio thread, and back once the send is gone.
+TEST (RowStage, ARowThatTakesASendLeavesTheWorkers)
+{
+    TestFront front;
+    TestRack rack (front);
+    buildStage (rack);
+    rack.prepareToPlay (sampleRate, blockSize);
+    auto& second = rack.getRow (1);
+    render (rack, 8);
+    ASSERT_NE (second.lastThread.load(), nullptr) << "the parallel row renders on a worker";
+
+    auto send = second.insertFxNode (Types::sendTypeId, 0);
+    render (rack, 8);
+    EXPECT_EQ (second.lastThread.load(), nullptr) << "rendered on this thread, the audio thread";
+
+    second.removeFxNode (send, true);
+    render (rack, 8);
+    EXPECT_NE (second.lastThread.load(), nullptr);
+}
