@@ -6,6 +6,7 @@
 #include "parameters/BypassParameter.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
 #include "presets/Presets.h"
+#include "rack/fxrack/ModuleParameterListener.h"
 #include "rack/fxrack/Processor.h"
 
 #include <cmath>
@@ -14,24 +15,6 @@ namespace Tessavon::FxRack
 {
 namespace
 {
-bool isMeter (juce::AudioProcessorParameter::Category category)
-{
-    using Parameter = juce::AudioProcessorParameter;
-
-    switch (category)
-    {
-        case Parameter::inputMeter:
-        case Parameter::outputMeter:
-        case Parameter::compressorLimiterGainReductionMeter:
-        case Parameter::expanderGateGainReductionMeter:
-        case Parameter::analysisMeter:
-        case Parameter::otherMeter:
-            return true;
-        default:
-            return false;
-    }
-}
-
 struct StateIds
 {
     const juce::Identifier paramTree{"ZibboParamTree"}, uuid{"uuid"}, properties{"ZibboProperties"},
@@ -517,7 +500,7 @@ void Wrapper::parameterChangedByHost (juce::AudioProcessor* processor, int param
 
     const auto* parameter = parameters[parameterIndex];
 
-    if (parameter == nullptr || isMeter (parameter->getCategory()))
+    if (parameter == nullptr || ModuleParameterListener::isMeterCategory (parameter->getCategory()))
         return;
 
     if (creatorPresets != nullptr)
