@@ -4,6 +4,7 @@
 //
 // Usage: kestra_creator_rack_generator <source.json> <manifest.json> <output.cpp> <namespace> <symbol>
 
+#include "GeneratedSource.h"
 #include "common/BinaryValueTreeGuard.h"
 #include "common/Product.h"
 #include "tools/creatorrack/CreatorRackBuilder.h"
@@ -79,16 +80,7 @@ int generate (char** argv)
 
     const auto text = generateSource (treeBytes, argv[4], argv[5], input.getFileName());
 
-    if (output.existsAsFile() && output.loadFileAsString() == text)
-        return 0;
-
-    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (text, false, false, "\n"))
-    {
-        std::cerr << output.getFullPathName() << ": cannot be written\n";
-        return 1;
-    }
-
-    return 0;
+    return Tessavon::Tools::writeGeneratedSource (output, text) ? 0 : 1;
 }
 } // namespace
 

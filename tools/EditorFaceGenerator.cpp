@@ -5,6 +5,7 @@
 //
 // Usage: kestra_editor_face_generator <face.json> <creator-rack.json> <output.cpp> <namespace>
 
+#include "GeneratedSource.h"
 #include "common/BinaryValueTreeGuard.h"
 #include "common/JsonReader.h"
 #include "tools/editorface/EditorFaceBuilder.h"
@@ -90,16 +91,7 @@ int generate (char** argv)
 
     const auto text = generateEditorDesignSource (treeBytes, revealed, argv[4], input.getFileName());
 
-    if (output.existsAsFile() && output.loadFileAsString() == text)
-        return 0;
-
-    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (text, false, false, "\n"))
-    {
-        std::cerr << output.getFullPathName() << ": cannot be written\n";
-        return 1;
-    }
-
-    return 0;
+    return Tessavon::Tools::writeGeneratedSource (output, text) ? 0 : 1;
 }
 } // namespace
 

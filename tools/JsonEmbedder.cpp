@@ -3,6 +3,7 @@
 //
 // Usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>
 
+#include "GeneratedSource.h"
 #include "common/JsonReader.h"
 #include "common/Utf8Text.h"
 
@@ -80,14 +81,5 @@ int main (int argc, char** argv)
 
     const auto source = generateSource (bytes, argv[3], argv[4], input.getFileName());
 
-    if (output.existsAsFile() && output.loadFileAsString() == source)
-        return 0;
-
-    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (source, false, false, "\n"))
-    {
-        std::cerr << output.getFullPathName() << ": cannot be written\n";
-        return 1;
-    }
-
-    return 0;
+    return Tessavon::Tools::writeGeneratedSource (output, source) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 // whose view box is 0 0 width height, whose drawing spans exactly that box, and whose first
 // "fill:#" gives the main colour (eight hexadecimal digits ARGB; 000000FF when it has none).
 
+#include "GeneratedSource.h"
 #include "compat/TypefaceFromData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -140,11 +141,5 @@ int main (int argc, char** argv)
 
     const auto source = generateSource (bytes, name, input.getFileName());
 
-    if (output.existsAsFile() && output.loadFileAsString() == source)
-        return 0;
-
-    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (source, false, false, "\n"))
-        return fail (output.getFullPathName(), "cannot be written");
-
-    return 0;
+    return Tessavon::Tools::writeGeneratedSource (output, source) ? 0 : 1;
 }

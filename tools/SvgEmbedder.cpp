@@ -7,6 +7,7 @@
 //
 // Usage: kestra_svg_embedder <output.cpp> <namespace> <table> <input.svg>...
 
+#include "GeneratedSource.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
@@ -161,14 +162,5 @@ int main (int argc, char** argv)
     const juce::File output (workingDirectory.getChildFile (argv[1]));
     const auto source = generateSource (inputs, argv[2], argv[3]);
 
-    if (output.existsAsFile() && output.loadFileAsString() == source)
-        return 0;
-
-    if (!output.getParentDirectory().createDirectory() || !output.replaceWithText (source, false, false, "\n"))
-    {
-        std::cerr << output.getFullPathName() << ": cannot be written\n";
-        return 1;
-    }
-
-    return 0;
+    return Tessavon::Tools::writeGeneratedSource (output, source) ? 0 : 1;
 }
