@@ -11,6 +11,8 @@
 #include <future>
 
 using namespace Tessavon::FxRack;
+using KestraTest::moduleAt;
+using KestraTest::moduleParameter;
 using KestraTest::TestFront;
 using KestraTest::TestRack;
 using KestraTest::TestRow;
@@ -24,21 +26,6 @@ constexpr int blockSize = 64;
 class AudioFixture : public ::testing::Test
 {
 protected:
-    static CppFxModuleProcessor& module (const ProcessorRow& row, int index)
-    {
-        return *dynamic_cast<CppFxModuleProcessor*> (row.getChain()[index]->getProcessor());
-    }
-
-    static juce::RangedAudioParameter& parameter (const ProcessorRow& row, int index, const juce::String& id)
-    {
-        for (auto* p : module (row, index).getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-                ranged != nullptr && ranged->getParameterID() == id)
-                return *ranged;
-
-        throw std::runtime_error (id.toStdString());
-    }
-
     /** Appends a module and sets one of its parameters in its own units. */
     static void addModule (ProcessorRow& row, const char* type, const juce::String& id = {}, float value = 0.0f)
     {
@@ -46,7 +33,7 @@ protected:
 
         if (id.isNotEmpty())
         {
-            auto& p = parameter (row, row.getChain().size() - 1, id);
+            auto& p = moduleParameter (row, row.getChain().size() - 1, id);
             p.setValueNotifyingHost (p.convertTo0to1 (value));
         }
     }
@@ -140,7 +127,7 @@ TEST_F (AudioFixture, AtMixZeroTheInputLeavesDelayedByExactlyTheLatency)
         TestRack caseRack (caseFront);
         auto& row = caseRack.addRow();
         row.insertFxNode (Types::sampleDelayTypeId, 0);
-        auto& delay = parameter (row, 0, "delaySamples");
+        auto& delay = moduleParameter (row, 0, "delaySamples");
         delay.setValueNotifyingHost (delay.convertTo0to1 ((float) c.latency));
         row.getMixParameter()->setValue (0.0f);
         row.getMixParameter()->setProcessingAtZeroMixDisabled (c.zeroMixStopsModules);
@@ -429,7 +416,7 @@ TEST_F (AudioFixture, TheRenderingThreadTakesANewMixAndLatencyAtItsNextBlock)
     run (std::vector<double> (4 * blockSize, 0.1));
     ASSERT_EQ (row.getAudioPath().getMixer().getLatencySamples(), 0);
 
-    auto& delay = parameter (row, 0, "delaySamples");
+    auto& delay = moduleParameter (row, 0, "delaySamples");
     delay.setValueNotifyingHost (delay.convertTo0to1 (300.0f));
 
     for (auto* module : row.getModuleNodes())

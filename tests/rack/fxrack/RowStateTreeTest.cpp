@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace Tessavon::FxRack;
+using KestraTest::moduleAt;
+using KestraTest::moduleParameter;
 using KestraTest::TestFront;
 using KestraTest::TestRack;
 using KestraTest::TestRow;
@@ -32,21 +34,6 @@ struct HostRecorder : public juce::AudioProcessorListener
 class RowTreeFixture : public ::testing::Test
 {
 protected:
-    static CppFxModuleProcessor& module (const ProcessorRow& row, int index)
-    {
-        return *dynamic_cast<CppFxModuleProcessor*> (row.getChain()[index]->getProcessor());
-    }
-
-    static juce::RangedAudioParameter& parameter (const ProcessorRow& row, int index, const juce::String& id)
-    {
-        for (auto* p : module (row, index).getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-                ranged != nullptr && ranged->getParameterID() == id)
-                return *ranged;
-
-        throw std::runtime_error (id.toStdString());
-    }
-
     static juce::ValueTree write (ProcessorRow& row)
     {
         juce::ValueTree node ("RackNode");
@@ -84,12 +71,12 @@ TEST_F (RowTreeFixture, ARowWrittenAndRestoredWritesTheSameTreeAgain)
 
     // A new assignment pushes the macro's value into its target, so values are set after it.
     const auto& macros = rack.manager->getMacros();
-    macros[2]->addAssignedParameter (&parameter (original, 1, "compressor/threshold"), &module (original, 1));
+    macros[2]->addAssignedParameter (&moduleParameter (original, 1, "compressor/threshold"), &moduleAt (original, 1));
     macros[7]->addAssignedParameter (original.getMixParameter(), &original);
     macros[7]->setName (juce::StringArray ("Blend"));
 
-    parameter (original, 0, "gain/gain").setValueNotifyingHost (0.8f);
-    parameter (original, 1, "compressor/ratio").setValueNotifyingHost (0.3f);
+    moduleParameter (original, 0, "gain/gain").setValueNotifyingHost (0.8f);
+    moduleParameter (original, 1, "compressor/ratio").setValueNotifyingHost (0.3f);
     original.getEnabledParameter()->setValueNotifyingHost (0.0f);
     original.getMixParameter()->setValueNotifyingHost (0.4f);
     original.getMixParameter()->setProcessingAtZeroMixDisabled (true);
@@ -104,13 +91,13 @@ TEST_F (RowTreeFixture, ARowWrittenAndRestoredWritesTheSameTreeAgain)
     auto& copy = rack.addRow();
     macros[7]->addAssignedParameter (copy.getMixParameter(), &copy);
     copy.setStateInformation (first);
-    macros[2]->addAssignedParameter (&parameter (copy, 1, "compressor/threshold"), &module (copy, 1));
+    macros[2]->addAssignedParameter (&moduleParameter (copy, 1, "compressor/threshold"), &moduleAt (copy, 1));
 
     EXPECT_EQ (copy.getName(), "Lead");
     EXPECT_EQ (copy.getConnectionFlow(), 2);
     EXPECT_EQ (copy.getEnabledParameter()->getValue(), 0.0f);
     EXPECT_FLOAT_EQ (copy.getMixParameter()->getValue(), 0.4f);
-    EXPECT_NEAR (parameter (copy, 0, "gain/gain").getValue(), 0.8f, 1.0e-4f);
+    EXPECT_NEAR (moduleParameter (copy, 0, "gain/gain").getValue(), 0.8f, 1.0e-4f);
     EXPECT_EQ (copy.getChainTypeIds(),
                juce::StringArray (Types::gainTypeId, Types::compressorTypeId, Types::sampleDelayTypeId));
 
@@ -226,7 +213,7 @@ TEST_F (RowTreeFixture, TypeIdsOfTheOlderFormAreConvertedAndUnknownOnesSkipped)
                          {
                              auto& source = rack.addRow();
                              source.insertFxNode (Types::gainTypeId, 0);
-                             parameter (source, 0, "gain/gain").setValueNotifyingHost (0.25f);
+                             moduleParameter (source, 0, "gain/gain").setValueNotifyingHost (0.25f);
                              return source;
                          }())
                          .getChildWithName ("FxNodes")
@@ -237,7 +224,7 @@ TEST_F (RowTreeFixture, TypeIdsOfTheOlderFormAreConvertedAndUnknownOnesSkipped)
 
     row.setStateInformation (node);
     EXPECT_EQ (row.getChainTypeIds(), juce::StringArray (Types::compressorTypeId, Types::gainTypeId));
-    EXPECT_NEAR (parameter (row, 1, "gain/gain").getValue(), 0.25f, 1.0e-4f);
+    EXPECT_NEAR (moduleParameter (row, 1, "gain/gain").getValue(), 0.25f, 1.0e-4f);
 }
 
 TEST_F (RowTreeFixture, ANodeWithoutModulesKeepsTheChainButResetsTheSettings)

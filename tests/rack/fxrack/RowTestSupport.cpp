@@ -1,5 +1,7 @@
 #include "RowTestSupport.h"
 
+#include <stdexcept>
+
 #include "../../modules/dsp/AllocationCounter.h"
 #include "common/RackVocabulary.h"
 
@@ -7,6 +9,22 @@
 
 namespace KestraTest
 {
+Tessavon::FxRack::CppFxModuleProcessor& moduleAt (const Tessavon::FxRack::ProcessorRow& row, int index)
+{
+    return *dynamic_cast<Tessavon::FxRack::CppFxModuleProcessor*> (row.getChain()[index]->getProcessor());
+}
+
+juce::RangedAudioParameter& moduleParameter (const Tessavon::FxRack::ProcessorRow& row, int index,
+                                             const juce::String& id)
+{
+    for (auto* p : moduleAt (row, index).getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ranged != nullptr && ranged->getParameterID() == id)
+            return *ranged;
+
+    throw std::runtime_error (id.toStdString());
+}
+
 juce::AudioProcessor::BusesProperties TestFront::makeBuses (int inputChannels, int outputChannels)
 {
     BusesProperties buses;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/host/CppFxModuleProcessor.h"
 #include "modules/host/RackContext.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroRackContext.h"
@@ -15,6 +16,13 @@
 
 namespace KestraTest
 {
+/** The module processor of a row's chain at the given index. */
+Tessavon::FxRack::CppFxModuleProcessor& moduleAt (const Tessavon::FxRack::ProcessorRow& row, int index);
+
+/** The module's parameter with the given id; throws when it has none. */
+juce::RangedAudioParameter& moduleParameter (const Tessavon::FxRack::ProcessorRow& row, int index,
+                                             const juce::String& id);
+
 /** The plug-in front as rows see it: main buses of the given sizes and a preparing flag. */
 class TestFront : public StubProcessor, public Tessavon::FxRack::RowFrontContext
 {
