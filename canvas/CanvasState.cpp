@@ -6,6 +6,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
+#include "parameters/BypassParameter.h"
 #include "parameters/MacroParameter.h"
 #include "presets/Presets.h"
 
@@ -17,7 +18,6 @@ namespace
 {
 const juce::String guiPrefix{"gui"};
 const juce::String externPrefix{"extern"};
-const juce::String bypassId{"bypass"};
 
 // Processor changes gathered from other threads, one bit each.
 enum GatheredChange
@@ -83,7 +83,7 @@ CanvasState::CanvasState (juce::AudioProcessor& owner, BlockCounter counter)
                 if (macro->isUsedInFinalProduct())
                     return true;
 
-            return parameter.getParameterID() == bypassId;
+            return parameter.getParameterID() == FxRack::BypassParameter::id;
         });
     parameters.update();
 

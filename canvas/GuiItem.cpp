@@ -4,12 +4,12 @@
 #include "canvas/VisibilityController.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
+#include "parameters/BypassParameter.h"
 
 namespace Tessavon::Pellomir
 {
 namespace
 {
-const juce::String bypassId{"bypass"};
 const juce::Colour overlayColour{0xff8b0000};
 constexpr juce::uint8 overlayAlpha = 0x33;
 constexpr int overlayTextInset = 2;
@@ -101,7 +101,7 @@ int GuiItem::classifyParameter (juce::RangedAudioParameter& parameter)
         || dynamic_cast<juce::AudioParameterInt*> (&parameter) != nullptr)
         return continuousKind;
 
-    return parameter.getParameterID() == bypassId ? buttonKind : anyKind;
+    return parameter.getParameterID() == FxRack::BypassParameter::id ? buttonKind : anyKind;
 }
 
 void GuiItem::updateWarningOverlay (const juce::String& newId)

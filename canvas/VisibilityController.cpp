@@ -8,11 +8,6 @@
 
 namespace Tessavon::Pellomir
 {
-namespace
-{
-constexpr int maximumTextLength = 100;
-}
-
 VisibilityController::VisibilityController (CanvasBuilder& builderToUse, GuiItem& itemToControl,
                                             juce::ValueTree itemNode)
     : builder (builderToUse)

@@ -34,6 +34,9 @@ public:
     /** Enables or disables the item as the rule says. */
     void reevaluate();
 
+    /** The longest parameter text read to compare it with the accepted values. */
+    static constexpr int maximumTextLength = 100;
+
     /** The middle of the parameter's range, snapped as the range snaps. */
     static float getDefaultThreshold (const juce::RangedAudioParameter& parameter);
 

@@ -14,7 +14,6 @@ namespace
 using Property = Mavrel::SettableProperty;
 
 constexpr int maximumChoices = 50;
-constexpr int maximumTextLength = 100;
 constexpr double defaultDisabledAlpha = 0.7;
 
 void warn (const juce::String& message)
@@ -75,7 +74,7 @@ void VisibilityHelper::addItems (CanvasBuilder& builder, const juce::ValueTree& 
 
         if (steps > maximumChoices)
         {
-            warn ("The parameter " + controlParameter->getName (maximumTextLength)
+            warn ("The parameter " + controlParameter->getName (VisibilityController::maximumTextLength)
                   + " has too many steps to control visibility. Please reduce the number of steps.");
         }
         else
@@ -83,7 +82,7 @@ void VisibilityHelper::addItems (CanvasBuilder& builder, const juce::ValueTree& 
             const auto divisor = (float) (juce::jmax (2, steps) - 1);
 
             for (int k = 0; k < steps; ++k)
-                choices.add (controlParameter->getText ((float) k / divisor, maximumTextLength));
+                choices.add (controlParameter->getText ((float) k / divisor, VisibilityController::maximumTextLength));
         }
     }
     else if (controlItemNode.isValid())

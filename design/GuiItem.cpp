@@ -12,14 +12,15 @@ namespace
 {
 namespace Ids = Tessavon::DesignIds;
 
-const juce::String selectedDragDescription{"selected"};
-const juce::String dragTransactionName{"Drag component position"};
 constexpr int minimumVisibleContent = 3;
 constexpr int dragHoverTextLines = 3;
 constexpr float disabledAlphaInEditMode = 0.4f;
 } // namespace
 
 //==============================================================================
+const juce::String GuiItem::selectedDragDescription{"selected"};
+const juce::String GuiItem::dragTransactionName{"Drag component position"};
+
 GuiItem::GuiItem (MagicGUIBuilder& builderToUse, juce::ValueTree node)
     : builder (builderToUse)
     , configNode (std::move (node))

@@ -243,6 +243,10 @@ protected:
 private:
     friend class MagicGUIBuilder;
 
+    /** The drag description of the selected items, and the undo transaction of a move by mouse. */
+    static const juce::String selectedDragDescription;
+    static const juce::String dragTransactionName;
+
     GuiItem* findParentItem() const;
     void configureFlexItem();
 

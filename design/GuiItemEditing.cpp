@@ -14,8 +14,6 @@ namespace
 {
 namespace Ids = Tessavon::DesignIds;
 
-const juce::String dragTransactionName{"Drag component position"};
-const juce::String selectedDescription{"selected"};
 const juce::String midiControllerPrefix{"dragCC:"};
 const juce::Identifier mappingsType{"mappings"};
 const juce::Identifier mappingType{"mapping"};
@@ -198,7 +196,7 @@ void GuiItem::itemDropped (const SourceDetails& details)
                        + getStyleProperty (Ids::padding, true).toString().getIntValue();
     const auto target = details.localPosition - juce::Point<int> (inset, inset);
 
-    if (description == selectedDescription)
+    if (description == selectedDragDescription)
     {
         auto selected = builder.getSelectedNode();
         if (selected.isValid())

@@ -6,8 +6,8 @@ namespace Mavrel
 {
 namespace
 {
-constexpr int panelWidth = 360;
-constexpr int panelHeight = 600;
+constexpr int gradientPanelWidth = 360;
+constexpr int gradientPanelHeight = 600;
 constexpr float hitDistance = 3.0f;
 constexpr float degreesPerRadian = 57.29578f;
 constexpr float radiansPerDegree = 0.017453292f;
@@ -186,7 +186,7 @@ StyleGradientPropertyComponent::GradientPanel::GradientPanel (GradientBackground
     addAndMakeVisible (stopSelect);
     closeButton.onClick = [this] { dismissCallOutBoxOf (*this); };
 
-    setSize (panelWidth, panelHeight);
+    setSize (gradientPanelWidth, gradientPanelHeight);
 }
 
 void StyleGradientPropertyComponent::GradientPanel::detachFromRow()

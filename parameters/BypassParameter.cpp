@@ -12,7 +12,7 @@ const juce::String& bypassName()
 } // namespace
 
 BypassParameter::BypassParameter()
-    : juce::RangedAudioParameter (juce::ParameterID{"bypass", 1}, bypassName())
+    : juce::RangedAudioParameter (juce::ParameterID{id, 1}, bypassName())
 {
 }
 
@@ -69,7 +69,7 @@ juce::AudioProcessorParameter::Category BypassParameter::getCategory() const
 
 juce::String BypassParameter::getParameterID() const
 {
-    return "bypass";
+    return id;
 }
 
 const juce::NormalisableRange<float>& BypassParameter::getNormalisableRange() const

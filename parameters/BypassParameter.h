@@ -10,6 +10,9 @@ namespace Tessavon::FxRack
 class BypassParameter : public juce::RangedAudioParameter
 {
 public:
+    /** The parameter's id. */
+    static constexpr const char* id = "bypass";
+
     BypassParameter();
 
     float getValue() const override;

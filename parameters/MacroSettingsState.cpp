@@ -37,10 +37,10 @@ struct SettingsIds
     const juce::Identifier mappedToMacro{"MappedToMacroParameterId"};
 };
 
-const SettingsIds& ids()
+const SettingsIds& settingsIds()
 {
-    static const SettingsIds settingsIds;
-    return settingsIds;
+    static const SettingsIds instance;
+    return instance;
 }
 
 // The smallest skew a stored knob keeps.
@@ -97,7 +97,7 @@ void MacroSettingsState::write (const MacroParameter& macro, juce::ValueTree& no
     if (!node.isValid())
         return;
 
-    const auto& id = ids();
+    const auto& id = settingsIds();
     const auto* nameParameter = macro.getNameParameter();
     const auto names = nameParameter != nullptr ? nameParameter->getNames().joinIntoString (";") : juce::String();
 
@@ -134,7 +134,7 @@ void MacroSettingsState::write (const MacroParameter& macro, juce::ValueTree& no
 
 void MacroSettingsState::writeTypeSettings (const MacroParameter& macro, juce::ValueTree& node)
 {
-    const auto& id = ids();
+    const auto& id = settingsIds();
 
     switch (macro.getType())
     {
@@ -169,7 +169,7 @@ void MacroSettingsState::writeTypeSettings (const MacroParameter& macro, juce::V
 //==============================================================================
 void MacroSettingsState::restore (MacroParameter& macro, const juce::ValueTree& node)
 {
-    const auto& id = ids();
+    const auto& id = settingsIds();
 
     restoreNameLink (macro, node);
     macro.setName (split (readString (node, id.name, macro.getDefaultName()), ";"));
@@ -216,13 +216,13 @@ void MacroSettingsState::restore (MacroParameter& macro, const juce::ValueTree& 
 
 void MacroSettingsState::restoreNameLink (MacroParameter& macro, const juce::ValueTree& node)
 {
-    const auto child = node.getChildWithName (ids().nameParameter);
+    const auto child = node.getChildWithName (settingsIds().nameParameter);
     auto* nameParameter = macro.getNameParameter();
 
     if (!child.isValid() || nameParameter == nullptr)
         return;
 
-    const auto controllerId = child.getProperty (ids().mappedToMacro).toString();
+    const auto controllerId = child.getProperty (settingsIds().mappedToMacro).toString();
 
     if (controllerId.isEmpty())
     {
@@ -248,7 +248,7 @@ void MacroSettingsState::restoreNameLink (MacroParameter& macro, const juce::Val
 
 void MacroSettingsState::readKnobSettings (MacroParameter& macro, const juce::ValueTree& node)
 {
-    const auto& id = ids();
+    const auto& id = settingsIds();
     const auto& fallbackRange = macro.defaultRange;
 
     auto minimum = readDouble (node, id.min, (double) fallbackRange.start);
@@ -285,7 +285,7 @@ void MacroSettingsState::readKnobSettings (MacroParameter& macro, const juce::Va
 
 void MacroSettingsState::readListSettings (MacroParameter& macro, const juce::ValueTree& node)
 {
-    const auto& id = ids();
+    const auto& id = settingsIds();
 
     macro.setListItems (split (readString (node, id.listItems, {}), ","));
     macro.setInitialListItemIndex (readInt (node, id.initialListItemIndex, macro.defaultInitialListItemIndex));
@@ -293,7 +293,7 @@ void MacroSettingsState::readListSettings (MacroParameter& macro, const juce::Va
 
 void MacroSettingsState::readButtonSettings (MacroParameter& macro, const juce::ValueTree& node)
 {
-    const auto& id = ids();
+    const auto& id = settingsIds();
     const auto texts = split (readString (node, id.buttonTexts, {}), ",");
 
     if (texts.size() == 2)
@@ -324,9 +324,9 @@ void writeMacroParameterState (juce::ValueTree& parent, const MacroParameter* ma
         return;
 
     if (!macro->isAddedToPlugin())
-        child.setProperty (ids().macroValue, (double) macro->getValue(), nullptr);
+        child.setProperty (settingsIds().macroValue, (double) macro->getValue(), nullptr);
     else
-        child.removeProperty (ids().macroValue, nullptr);
+        child.removeProperty (settingsIds().macroValue, nullptr);
 
     macro->writeToTree (child);
 }

@@ -28,11 +28,6 @@ constexpr int indentBase = 5;
 constexpr int iconGap = 5;
 constexpr int iconInset = 2;
 
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
-}
-
 juce::Colour white (juce::uint8 alpha)
 {
     return juce::Colours::white.withAlpha (alpha);
@@ -46,6 +41,11 @@ Element::Element (const juce::File& fileToShow, Presets& owner)
 }
 
 Element::~Element() = default;
+
+bool Element::isSameFile (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+}
 
 int Element::getDepth() const
 {
@@ -68,7 +68,7 @@ juce::String Element::getDisplayName() const
 
 bool Element::isCurrentPreset() const
 {
-    return sameFile (file, presets.getCurrentPresetFile());
+    return isSameFile (file, presets.getCurrentPresetFile());
 }
 
 const juce::Drawable* Element::chooseIcon() const

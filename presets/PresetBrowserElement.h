@@ -29,6 +29,9 @@ public:
     bool isFolder() const { return file.isDirectory(); }
     bool isHovered() const noexcept { return hovered.load(); }
 
+    /** Whether two paths name the same file, letters compared without case. */
+    static bool isSameFile (const juce::File& a, const juce::File& b);
+
     /** Path components between the preset folder and this row: 1 for a top-level row. */
     int getDepth() const;
 

@@ -9,11 +9,6 @@ namespace ZibPresetMenu::PresetBrowser
 {
 namespace
 {
-bool sameFile (const juce::File& a, const juce::File& b)
-{
-    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
-}
-
 void collectExpandedFolders (const Element& row, juce::Array<juce::File>& folders)
 {
     if (row.expanded && row.isFolder())
@@ -25,7 +20,8 @@ void collectExpandedFolders (const Element& row, juce::Array<juce::File>& folder
 
 bool containsFile (const juce::Array<juce::File>& files, const juce::File& file)
 {
-    return std::any_of (files.begin(), files.end(), [&file] (const juce::File& f) { return sameFile (f, file); });
+    return std::any_of (files.begin(), files.end(),
+                        [&file] (const juce::File& f) { return Element::isSameFile (f, file); });
 }
 
 /** By name without extension, naturally and ignoring case, keeping equal names in their found
@@ -61,12 +57,12 @@ int countVisibleEntries (const juce::File& folder)
 
 Element* findRow (Element& row, const juce::File& target, juce::Array<Element*>& folders)
 {
-    if (sameFile (row.file, target))
+    if (Element::isSameFile (row.file, target))
         return &row;
 
     for (auto* child : row.children)
     {
-        if (sameFile (child->file, target))
+        if (Element::isSameFile (child->file, target))
         {
             if (child->isFolder())
                 folders.add (child);

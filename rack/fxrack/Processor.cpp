@@ -14,6 +14,7 @@
 #include "parameters/managers/InOutGainManager.h"
 #include "parameters/managers/ParameterMappings.h"
 #include "rack/RackStageWiring.h"
+#include "rack/fxrack/BusChannels.h"
 #include "rack/fxrack/GainReductionHostParameter.h"
 #include "rack/fxrack/LatencyAlignment.h"
 #include "rack/fxrack/RackFrontContext.h"
@@ -36,12 +37,6 @@ ZibPresetMenu::Config makePresetsConfig()
     config.enabled = true;
     config.keepXmlPresets = false;
     return config;
-}
-
-int busChannels (const juce::AudioProcessor& processor, bool isInput)
-{
-    const auto* bus = processor.getBus (isInput, 0);
-    return bus != nullptr ? bus->getNumberOfChannels() : 0;
 }
 
 juce::AudioChannelSet busLayout (const juce::AudioProcessor& processor, bool isInput)

@@ -6,6 +6,7 @@
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
 #include "rack/AudioGraphIOProcessor.h"
+#include "rack/fxrack/BusChannels.h"
 #include "rack/fxrack/LatencyListener.h"
 #include "rack/fxrack/ModuleParameterListener.h"
 #include "rack/fxrack/NodeRemover.h"
@@ -22,12 +23,6 @@ namespace Tessavon::FxRack
 {
 namespace
 {
-int busChannels (const juce::AudioProcessor& processor, bool isInput)
-{
-    const auto* bus = processor.getBus (isInput, 0);
-    return bus != nullptr ? bus->getNumberOfChannels() : 0;
-}
-
 float parallelGainForStageSize (int numRows)
 {
     if (numRows < 2)

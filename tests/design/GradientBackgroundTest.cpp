@@ -8,9 +8,9 @@ namespace
 using Mavrel::GradientBackground;
 using Stops = std::map<float, juce::Colour>;
 
-const juce::Colour red (0xffff0000);
-const juce::Colour green (0xff008000);
-const juce::Colour blue (0xff0000ff);
+using juce::Colours::blue;
+using juce::Colours::green;
+using juce::Colours::red;
 
 juce::String describe (const Stops& stops)
 {

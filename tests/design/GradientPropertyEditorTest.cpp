@@ -15,10 +15,10 @@ using Mavrel::SettableProperty;
 using Mavrel::StyleGradientPropertyComponent;
 using Panel = StyleGradientPropertyComponent::GradientPanel;
 
-const juce::Colour black{0xff000000};
-const juce::Colour white{0xffffffff};
-const juce::Colour red{0xffff0000};
-const juce::Colour blue{0xff0000ff};
+using juce::Colours::black;
+using juce::Colours::blue;
+using juce::Colours::red;
+using juce::Colours::white;
 
 /** A panel on a three-stop gradient: black at 0, blue at 0.5, white at 1; the strip is 350 wide. */
 struct StripFixture
