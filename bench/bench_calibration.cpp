@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace CalibrationBench
+{
 // The biquad unit: a plain scalar Direct Form I biquad in double over a stereo pair, on the same
 // 512-frame blocks as the module benchmarks. Module benchmarks report their cost in this unit,
 // measured once per run.
@@ -33,3 +35,4 @@ void BiquadUnit (benchmark::State& state)
 
 BENCHMARK (BiquadUnit)->UseManualTime();
 } // namespace
+} // namespace CalibrationBench

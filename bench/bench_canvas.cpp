@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace CanvasBench
+{
 // The design state: loading a design whose assets are the seven Roboto faces and the thirty
 // default pictures (all decoded every time, or the design without its assets), writing a design
 // state with all of them in use, and making a canvas state alone or beside another one.
@@ -97,3 +99,4 @@ BENCHMARK (designLoadWithoutAssets)->Unit (benchmark::kMicrosecond);
 BENCHMARK (createDesignStateWithFullStore)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructFirstCanvasState)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructCanvasStateBesideAnother)->Unit (benchmark::kMillisecond);
+} // namespace CanvasBench

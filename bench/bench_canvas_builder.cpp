@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace CanvasBuilderBench
+{
 // The canvas builder: making the items of a design of 300 items (a root with ten containers of
 // thirty bound items each), and one resize of the built design.
 
@@ -106,3 +108,4 @@ void canvasResizeThreeHundredItems (benchmark::State& bench)
 }
 BENCHMARK (canvasResizeThreeHundredItems)->Unit (benchmark::kMicrosecond);
 } // namespace
+} // namespace CanvasBuilderBench

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace DecoratorBench
+{
 // Full configuration (configureDecorator) of 200 items in 20 views of a design whose items name
 // three classes each and whose classes carry decoration, flex and position keys, against single
 // style lookups of one key on the same items.
@@ -160,3 +162,4 @@ void oneStyleLookupPerItem (benchmark::State& benchState)
 
 BENCHMARK (configureDecorator)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oneStyleLookupPerItem)->Unit (benchmark::kMicrosecond);
+} // namespace DecoratorBench

@@ -1,5 +1,7 @@
 #include "ModuleBench.h"
 
+namespace DynamicsBench
+{
 // Compressor, Limiter V2 and Vott on a 512-sample stereo block at 48 kHz, steady and ramping.
 
 namespace
@@ -24,3 +26,4 @@ const bool registered[] = {
                              {{2, 50.0f, 100.0f}, {0, 88.0f, 200.0f}, {11, 0.0f, 3.0f}}),
 };
 } // namespace
+} // namespace DynamicsBench

@@ -2,6 +2,8 @@
 
 #include "common/ModuleTypeVocabulary.h"
 
+namespace EqkitBench
+{
 // The EQ kit on a 512-sample stereo block at 48 kHz: steady, and with a change at every block so
 // that the module crossfades or glides almost throughout.
 
@@ -32,3 +34,4 @@ const bool registered[] = {
                                                    {Types::eqBandPassTypeId, {{0, 1000.0f}}}}),
 };
 } // namespace
+} // namespace EqkitBench

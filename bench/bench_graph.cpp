@@ -10,6 +10,8 @@
 #include <sched.h>
 #include <vector>
 
+namespace GraphBench
+{
 namespace
 {
 using Tessavon::ProcessorGraph;
@@ -257,3 +259,4 @@ BENCHMARK (BM_StageOfRows)
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
 } // namespace
+} // namespace GraphBench

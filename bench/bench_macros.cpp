@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace MacrosBench
+{
 // One macro value change pushed through 64 assignments, as host automation makes it.
 
 namespace
@@ -79,3 +81,4 @@ void macroPushTo64Assignments (benchmark::State& state, Mapping mapping)
 BENCHMARK_CAPTURE (macroPushTo64Assignments, knobCurve, Mapping::knobCurve);
 BENCHMARK_CAPTURE (macroPushTo64Assignments, knobDirect, Mapping::knobDirect);
 BENCHMARK_CAPTURE (macroPushTo64Assignments, list, Mapping::list);
+} // namespace MacrosBench

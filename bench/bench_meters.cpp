@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace MetersBench
+{
 namespace
 {
 constexpr int meterWidth = 40, meterHeight = 200;
@@ -56,3 +58,4 @@ void BM_MeterPaintVerticalStereo (benchmark::State& state)
 }
 BENCHMARK (BM_MeterPaintVerticalStereo);
 } // namespace
+} // namespace MetersBench

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace ModuleNodeBench
+{
 // What a module node adds around a Gain module: the module alone, then the node switched on
 // (dry path fed, module run), and the node settled in bypass (dry path only, displays fed).
 // 512-sample stereo blocks at 48 kHz; compare the ns/sample counters.
@@ -112,3 +114,4 @@ void GainNodeBypassed (benchmark::State& state)
 BENCHMARK (GainModuleAlone);
 BENCHMARK (GainNodeActive);
 BENCHMARK (GainNodeBypassed);
+} // namespace ModuleNodeBench

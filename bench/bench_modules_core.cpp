@@ -1,5 +1,7 @@
 #include "ModuleBench.h"
 
+namespace ModulesCoreBench
+{
 // Gain, Sample Delay and Send on a 512-sample stereo block at 48 kHz, steady and ramping.
 
 namespace
@@ -15,3 +17,4 @@ const bool registered[] = {
     registerModuleBenchmark ("Send/ramping", "vx_cppfx_send", {}, {{1, -6.0f, 3.0f}}),
 };
 } // namespace
+} // namespace ModulesCoreBench

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace NodeConstructionBench
+{
 // Building a module node of each type as a row does (module, descriptors, parameters, links and
 // the auxiliary parts), and one side-chain fill of a 512-sample block from the host's bus.
 
@@ -82,3 +84,4 @@ void SidechainFill (benchmark::State& state)
 
 BENCHMARK (SidechainFill);
 } // namespace
+} // namespace NodeConstructionBench

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace OscilloscopeBench
+{
 // The oscilloscope's audio intake per 512-sample block, one display frame at width 1000, and the
 // ring's allocation at 48 and 192 kHz.
 
@@ -120,3 +122,4 @@ void allocateBuffersAtRate (benchmark::State& state)
 BENCHMARK (pushSamplesPerBlock)->Arg (2)->Arg (4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (renderFrameAtWidth1000)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (allocateBuffersAtRate)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
+} // namespace OscilloscopeBench

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace OversamplingBench
+{
 namespace
 {
 using KestraBench::blockSize;
@@ -143,3 +145,4 @@ const bool registered = []
     return true;
 }();
 } // namespace
+} // namespace OversamplingBench

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace PresetBrowserBench
+{
 // Rebuilding the preset browser's rows over 5,000 preset files in 50 folders.
 
 namespace
@@ -44,3 +46,4 @@ void browserRebuildOver5000Presets (benchmark::State& state)
 } // namespace
 
 BENCHMARK (browserRebuildOver5000Presets)->Unit (benchmark::kMillisecond);
+} // namespace PresetBrowserBench

@@ -2,6 +2,8 @@
 
 #include "common/ModuleTypeVocabulary.h"
 
+namespace RackMixBench
+{
 // The creator rack's mix of modules, called in series through the registry on 512-frame stereo
 // blocks at 48 kHz, every module at an active setting: 20 Gain, 1 Sample Delay, 1 Send, 2 Compressor,
 // 2 Limiter V2, 1 Vott, 3 EQ-kit modules, 1 Channel EQ, 1 Filter, 2 Clipper, 2 Saturator Mk2.
@@ -58,3 +60,4 @@ const std::vector<ModuleSetup> rackMix{
 
 const bool registered = KestraBench::registerChainBenchmark ("RackMix", rackMix);
 } // namespace
+} // namespace RackMixBench

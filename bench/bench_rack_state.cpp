@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace RackStateBench
+{
 // What a host's scan pays for the rack's state: restoring a ten-row tree of 36 modules with 40
 // macro assignments into a fresh rack, and writing it back.
 
@@ -91,3 +93,4 @@ void BM_RackRestoreAndWrite (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RackRestoreAndWrite)->Unit (benchmark::kMillisecond);
+} // namespace RackStateBench

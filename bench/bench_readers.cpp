@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace ReadersBench
+{
 // The slowest inputs the readers accept: blocks and documents at the caps of the binary and
 // XML checks, and a node state of as many parameter records as the caps allow. Each must read
 // in well under a second.
@@ -114,3 +116,4 @@ void restoreNodeState (benchmark::State& state)
 
 BENCHMARK (restoreNodeState)->Unit (benchmark::kMillisecond);
 } // namespace
+} // namespace ReadersBench

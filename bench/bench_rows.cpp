@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace RowsBench
+{
 // What a processor row costs around its modules: four Gain nodes called one after another against
 // the same nodes in a row at mix 1, with the mix ramping in every block, and with the row settled
 // into bypass; and a stage of three rows rendered with the worker threads against in series.
@@ -231,3 +233,4 @@ void StageOfThreeRows (benchmark::State& state)
 BENCHMARK (FourGainNodesDirectly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (RowAroundFourGainNodes)->Arg (0)->Arg (1)->Arg (2)->ArgName ("mode")->Unit (benchmark::kMicrosecond);
 BENCHMARK (StageOfThreeRows)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();
+} // namespace RowsBench

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace StylesheetBench
+{
 // Style lookups of 20 keys on each of 200 design nodes that name three classes each, without and
 // with inheritance, against the plain property reads of the same keys on the same nodes.
 
@@ -118,3 +120,4 @@ void plainPropertyReads (benchmark::State& benchState)
 BENCHMARK_CAPTURE (styleLookups, withoutInheritance, false)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (styleLookups, withInheritance, true)->Unit (benchmark::kMicrosecond);
 BENCHMARK (plainPropertyReads)->Unit (benchmark::kMicrosecond);
+} // namespace StylesheetBench

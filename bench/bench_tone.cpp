@@ -1,5 +1,7 @@
 #include "ModuleBench.h"
 
+namespace ToneBench
+{
 // Filter, Channel EQ, Clipper and Saturator Mk2 on a 512-sample stereo block at 48 kHz, steady and
 // while parameters ramp.
 
@@ -33,3 +35,4 @@ const bool registered[] = {
                              {{10, 12.0f, 6.0f}, {14, 3.0f, -3.0f}}),
 };
 } // namespace
+} // namespace ToneBench

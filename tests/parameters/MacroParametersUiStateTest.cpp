@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace MacroParametersUiStateTests
+{
 using Tessavon::FxRack::MacroParametersUi::State;
 
 namespace
@@ -147,3 +149,4 @@ TEST (MacroParametersUiStateTest, ChangesOfAnEarlierTreeAreIgnored)
     EXPECT_EQ (log, std::vector<juce::String> ({"panel page 6"}));
     state.removeListener (&recorder);
 }
+} // namespace MacroParametersUiStateTests

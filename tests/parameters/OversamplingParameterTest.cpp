@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace OversamplingParameterTests
+{
 using QZ::OversamplingParameter;
 using Tessavon::FxRack::ModuleEnableOversamplingParameter;
 
@@ -63,3 +65,4 @@ TEST (OversamplingParameterTest, TheEnableParameterIsOnAboveOneHalf)
     EXPECT_EQ (enable.getNumSteps(), 2);
     EXPECT_EQ (&enable.getNormalisableRange(), &ModuleEnableOversamplingParameter().getNormalisableRange());
 }
+} // namespace OversamplingParameterTests

@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+namespace EditorDesignTests
+{
 namespace
 {
 juce::ValueTree embeddedDesign()
@@ -347,3 +349,4 @@ TEST (EditorDesign, CarriesTheThreeFontsItNames)
                  });
 }
 } // namespace
+} // namespace EditorDesignTests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MetersDisplayLayoutTests
+{
 using QZ::Meters::Display;
 
 namespace
@@ -211,3 +213,4 @@ TEST (MetersDisplaySettings, ListenersHearRampTimeAndModeChangesOnly)
     meter.display->setMode (Display::Mode::peak);
     EXPECT_EQ (listener.calls, 2);
 }
+} // namespace MetersDisplayLayoutTests

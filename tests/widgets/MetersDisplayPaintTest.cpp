@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MetersDisplayPaintTests
+{
 using QZ::Meters::Display;
 
 namespace
@@ -229,3 +231,4 @@ TEST (MetersDisplayPaint, ScaleNumbersAreDrawnOnlyWithAScale)
     display.resized();
     EXPECT_EQ (bluePixels(), 0);
 }
+} // namespace MetersDisplayPaintTests

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace MetersLevelStateTests
+{
 using QZ::Meters::LevelState;
 
 namespace
@@ -239,3 +241,4 @@ TEST (MetersLevelStateTest, SettersReportWhetherTheyChangedAnything)
     EXPECT_TRUE (state.setRampTimeInSeconds (1.0));
     EXPECT_EQ (state.getShownLevelDb (0), -64.0f);
 }
+} // namespace MetersLevelStateTests

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace MetersProcessorTests
+{
 using QZ::Meters::LevelState;
 using QZ::Meters::Processor;
 
@@ -125,3 +127,4 @@ TEST (MetersProcessorTest, PushingAllocatesNothing)
     peakListener.state.tick (64, true);
     EXPECT_NEAR (peakListener.state.getShownLevelDb (63), -6.0206f, 1e-3);
 }
+} // namespace MetersProcessorTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace MetersValueBoxDisplayTests
+{
 using QZ::Meters::ValueBoxDisplay;
 
 namespace
@@ -119,3 +121,4 @@ TEST (MetersValueBoxDisplay, NoFrameWhenTheOutlineIsTransparent)
     r.readout->setColour (ValueBoxDisplay::outlineColourId, juce::Colours::transparentWhite);
     EXPECT_EQ (cornerAlpha(), 0);
 }
+} // namespace MetersValueBoxDisplayTests

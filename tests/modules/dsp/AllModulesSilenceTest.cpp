@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace AllModulesSilenceTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 
@@ -50,3 +52,4 @@ TEST (AllModules, EveryTypeTurnsSilenceIntoSilence)
         }
     }
 }
+} // namespace AllModulesSilenceTests

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace ChannelEqProcessorTests
+{
 using KestraTest::noise;
 using KestraTest::runOnBothChannels;
 using Tessavon::CppFx::ChannelEq::Processor;
@@ -182,3 +184,4 @@ TEST (ChannelEqProcessor, UnusableBlocksAndExtraChannelsAreLeftAlone)
     EXPECT_EQ (left, right);
     EXPECT_EQ (extra, input);
 }
+} // namespace ChannelEqProcessorTests

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ClipperProcessorTests
+{
 using Tessavon::CppFx::Clipper::Processor;
 
 namespace
@@ -179,3 +181,4 @@ TEST (ClipperProcessor, PostProcessClampsToTheCeilingOnlyAtFullMix)
         }
     }
 }
+} // namespace ClipperProcessorTests

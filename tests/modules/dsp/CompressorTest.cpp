@@ -10,6 +10,8 @@
 #include <cmath>
 #include <random>
 
+namespace CompressorTests
+{
 using KestraTest::ModuleTestHost;
 using Tessavon::CppFx::Compressor::GainComputer;
 
@@ -358,3 +360,4 @@ TEST (Compressor, DescribesItself)
     EXPECT_FALSE (module.getGainReductionOutputInfo (3, &output));
     EXPECT_EQ (module.getGainReductionOutputChannel (3), -1);
 }
+} // namespace CompressorTests

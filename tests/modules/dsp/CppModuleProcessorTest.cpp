@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace CppModuleProcessorTests
+{
 using Tessavon::CppModuleProcessor;
 using namespace Tessavon::CppFx;
 
@@ -253,3 +255,4 @@ TEST (CppModuleProcessor, TransportRecordDefaults)
     EXPECT_EQ (transport.frameRateType, 99);
     EXPECT_EQ (transport.flags, 0u);
 }
+} // namespace CppModuleProcessorTests

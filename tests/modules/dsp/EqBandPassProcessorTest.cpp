@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace EqBandPassProcessorTests
+{
 using namespace Tessavon;
 using namespace KestraTest::EqKit;
 using Index = Tessavon::CppFx::EqBandPass::Processor::ParameterIndex;
@@ -67,3 +69,4 @@ TEST (EqBandPassProcessor, MagnitudeIsAButterworthBandNormalisedAtTheCentre)
         }
     }
 }
+} // namespace EqBandPassProcessorTests

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+namespace EqKitModulesTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 using KestraTest::EqKit::apply;
@@ -440,3 +442,4 @@ TEST (EqKitModules, OutputDoesNotDependOnTheBlockSize)
         EXPECT_EQ (outputs[0], outputs[1]);
     }
 }
+} // namespace EqKitModulesTests

@@ -7,6 +7,8 @@
 
 #include <complex>
 
+namespace EqLowCutProcessorTests
+{
 using namespace Tessavon;
 using namespace KestraTest::EqKit;
 using Index = Tessavon::CppFx::EqLowCut::Processor::ParameterIndex;
@@ -126,3 +128,4 @@ TEST (EqLowCutProcessor, FlushesDenormalsOnlyWhileProcessing)
         EXPECT_FALSE (isFlushing());
     }
 }
+} // namespace EqLowCutProcessorTests

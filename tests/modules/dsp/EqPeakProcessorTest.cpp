@@ -7,6 +7,8 @@
 
 #include <complex>
 
+namespace EqPeakProcessorTests
+{
 using namespace Tessavon;
 using namespace KestraTest::EqKit;
 using Index = Tessavon::CppFx::EqPeak::Processor::ParameterIndex;
@@ -119,3 +121,4 @@ TEST (EqPeakProcessor, StaysBoundedWhenMovedToHalfTheRate)
     for (size_t i = 1000; i < input.size(); ++i)
         ASSERT_NEAR (left[i], input[i], 1.0e-9) << "sample " << i;
 }
+} // namespace EqPeakProcessorTests

@@ -8,6 +8,8 @@
 #include <complex>
 #include <utility>
 
+namespace EqShelfProcessorTests
+{
 using namespace Tessavon;
 using namespace KestraTest::EqKit;
 using Shelf = Tessavon::CppFx::EqKit::ShelfEqualiser;
@@ -211,3 +213,4 @@ TEST (EqShelfProcessors, ValuesSetBeforePrepareApplyAtOnce)
         EXPECT_EQ (impulseResponse (*createPrepared (typeId, settings, 48000.0), 0), impulseResponse (*glided, 0));
     }
 }
+} // namespace EqShelfProcessorTests

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FastPathTests
+{
 using namespace KestraTest;
 
 // Each module's fast path against its plain reference, at two rates, through random parameter
@@ -68,3 +70,4 @@ TEST (FastPath, ChannelEqMatchesThePlainReference)
         compareWithReference ("vx_cppfx_channelEq", reference, rate);
     }
 }
+} // namespace FastPathTests

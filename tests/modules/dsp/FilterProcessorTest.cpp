@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace FilterProcessorTests
+{
 using namespace Tessavon::CppFx;
 using Filter::Processor;
 using Filter::Shape;
@@ -259,3 +261,4 @@ TEST (FilterProcessor, UnusableBlocksAndExtraChannelsAreLeftAlone)
     runOnBothChannels (reference, input);
     EXPECT_EQ (runOnBothChannels (filter, input), runOnBothChannels (reference, input));
 }
+} // namespace FilterProcessorTests

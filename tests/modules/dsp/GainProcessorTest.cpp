@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace GainProcessorTests
+{
 using KestraTest::ModuleTestHost;
 using namespace Tessavon::CppFx;
 
@@ -197,3 +199,4 @@ TEST (GainModule, ProcessesEveryChannelAndSkipsNullOnes)
     gain.process (channels, 3, 0);
     EXPECT_EQ (buffer.getSample (0, 0), factor);
 }
+} // namespace GainProcessorTests

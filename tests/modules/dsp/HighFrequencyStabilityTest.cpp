@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+namespace HighFrequencyStabilityTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 
@@ -66,3 +68,4 @@ TEST (HighFrequencySettings, StayBoundedAtLowRates)
             }
     }
 }
+} // namespace HighFrequencyStabilityTests

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+namespace LimiterV2Tests
+{
 using KestraTest::ModuleTestHost;
 
 namespace
@@ -336,3 +338,4 @@ TEST (LimiterV2, DescribesItself)
     EXPECT_EQ (descriptor.gainReductionOutputs[0].channel, 2);
     EXPECT_EQ (module.getGainReductionOutputChannel (1), -1);
 }
+} // namespace LimiterV2Tests

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+namespace ModuleHelpersTests
+{
 using namespace Tessavon::CppFx;
 
 TEST (ModuleMath, RoundingModes)
@@ -130,3 +132,4 @@ TEST (ParameterSpec, FillsRecordFromTableRow)
     EXPECT_STREQ (info->id, "");
     EXPECT_FALSE (fillParameterInfo (table, 0, nullptr));
 }
+} // namespace ModuleHelpersTests

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace ModuleRegistryTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 
@@ -291,3 +293,4 @@ TEST (ModuleRegistry, DescriptorsMatchTheRegistryTable)
         EXPECT_EQ (module->getNumParameters(), row.numParameters);
     }
 }
+} // namespace ModuleRegistryTests

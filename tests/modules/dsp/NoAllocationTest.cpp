@@ -7,6 +7,8 @@
 #include <memory>
 #include <thread>
 
+namespace NoAllocationTests
+{
 using namespace Tessavon::CppFx;
 
 // Once prepared, every registered module processes, takes parameter changes and post-processes
@@ -94,3 +96,4 @@ TEST (ModulesRealtime, AllocationCounterSeesTheCAllocationFunctionsAndBufferGrow
     buffer.setSize (2, 8192, false, false, true);
     EXPECT_GE (counter.getCount(), 4);
 }
+} // namespace NoAllocationTests

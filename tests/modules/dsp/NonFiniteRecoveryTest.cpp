@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace NonFiniteRecoveryTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 
@@ -156,3 +158,4 @@ TEST (NonFiniteRecovery, EveryModuleRecoversWithinOneBlock)
                 }
     }
 }
+} // namespace NonFiniteRecoveryTests

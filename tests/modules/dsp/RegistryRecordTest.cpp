@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace RegistryRecordTests
+{
 using Tessavon::CppFx::RegistryRecord;
 
 TEST (RegistryRecord, MakesDrawablesOnlyFromUsableSvgText)
@@ -29,3 +31,4 @@ TEST (RegistryRecord, MakesDrawablesOnlyFromUsableSvgText)
     const RegistryRecord malformed ("System", broken, 10, broken, 10);
     EXPECT_EQ (malformed.getIcon(), nullptr);
 }
+} // namespace RegistryRecordTests

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+namespace SampleDelayProcessorTests
+{
 using namespace Tessavon::CppFx;
 using SampleDelay::Processor;
 
@@ -243,3 +245,4 @@ TEST (SampleDelayModule, UnpreparedOrInvalidBlocksPassUnchanged)
     module.process (nullptr, 2, 2);
     EXPECT_EQ (right[1], 4.0);
 }
+} // namespace SampleDelayProcessorTests

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SaturatorMk2CircuitsTests
+{
 using namespace Tessavon::CppFx::SaturatorMk2;
 using Tessavon::CppFx::BiquadCoefficients;
 using Tessavon::CppFx::TransposedBiquad;
@@ -182,3 +184,4 @@ TEST (SaturatorMk2FilterDesigns, CacheRedesignsOnlyWhenAnInputMoves)
     coefficients.invalidate();
     EXPECT_TRUE (coefficients.update (inputs, 96000.0));
 }
+} // namespace SaturatorMk2CircuitsTests

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace SaturatorMk2ProcessorTests
+{
 using namespace Tessavon::CppFx::SaturatorMk2;
 
 using KestraTest::noise;
@@ -174,3 +176,4 @@ TEST (SaturatorMk2Processor, OneChannelWritesOnlyChannelZero)
     EXPECT_EQ (left, runOnBothChannels (stereo, input));
     EXPECT_EQ (right, input);
 }
+} // namespace SaturatorMk2ProcessorTests

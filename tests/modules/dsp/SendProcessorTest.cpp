@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+namespace SendProcessorTests
+{
 using namespace Tessavon::CppFx;
 using Send::Processor;
 
@@ -205,3 +207,4 @@ TEST (SendModule, InvalidBlocksAreLeftAlone)
     module.process (channels, 3, 0);
     EXPECT_EQ (send[0], 9.0);
 }
+} // namespace SendProcessorTests

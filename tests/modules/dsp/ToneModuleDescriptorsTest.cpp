@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ToneModuleDescriptorsTests
+{
 using namespace Tessavon;
 using namespace Tessavon::CppFx;
 
@@ -135,3 +137,4 @@ TEST (ToneModuleDescriptors, ListChoicesAndTheirPanelGroups)
         }
     }
 }
+} // namespace ToneModuleDescriptorsTests

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace VectorMathTests
+{
 using namespace Tessavon::CppFx;
 
 namespace
@@ -96,3 +98,4 @@ TEST (VectorMath, MatchesTheScalarFormulas)
             expectClose (inPlace[i], c.reference (c.values[i]), c.values[i]);
     }
 }
+} // namespace VectorMathTests

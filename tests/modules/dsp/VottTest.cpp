@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+namespace VottTests
+{
 using KestraTest::ModuleTestHost;
 using Tessavon::CppFx::Vott::DynamicsUnit;
 using Tessavon::CppFx::Vott::Processor;
@@ -323,3 +325,4 @@ TEST (Vott, DescribesItself)
     EXPECT_STREQ (info->id, "vott/highOutputGain");
     EXPECT_FALSE (module.getParameterInfo (17, info.get()));
 }
+} // namespace VottTests

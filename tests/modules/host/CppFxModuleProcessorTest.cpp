@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace CppFxModuleProcessorTests
+{
 using KestraTest::FakeMeter;
 using KestraTest::FakeRow;
 using KestraTest::makeSineBlock;
@@ -621,3 +623,4 @@ TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
 
     EXPECT_EQ (meter->lastBlock, std::vector<double>{1.0});
 }
+} // namespace CppFxModuleProcessorTests

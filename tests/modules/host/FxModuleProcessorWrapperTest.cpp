@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+namespace FxModuleProcessorWrapperTests
+{
 namespace
 {
 using KestraTest::TestModuleNode;
@@ -168,3 +170,4 @@ TEST (FxModuleProcessorWrapper, DelayChangesFromAnotherThreadWaitForTheBlockInPr
     EXPECT_EQ (node->getReportedLatency(), (199 * 7919) % 96000);
 }
 } // namespace
+} // namespace FxModuleProcessorWrapperTests

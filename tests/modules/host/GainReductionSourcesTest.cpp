@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace GainReductionSourcesTests
+{
 namespace
 {
 namespace ModuleTypes = Tessavon::ModuleTypes;
@@ -238,3 +240,4 @@ TEST (RackTraversal, FindsNodesAndDisabledRows)
     EXPECT_TRUE (gain.isDisabled());
 }
 } // namespace
+} // namespace GainReductionSourcesTests

@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+namespace ModuleParameterForwardingTests
+{
 namespace
 {
 using KestraTest::FakeMeter;
@@ -195,3 +197,4 @@ TEST (ModuleParameterForwarding, ParametersSetFromAnotherThreadWhileProcessingAl
     EXPECT_NEAR (runConstant (node, 40, 64), 0.5 * std::pow (10.0, -20.0 / 20.0), 1.0e-6);
 }
 } // namespace
+} // namespace ModuleParameterForwardingTests

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace ModuleParameterLinksTests
+{
 namespace
 {
 using Tessavon::FxRack::ModuleParameterLinks;
@@ -236,3 +238,4 @@ TEST (ModuleParameterLinks, ChangesFromAnotherThreadReachTheProcessingThreadOnce
         EXPECT_EQ (lastSeen[(size_t) i], (float) changesPerParameter) << i;
 }
 } // namespace
+} // namespace ModuleParameterLinksTests

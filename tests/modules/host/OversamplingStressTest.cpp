@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace OversamplingStressTests
+{
 namespace ModuleTypes = Tessavon::ModuleTypes;
 using KestraTest::TestModuleNode;
 
@@ -165,3 +167,4 @@ TEST (OversamplingStress, SwitchesBuildsAndNodeLifetimesWhileBlocksRun)
                 ASSERT_TRUE (std::isfinite (block.getSample (ch, i)));
     }
 }
+} // namespace OversamplingStressTests

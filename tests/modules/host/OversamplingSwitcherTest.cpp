@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace OversamplingSwitcherTests
+{
 using QZ::OversamplingParameter;
 using QZ::OversamplingProcessor;
 using QZ::OversamplingSwitcher;
@@ -443,3 +445,4 @@ TEST (OversamplingUpdaterThread, EndsWithTheLastSwitcherAndStartsWithTheNext)
         EXPECT_EQ (OversamplingSwitcher::UpdaterThread::findExisting(), nullptr);
     }
 }
+} // namespace OversamplingSwitcherTests

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace LatencyMeasuredTests
+{
 using namespace Tessavon;
 using namespace Tessavon::FxRack;
 
@@ -140,3 +142,4 @@ TEST (LatencyMeasuredTest, ALookaheadMovedWhilePlayingIsReportedAsItIsHeard)
         EXPECT_EQ (measurePeakLag (rack, 8192), reported) << lookahead;
     }
 }
+} // namespace LatencyMeasuredTests

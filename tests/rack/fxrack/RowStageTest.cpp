@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace RowStageTests
+{
 using namespace Tessavon::FxRack;
 using KestraTest::TestFront;
 using KestraTest::TestRack;
@@ -186,3 +188,4 @@ TEST (RowStage, ARowThatTakesASendLeavesTheWorkers)
     render (rack, 8);
     EXPECT_NE (second.lastThread.load(), nullptr);
 }
+} // namespace RowStageTests

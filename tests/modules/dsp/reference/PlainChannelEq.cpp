@@ -7,7 +7,7 @@
 
 namespace KestraTest
 {
-using Tessavon::CppFx::ChannelEq::Processor;
+using ChannelEqProcessor = Tessavon::CppFx::ChannelEq::Processor;
 
 void PlainChannelEq::prepare (double sampleRate, int)
 {
@@ -15,8 +15,9 @@ void PlainChannelEq::prepare (double sampleRate, int)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto isFrequency = i == Processor::highpass || i == Processor::lowShelfHz || i == Processor::lowMidHz
-                                 || i == Processor::highMidHz || i == Processor::highShelfHz;
+        const auto isFrequency = i == ChannelEqProcessor::highpass || i == ChannelEqProcessor::lowShelfHz
+                                 || i == ChannelEqProcessor::lowMidHz || i == ChannelEqProcessor::highMidHz
+                                 || i == ChannelEqProcessor::highShelfHz;
         smoothers[(size_t) i].reset ((int) std::floor ((isFrequency ? 0.03 : 0.01) * rate));
         smoothers[(size_t) i].setCurrentAndTargetValue (values[(size_t) i]);
     }
@@ -28,7 +29,7 @@ void PlainChannelEq::prepare (double sampleRate, int)
 
 void PlainChannelEq::setParameter (int index, double value)
 {
-    values[(size_t) index] = index == Processor::highpass ? std::clamp (value, 24.0, 400.0) : value;
+    values[(size_t) index] = index == ChannelEqProcessor::highpass ? std::clamp (value, 24.0, 400.0) : value;
 }
 
 void PlainChannelEq::process (double** channels, int, int numSamples)
@@ -46,7 +47,7 @@ void PlainChannelEq::process (double** channels, int, int numSamples)
             current[(size_t) i] = smoothers[(size_t) i].getCurrentValue();
         }
 
-        const auto weight = std::clamp (current[Processor::highpassPower], 0.0, 1.0);
+        const auto weight = std::clamp (current[ChannelEqProcessor::highpassPower], 0.0, 1.0);
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -55,7 +56,7 @@ void PlainChannelEq::process (double** channels, int, int numSamples)
 
             for (int s = 0; s < 5; ++s)
             {
-                const auto c = Processor::designSection (s, current, rate);
+                const auto c = ChannelEqProcessor::designSection (s, current, rate);
                 auto& h = histories[ch][s];
                 const auto in = y;
                 const auto out = c.b0 * in + c.b1 * h.x1 + c.b2 * h.x2 - c.a1 * h.y1 - c.a2 * h.y2;

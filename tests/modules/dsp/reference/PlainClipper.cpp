@@ -7,14 +7,6 @@ namespace KestraTest
 {
 namespace
 {
-enum
-{
-    mix,
-    ceiling,
-    shape,
-    pushDb
-};
-
 double clip (double v, double k)
 {
     const auto q = v < -k ? -k : std::min (k, v);

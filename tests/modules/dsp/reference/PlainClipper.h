@@ -17,6 +17,15 @@ public:
     double getGainReduction (int) const override { return published; }
 
 private:
+    /** The module's parameter indices. */
+    enum Parameter
+    {
+        mix,
+        ceiling,
+        shape,
+        pushDb
+    };
+
     double values[4] = {100.0, 0.0, 50.0, 0.0};
     double rate = 44100.0, meter = 0.0, published = 0.0;
     compat::LinearSmoothedValue<double> push;

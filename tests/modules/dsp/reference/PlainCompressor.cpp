@@ -9,22 +9,6 @@ namespace KestraTest
 {
 namespace
 {
-enum
-{
-    mode,
-    mix,
-    outputGain,
-    inputGain,
-    lookahead,
-    releaseMs,
-    attackMs,
-    threshold,
-    knee,
-    ratio,
-    sidechain,
-    link
-};
-
 double lengthOf (double samples)
 {
     return samples > 1.0 ? samples : 1.0;

@@ -18,6 +18,23 @@ public:
     double getGainReduction (int output) const override { return published[output]; }
 
 private:
+    /** The module's parameter indices. */
+    enum Parameter
+    {
+        mode,
+        mix,
+        outputGain,
+        inputGain,
+        lookahead,
+        releaseMs,
+        attackMs,
+        threshold,
+        knee,
+        ratio,
+        sidechain,
+        link
+    };
+
     struct Ramp
     {
         double current = 0.0, lastTarget = 0.0, step = 0.0;

@@ -9,18 +9,6 @@ namespace KestraTest
 {
 namespace
 {
-enum
-{
-    lookaheadMs,
-    inputGainDb,
-    releaseMs,
-    ceilingDb,
-    punch,
-    holdMs,
-    reactivity,
-    mode
-};
-
 int maximumDelay (double rate)
 {
     return std::max (1, (int) std::ceil (0.02 * rate) + 8);

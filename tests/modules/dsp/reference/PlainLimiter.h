@@ -17,6 +17,19 @@ public:
     double getGainReduction (int) const override { return published; }
 
 private:
+    /** The module's parameter indices. */
+    enum Parameter
+    {
+        lookaheadMs,
+        inputGainDb,
+        releaseMs,
+        ceilingDb,
+        punch,
+        holdMs,
+        reactivity,
+        mode
+    };
+
     struct Ramp
     {
         double rate = 44100.0, current = 0.0, target = 0.0, step = 0.0;

@@ -9,31 +9,6 @@ namespace KestraTest
 {
 namespace
 {
-enum
-{
-    dcFilter,
-    showTab,
-    gainCompensation,
-    mix,
-    preLpPower,
-    preHpPower,
-    preHighpass,
-    preLowpass,
-    circuit,
-    even,
-    drive,
-    output,
-    peqLowFrequency,
-    peqHighFrequency,
-    peqLowGain,
-    peqHighGain,
-    peqHighQ,
-    peqLowQ,
-    focusFrequency,
-    focusAmount,
-    focusWidth
-};
-
 double unit (double v)
 {
     return std::clamp (v, 0.0, 1.0);

@@ -19,6 +19,32 @@ public:
     void process (double** channels, int numChannels, int numSamples) override;
 
 private:
+    /** The module's parameter indices. */
+    enum Parameter
+    {
+        dcFilter,
+        showTab,
+        gainCompensation,
+        mix,
+        preLpPower,
+        preHpPower,
+        preHighpass,
+        preLowpass,
+        circuit,
+        even,
+        drive,
+        output,
+        peqLowFrequency,
+        peqHighFrequency,
+        peqLowGain,
+        peqHighGain,
+        peqHighQ,
+        peqLowQ,
+        focusFrequency,
+        focusAmount,
+        focusWidth
+    };
+
     struct Channel
     {
         Tessavon::CppFx::SaturatorMk2::OnePole lowpass, highpass;

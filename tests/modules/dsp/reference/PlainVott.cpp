@@ -12,13 +12,13 @@ namespace KestraTest
 namespace
 {
 using Tessavon::CppFx::Vott::DynamicsUnit;
-using Tessavon::CppFx::Vott::Processor;
+using VottProcessor = Tessavon::CppFx::Vott::Processor;
 
 constexpr int smoothedParameters[] = {0, 1, 2, 11, 12, 13, 14, 15, 16};
 
 double grid (double x, double lo, double hi, double steps)
 {
-    return Processor::snapToGrid (x, lo, hi, steps);
+    return VottProcessor::snapToGrid (x, lo, hi, steps);
 }
 } // namespace
 
