@@ -1,5 +1,25 @@
 # Helpers that give every code folder one static library and every test folder one executable.
 
+# Unity builds compile a target's sources in batches, so that JUCE's headers are parsed once per
+# batch instead of once per file. Files of one target therefore must not give two file-local
+# definitions (anonymous namespace or static) the same name.
+option(KESTRA_UNITY_BUILD "Compile each of our targets in batches of source files" ON)
+set(KESTRA_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch")
+
+# kestra_unity_build(<targets>...) compiles the targets in unity batches when the option is on.
+function(kestra_unity_build)
+    if(NOT KESTRA_UNITY_BUILD)
+        return()
+    endif()
+    foreach(_target IN LISTS ARGN)
+        set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTRA_UNITY_BATCH_SIZE})
+        # A file of a batch is not the main file, so gcc takes its anonymous types for a header's.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${_target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endforeach()
+endfunction()
+
 # kestra_add_library(<target> <folder> [EXCLUDE <regex>] [DEPENDS <targets>...])
 # Collects the sources of the folder (sub-folders excluded). A folder with no sources
 # yet gives an interface library so that dependants can already name it.
@@ -22,6 +42,7 @@ function(kestra_add_library target folder)
     target_link_libraries(${target} PUBLIC juce_static ${ARG_DEPENDS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    kestra_unity_build(${target})
 endfunction()
 
 # Test sources of the given folders under tests/, recursively, leaving out sub-folders that
@@ -47,6 +68,7 @@ function(_kestra_test_executable name)
     add_executable(tests_${name} ${_sources})
     target_link_libraries(tests_${name} PRIVATE kestra_test_support ${ARG_LIBS})
     target_compile_options(tests_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    kestra_unity_build(tests_${name})
 endfunction()
 
 # kestra_add_test_suite(<name> FOLDERS <folders...> LIBS <targets>...)
