@@ -205,21 +205,6 @@ void clearMapping (MappableNonModuleParameterBase& parameter)
     parameter.notifyMappingListeners();
 }
 
-/** The parameter of the processor with the id that is also a parameter of no module, or null. */
-juce::RangedAudioParameter* findMappableParameter (juce::AudioProcessor& processor, const juce::String& parameterId)
-{
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-
-        if (ranged != nullptr && dynamic_cast<MappableNonModuleParameterBase*> (parameter) != nullptr
-            && ranged->getParameterID() == parameterId)
-            return ranged;
-    }
-
-    return nullptr;
-}
-
 juce::RangedAudioParameter* findRangedParameter (juce::AudioProcessor& processor, const juce::String& parameterId)
 {
     for (auto* parameter : processor.getParameters())
@@ -228,6 +213,13 @@ juce::RangedAudioParameter* findRangedParameter (juce::AudioProcessor& processor
             return ranged;
 
     return nullptr;
+}
+
+/** The parameter of the processor with the id that is also a parameter of no module, or null. */
+juce::RangedAudioParameter* findMappableParameter (juce::AudioProcessor& processor, const juce::String& parameterId)
+{
+    auto* ranged = findRangedParameter (processor, parameterId);
+    return dynamic_cast<MappableNonModuleParameterBase*> (ranged) != nullptr ? ranged : nullptr;
 }
 
 /** Tells the macro's listeners about its assignments and pushes its value through them again. */
