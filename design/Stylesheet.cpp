@@ -19,17 +19,6 @@ constexpr juce::Range<int> allSizes{0, unlimited};
 const juce::String transparentPrefix{"transparent"};
 const juce::String colourMarker{"color"};
 
-juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type, juce::UndoManager* undo)
-{
-    auto child = parent.getChildWithName (type);
-    if (!child.isValid())
-    {
-        child = juce::ValueTree (type);
-        parent.appendChild (child, undo);
-    }
-    return child;
-}
-
 // Narrows the valid range around `size` so that a rule [lo, hi) keeps its outcome inside it.
 void narrow (juce::Range<int>& valid, int size, juce::Range<int> rule)
 {
@@ -124,7 +113,7 @@ void Stylesheet::setStyle()
     if (guiTree.isValid())
     {
         auto* undo = builder.getUndoManager();
-        auto styles = getOrAppendChild (guiTree, Ids::styles, undo);
+        auto styles = guiTree.getOrCreateChildWithName (Ids::styles, undo);
 
         if (styles.getNumChildren() == 0)
             styles.appendChild (createDefaultStyle(), undo);
@@ -152,7 +141,7 @@ void Stylesheet::updateCurrentPalette()
         return;
 
     auto* undo = builder.getUndoManager();
-    auto palettes = getOrAppendChild (currentStyle, Ids::palettes, undo);
+    auto palettes = currentStyle.getOrCreateChildWithName (Ids::palettes, undo);
 
     if (palettes.getNumChildren() == 0)
         palettes.appendChild (juce::ValueTree ("default"), undo);
