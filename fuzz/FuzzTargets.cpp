@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTargets.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,5 +37,10 @@ void require (bool condition, const char* promise)
 
     std::fprintf (stderr, "broken promise: %s\n", promise);
     std::abort();
+}
+
+bool isUnit (float value)
+{
+    return std::isfinite (value) && value >= 0.0f && value <= 1.0f;
 }
 } // namespace Tessavon::Fuzz

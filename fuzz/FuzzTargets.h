@@ -28,6 +28,9 @@ const Target* findTarget (std::string_view name);
 /** Stops the program with a message when a promise is broken. */
 void require (bool condition, const char* promise);
 
+/** Whether a normalised value is finite and within 0 to 1. */
+bool isUnit (float value);
+
 // The targets: a preset file's bytes, an XML preset's text, a host state block, a module node's
 // state block (its first byte picks the module type), a macro's saved node with its assignment, a
 // catalogue tree, and the product manifest's text.

@@ -11,11 +11,6 @@ namespace Tessavon::Fuzz
 {
 namespace
 {
-bool isUnit (float value)
-{
-    return std::isfinite (value) && value >= 0.0f && value <= 1.0f;
-}
-
 /** Targets of several kinds of range, picked by the input. */
 std::unique_ptr<juce::AudioParameterFloat> makeTarget (int kind)
 {

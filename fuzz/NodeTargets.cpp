@@ -5,6 +5,7 @@
 #include "modules/host/CppFxModuleProcessor.h"
 #include "modules/host/OversamplingSwitcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -15,15 +16,9 @@ namespace
 {
 bool allParametersInRange (const juce::AudioProcessor& processor)
 {
-    for (const auto* parameter : processor.getParameters())
-    {
-        const auto value = parameter->getValue();
-
-        if (!std::isfinite (value) || value < 0.0f || value > 1.0f)
-            return false;
-    }
-
-    return true;
+    const auto& parameters = processor.getParameters();
+    return std::all_of (parameters.begin(), parameters.end(),
+                        [] (const auto* parameter) { return isUnit (parameter->getValue()); });
 }
 } // namespace
 
