@@ -76,7 +76,21 @@ std::unique_ptr<MacroAssignableParameter>
 GainMacroParameter::createAssignableParameter (juce::RangedAudioParameter* target,
                                                juce::AudioProcessor* targetProcessor, bool startAtCurrentValue)
 {
-    return std::make_unique<GainMacroAssignableParameter> (this, target, targetProcessor, startAtCurrentValue);
+    auto assignment =
+        std::make_unique<GainMacroAssignableParameter> (this, target, targetProcessor, startAtCurrentValue);
+
+    if (target != nullptr && target == gainStageBeingAssigned)
+        assignment->setGainMappingMode (GainMacroAssignableParameter::copyDecibels);
+
+    return assignment;
+}
+
+MacroAssignableParameter* GainMacroParameter::assignToGainStage (juce::RangedAudioParameter& stageGain,
+                                                                 juce::AudioProcessor& stage)
+{
+    // The assignment pushes the macro's value as it is made, before the caller could switch it.
+    const juce::ScopedValueSetter<juce::RangedAudioParameter*> copying (gainStageBeingAssigned, &stageGain);
+    return addAssignedParameter (&stageGain, &stage);
 }
 
 void GainMacroParameter::valueChanged (juce::Value& value)

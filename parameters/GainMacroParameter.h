@@ -47,6 +47,11 @@ public:
                                                                          juce::AudioProcessor* targetProcessor,
                                                                          bool startAtCurrentValue) override;
 
+    /** Assigns the macro to a gain stage's gain, which copies the macro's decibels from the
+        assignment's first push on: a stage that is playing never hears the mapped value. Null
+        when the macro refuses the target (message thread). */
+    MacroAssignableParameter* assignToGainStage (juce::RangedAudioParameter& stageGain, juce::AudioProcessor& stage);
+
     void valueChanged (juce::Value& value) override;
 
     /** Stores the value, then tells the link listener. */
@@ -78,6 +83,7 @@ protected:
 
 private:
     const int gainKind;
+    juce::RangedAudioParameter* gainStageBeingAssigned = nullptr;
     std::atomic<bool> linkedFlag{false};
     std::atomic<LinkListener*> linkListener{nullptr};
     RealtimeReadGate linkGate;

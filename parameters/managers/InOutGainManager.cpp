@@ -1,7 +1,6 @@
 #include "parameters/managers/InOutGainManager.h"
 
 #include "modules/host/FxModuleProcessorWrapper.h"
-#include "parameters/GainMacroAssignableParameter.h"
 #include "parameters/InputGainMacroParameter.h"
 #include "parameters/MacroSettingsState.h"
 #include "parameters/OutputGainMacroParameter.h"
@@ -180,16 +179,8 @@ void InOutGainManager::assignToGainStage (GainMacroParameter& macro, FxModulePro
     if (node == nullptr)
         return;
 
-    auto* gain = dynamic_cast<juce::RangedAudioParameter*> (node->getParameterById (gainParameterId));
-    auto* assignment =
-        dynamic_cast<GainMacroAssignableParameter*> (macro.addAssignedParameter (gain, &node->getAudioProcessor()));
-
-    if (assignment == nullptr)
-        return;
-
-    // Made in the mapping mode; push again now that the stage copies the decibels.
-    assignment->setGainMappingMode (GainMacroAssignableParameter::copyDecibels);
-    macro.parameterValueChanged (-1, macro.getValue());
+    if (auto* gain = dynamic_cast<juce::RangedAudioParameter*> (node->getParameterById (gainParameterId)))
+        macro.assignToGainStage (*gain, node->getAudioProcessor());
 }
 
 void InOutGainManager::writeState (juce::ValueTree& inOutGainNode) const

@@ -13,7 +13,6 @@
 namespace Tessavon::FxRack
 {
 class FxModuleProcessorWrapper;
-class GainMacroAssignableParameter;
 
 /** The rack's two gain stages, before and after its rows, with the input and output gain macros
     that drive them and the link that mirrors one gain around a centre when the other moves.

@@ -251,6 +251,40 @@ TEST_F (InOutGainManagerTest, LaterRestoresReadIntoTheSameGainMacros)
     EXPECT_TRUE (output().getAddedToPluginValue().getValue().isVoid());
 }
 
+TEST_F (InOutGainManagerTest, TheRestoreThatMakesTheGainMacrosSetsThePlayingStagesOnlyToTheirDecibels)
+{
+    // Every value a stage's gain takes is heard by a rack that plays meanwhile.
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        juce::RangedAudioParameter* gain = nullptr;
+        std::vector<float> decibels;
+
+        void parameterValueChanged (int, float value) override { decibels.push_back (gain->convertFrom0to1 (value)); }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    Recorder recorders[2];
+    FxModuleProcessorWrapper* const stages[] = {manager->getInputGainNode(), manager->getOutputGainNode()};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        recorders[i].gain =
+            dynamic_cast<juce::RangedAudioParameter*> (stages[i]->getNode()->getParameterById ("gain/gain"));
+        recorders[i].gain->addListener (&recorders[i]);
+    }
+
+    manager->restoreState (makeGainNode (false));
+
+    for (auto& recorder : recorders)
+    {
+        recorder.gain->removeListener (&recorder);
+        EXPECT_FALSE (recorder.decibels.empty());
+
+        for (const auto decibels : recorder.decibels)
+            EXPECT_NEAR (decibels, 0.0f, 0.006f);
+    }
+}
+
 TEST_F (InOutGainManagerTest, ResetRangeRestoresTheGainScaleAndUnlinks)
 {
     linkAt (3.0f, -3.0f);
