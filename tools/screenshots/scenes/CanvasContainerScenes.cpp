@@ -1,24 +1,28 @@
 // Canvas containers: nested containers laid out by position and as flex boxes, a tabbed container,
 // an item group spread among its container's children, and the warnings of items whose parameter
-// is missing. Each scene builds a small canvas design with the canvas builder and shows it.
+// is missing. Each scene builds a small canvas design with the canvas builder and shows it in the
+// canvas look, as the plug-in's editor does.
 
 #include "SceneRegistry.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/CanvasState.h"
 #include "common/SilentProcessor.h"
 
-namespace
+namespace CanvasContainerScenes
 {
 using Tessavon::SilentProcessor;
 
-/** A processor with one float parameter that items can bind to. */
-class OneParameterProcessor : public SilentProcessor
+/** A processor with a float, a switch and a choice parameter that items can bind to. */
+class SceneProcessor : public SilentProcessor
 {
 public:
-    OneParameterProcessor()
+    SceneProcessor()
     {
         addParameter (new juce::AudioParameterFloat (juce::ParameterID{"gain", 1}, "Gain",
                                                      juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f));
+        addParameter (new juce::AudioParameterBool (juce::ParameterID{"on", 1}, "On", true));
+        addParameter (new juce::AudioParameterChoice (juce::ParameterID{"mode", 1}, "Mode",
+                                                      juce::StringArray{"Soft", "Hard", "Warm"}, 1));
     }
 };
 
@@ -30,8 +34,10 @@ public:
 
     CanvasScene (int width, int height, const Fill& fill)
     {
+        state.setParameterFilter ({}); // every parameter, not only the rack's macros
         state.updateParameterMap();
         builder = Tessavon::Pellomir::CanvasBuilder::create (state);
+        setLookAndFeel (builder->getLookAndFeel());
 
         auto root = builder->getGuiRootNode();
         root.setProperty ("background-color", "ff26282c", nullptr);
@@ -49,6 +55,7 @@ public:
 
     ~CanvasScene() override
     {
+        setLookAndFeel (nullptr);
         builder->setParentComponent (nullptr);
         builder.reset();
     }
@@ -69,7 +76,7 @@ public:
     }
 
 private:
-    OneParameterProcessor processor;
+    SceneProcessor processor;
     Tessavon::Pellomir::CanvasState state{processor, {}};
     std::unique_ptr<Tessavon::Pellomir::CanvasBuilder> builder;
 };
@@ -99,7 +106,7 @@ const KestraTools::SceneRegistration nestedContainers{
                 auto outer =
                     CanvasScene::add (root, "View", {10, 10, 460, 280}, with (panel, {{"caption", "Contents"}}));
                 CanvasScene::add (outer, "Slider", {10, 10, 120, 120}, {{"parameter", "gain"}});
-                CanvasScene::add (outer, "Button", {0, 10, 80, 30}, {{"pos-x", "50%"}, {"parameter", "gain"}});
+                CanvasScene::add (outer, "Button", {0, 10, 80, 30}, {{"pos-x", "50%"}, {"parameter", "on"}});
 
                 auto row = CanvasScene::add (
                     outer, "View", {10, 140, 430, 100},
@@ -146,11 +153,12 @@ const KestraTools::SceneRegistration groupsAndWarnings{
                 auto box = CanvasScene::add (root, "View", {10, 10, 400, 220}, with (panel, {{"caption", "Group"}}));
                 auto group = CanvasScene::add (box, "ItemGroup", {}, {{"parameter", "gain"}});
                 CanvasScene::add (group, "Slider", {10, 10, 100, 100}, {{"parameter", "gain"}});
-                CanvasScene::add (group, "Button", {10, 120, 100, 30}, {{"parameter", "gain"}});
+                CanvasScene::add (group, "Button", {10, 120, 100, 30}, {{"parameter", "on"}});
+                CanvasScene::add (box, "List", {10, 160, 100, 30}, {{"parameter", "mode"}});
 
+                // A parameter that does not exist, and one of the wrong kind for a button.
                 CanvasScene::add (box, "Slider", {130, 10, 100, 100}, {{"parameter", "noSuchParameter"}});
                 CanvasScene::add (box, "Button", {250, 10, 120, 40}, {{"parameter", "gain"}});
-                CanvasScene::add (box, "List", {130, 120, 120, 30}, {{"parameter", "gain"}});
             });
     }};
-} // namespace
+} // namespace CanvasContainerScenes
