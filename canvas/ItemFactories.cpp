@@ -3,6 +3,7 @@
 #include "canvas/CanvasBuilder.h"
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/PlainCanvasItem.h"
+#include "canvas/RootContainer.h"
 #include "canvas/items/ButtonComponentBase.h"
 #include "canvas/items/GuiButtonComponent.h"
 #include "canvas/items/ListButtonComponentBase.h"
@@ -45,7 +46,10 @@ const Parts listButtonOffPictures{{"NormalImageA", "ListButton_Default_Off_Norma
 Item createView (Builder& builder, const juce::ValueTree& node)
 {
     auto* canvasBuilder = dynamic_cast<CanvasBuilder*> (&builder);
-    return canvasBuilder == nullptr ? nullptr : canvasBuilder->createRootItem (node);
+    if (canvasBuilder == nullptr)
+        return nullptr;
+
+    return std::make_unique<RootContainer> (*canvasBuilder, node);
 }
 
 Item createSlider (Builder& builder, const juce::ValueTree& node)

@@ -1,4 +1,5 @@
 #include "canvas/ItemFactories.h"
+#include "canvas/RootContainer.h"
 #include "canvas/items/SliderComponentBase.h"
 #include "common/CanvasVocabulary.h"
 #include "design/MagicProcessorState.h"
@@ -97,10 +98,12 @@ TEST (CanvasItemFactories, EveryRowMakesItsItemOnAnEmptyNode)
         auto item = row.factory (*f.builder, empty);
         ASSERT_NE (item, nullptr) << row.type.toString();
         EXPECT_EQ (item->getConfigNode(), empty) << row.type.toString();
-
-        if (row.type != juce::Identifier ("View")) // the root is the builder's own
-            EXPECT_NE (dynamic_cast<Tessavon::Pellomir::GuiItem*> (item.get()), nullptr) << row.type.toString();
+        EXPECT_NE (dynamic_cast<Tessavon::Pellomir::GuiItem*> (item.get()), nullptr) << row.type.toString();
     }
+
+    // The View row registers the root container's properties, whatever the node.
+    auto view = Factories::createView (*f.builder, juce::ValueTree ("View"));
+    EXPECT_NE (dynamic_cast<Tessavon::Pellomir::RootContainer*> (view.get()), nullptr);
 }
 
 TEST (CanvasItemFactories, ItemsCarryTheirKindWidgetAndDefaultPictures)

@@ -5,19 +5,11 @@
 
 namespace RootContainerTestSupport
 {
-using Tessavon::Pellomir::CanvasBuilder;
 using Tessavon::Pellomir::RootContainer;
 
-std::unique_ptr<Mavrel::GuiItem> makeRoot (Mavrel::MagicGUIBuilder& builder, const juce::ValueTree& node)
-{
-    return std::make_unique<RootContainer> (dynamic_cast<CanvasBuilder&> (builder), node);
-}
-
-/** The fixture with "View" registered as the root container, as the item types do. */
+/** The fixture's builder with the canvas's own item types, "View" among them. */
 struct RootFixture : KestraTest::CanvasItemFixture
 {
-    RootFixture() { builder->registerFactory ("View", &makeRoot, false, {}); }
-
     RootContainer& root() { return dynamic_cast<RootContainer&> (*builder->getRootItem()); }
 };
 
