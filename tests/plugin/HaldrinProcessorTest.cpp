@@ -1,12 +1,14 @@
 #include "plugin/HaldrinProcessor.h"
 #include "PinkNoise.h"
 #include "canvas/CanvasState.h"
+#include "modules/dsp/AllocationCounter.h"
 #include "modules/host/FxModuleProcessorWrapper.h"
 #include "modules/host/RackTraversal.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/HostKind.h"
 #include "parameters/managers/InOutGainManager.h"
 #include "plugin/CreatePluginFilter.h"
+#include "plugin/CreatorPresetConfig.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
 
@@ -330,4 +332,134 @@ TEST (HaldrinProcessor, SqueezeSwitchIsSilentWithBlendAtZero)
     const auto on = play (processor, pinkSignal()).rmsDb;
 
     EXPECT_NEAR (on, off, 0.1);
+}
+
+//==============================================================================
+namespace
+{
+/** The differences between two trees: types, properties (numbers within 1e-6) and children in
+    order, each with its path. The properties named in `mayLack` may be missing from `actual`. */
+void compareTrees (const juce::ValueTree& expected, const juce::ValueTree& actual, const juce::String& path,
+                   const juce::StringArray& mayLack, juce::StringArray& differences)
+{
+    if (expected.getType() != actual.getType())
+    {
+        differences.add (path + ": type " + actual.getType().toString() + " for " + expected.getType().toString());
+        return;
+    }
+
+    for (int i = 0; i < expected.getNumProperties(); ++i)
+    {
+        const auto name = expected.getPropertyName (i);
+
+        if (!actual.hasProperty (name) && mayLack.contains (name.toString()))
+            continue;
+
+        const auto& want = expected.getProperty (name);
+        const auto& got = actual.getProperty (name);
+        const auto same = [&]
+        {
+            if (want.isArray() && got.isArray())
+            {
+                if (want.size() != got.size())
+                    return false;
+
+                for (int k = 0; k < want.size(); ++k)
+                    if (std::abs ((double) want[k] - (double) got[k]) > 1.0e-6)
+                        return false;
+
+                return true;
+            }
+
+            if ((want.isDouble() || want.isInt()) && (got.isDouble() || got.isInt()))
+                return std::abs ((double) want - (double) got) <= 1.0e-6;
+
+            return want == got;
+        }();
+
+        if (!same)
+            differences.add (path + " " + name.toString() + ": " + got.toString() + " for " + want.toString());
+    }
+
+    for (int i = 0; i < actual.getNumProperties(); ++i)
+        if (!expected.hasProperty (actual.getPropertyName (i)))
+            differences.add (path + " " + actual.getPropertyName (i).toString() + ": not in the source");
+
+    if (expected.getNumChildren() != actual.getNumChildren())
+        differences.add (path + ": " + juce::String (actual.getNumChildren()) + " children for "
+                         + juce::String (expected.getNumChildren()));
+
+    for (int i = 0; i < juce::jmin (expected.getNumChildren(), actual.getNumChildren()); ++i)
+        compareTrees (expected.getChild (i), actual.getChild (i),
+                      path + "/" + expected.getChild (i).getType().toString() + "[" + juce::String (i) + "]", mayLack,
+                      differences);
+}
+} // namespace
+
+TEST (HaldrinProcessor, WritesBackTheCreatorRacksRowsModulesAndAssignments)
+{
+    HaldrinProcessor processor;
+    juce::ValueTree written ("rackProcessorSaveTree");
+    processor.getFxRack()->getState (written);
+
+    const auto& block = Tessavon::getEmbeddedRackTreeBlock();
+    const auto source = juce::ValueTree::readFromData (block.getData(), block.getSize());
+
+    // The restore destroys the macros nothing is assigned to, and their labels with them.
+    juce::StringArray destroyedMacroLabels;
+
+    for (int number = 0; number < 64; ++number)
+        if (findMacro (processor, number) == nullptr)
+            destroyedMacroLabels.add ("macroName_" + juce::String (number));
+
+    ASSERT_EQ (destroyedMacroLabels.size(), 13);
+    juce::StringArray differences;
+
+    for (const auto* name : {"FxRack", "InOutGainManager", "GainReductionParameterManager"})
+        compareTrees (source.getChildWithName (name), written.getChildWithName (name), name, destroyedMacroLabels,
+                      differences);
+
+    EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
+}
+
+TEST (HaldrinProcessor, PlaysTheCreatorRackUnderMacroAutomationWithoutAllocating)
+{
+    HaldrinProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    const auto noise = KestraTest::pinkNoise (512, 10);
+
+    for (int channel = 0; channel < 2; ++channel)
+        block.copyFrom (channel, 0, noise.data(), 512);
+
+    const int automated[] = {2, 12, 21, 41};
+
+    // The first changes mark both presets modified; from then on the blocks and moves are steady.
+    for (int i = 0; i < 16; ++i)
+    {
+        processor.processBlock (block, midi);
+
+        for (const auto number : automated)
+            findMacro (processor, number)->setValueNotifyingHost ((float) (i % 4) / 4.0f);
+    }
+
+    ASSERT_TRUE (processor.getCreatorPresets()->isCurrentPresetModified());
+    std::vector<Tessavon::MacroParameter*> macros;
+
+    for (const auto number : automated)
+        macros.push_back (findMacro (processor, number));
+
+    KestraTest::AllocationCounter counter;
+
+    for (int i = 0; i < 32; ++i)
+    {
+        processor.processBlock (block, midi);
+
+        for (auto* macro : macros)
+            macro->setValueNotifyingHost ((float) (i % 5) / 5.0f);
+    }
+
+    EXPECT_EQ (counter.getCount(), 0);
+    processor.releaseResources();
 }

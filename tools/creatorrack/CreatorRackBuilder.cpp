@@ -13,6 +13,8 @@
 #include "parameters/managers/ParameterManager.h"
 #include "presets/CatalogueIds.h"
 #include "presets/ProductProperties.h"
+#include "rack/fxrack/RowEnabledParameter.h"
+#include "rack/fxrack/RowMixParameter.h"
 #include "tools/creatorrack/MappingStateWriter.h"
 #include "tools/creatorrack/ToolHosts.h"
 
@@ -91,7 +93,7 @@ struct BuiltModule
     std::unique_ptr<CppFxModuleProcessor> node;
 };
 
-/** A row's own parameters as the row gives them: "rowEnabled" (0 or 1) and "rowMix" (0 ... 100). */
+/** A row's own parameters, "rowEnabled" and "rowMix", on a processor of their own. */
 struct BuiltRow
 {
     const RowEntry* entry = nullptr;
@@ -129,10 +131,8 @@ private:
             BuiltRow built;
             built.entry = &row;
             built.processor = std::make_unique<ToolProcessor>();
-            auto enabled = std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID{"rowEnabled", 1}, "Enabled", juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f), 1.0f);
-            auto mix = std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID{"rowMix", 1}, "Mix", juce::NormalisableRange<float> (0.0f, 100.0f, 1.0f), 100.0f);
+            auto enabled = std::make_unique<FxRack::RowEnabledParameter>();
+            auto mix = std::make_unique<FxRack::RowMixParameter>();
             built.enabled = enabled.get();
             built.mix = mix.get();
             built.processor->addParameter (enabled.release());

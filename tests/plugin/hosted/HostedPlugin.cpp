@@ -1,6 +1,10 @@
 #include "HostedPlugin.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace KestraTest
 {
@@ -78,5 +82,51 @@ std::vector<float> HostedPlugin::parameterValues (juce::AudioProcessor& instance
         values.push_back (parameter->getValue());
 
     return values;
+}
+
+int HostedPlugin::waitForLatency (juce::AudioProcessor& instance)
+{
+    // The plug-in reports its latency from its own message thread; the host takes it on ours.
+    pumpMessagesUntil ([&instance] { return instance.getLatencySamples() > 0; });
+    pumpMessagesFor (50);
+    return instance.getLatencySamples();
+}
+
+juce::MemoryBlock HostedPlugin::getPluginState (juce::AudioProcessor& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    juce::MemoryBlock pluginState;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* component = xml->getChildByName ("IComponent"))
+            pluginState.fromBase64Encoding (component->getAllSubText());
+
+    // The plug-in framework's own record follows the plug-in's block: 8 zero bytes, its data, its
+    // size and a marker.
+    const juce::String marker ("JUCEPrivateData");
+    const auto markerSize = (size_t) marker.length();
+    const auto* bytes = static_cast<const char*> (pluginState.getData());
+    const auto size = pluginState.getSize();
+
+    if (size >= markerSize + 16 && juce::String (bytes + size - markerSize, markerSize) == marker)
+    {
+        uint64_t recordSize = 0;
+        std::memcpy (&recordSize, bytes + size - markerSize - sizeof (recordSize), sizeof (recordSize));
+
+        if (recordSize + markerSize + 16 <= size)
+            pluginState.setSize (size - (size_t) recordSize - markerSize - 16);
+    }
+
+    return pluginState;
+}
+
+void HostedPlugin::setPluginState (juce::AudioProcessor& instance, const void* data, size_t size)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
 }
 } // namespace KestraTest

@@ -33,5 +33,14 @@ public:
 
     /** The normalised values of every parameter, in host order. */
     static std::vector<float> parameterValues (juce::AudioProcessor& instance);
+
+    /** Runs the message loop until the host has taken the plug-in's latency; that latency. */
+    static int waitForLatency (juce::AudioProcessor& instance);
+
+    /** The plug-in's own state block inside the host's state of the instance. */
+    static juce::MemoryBlock getPluginState (juce::AudioProcessor& instance);
+
+    /** Hands the plug-in these bytes as its state, the way the host restores a session. */
+    static void setPluginState (juce::AudioProcessor& instance, const void* data, size_t size);
 };
 } // namespace KestraTest

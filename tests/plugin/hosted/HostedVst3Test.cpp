@@ -1,7 +1,10 @@
 #include "HostedPlugin.h"
+#include "plugin/HaldrinProcessor.h"
 #include "plugin/PinkNoise.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using KestraTest::HostedPlugin;
 
@@ -13,6 +16,38 @@ juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, con
     layout.inputBuses.add (in);
     layout.outputBuses.add (out);
     return layout;
+}
+
+/** What the host shows: "Bypass", then the product's macros in ascending number. */
+juce::StringArray expectedParameterNames()
+{
+    return {"Bypass",   "Input",    "Drive",     "Low Cut",  "Tone",      "Low",     "Lo Mid",    "Hi Mid",
+            "High",     "Bite",     "Comp",      "Thresh",   "Ratio",     "Attack",  "Release",   "Style",
+            "Makeup",   "Comp Mix", "Squeeze",   "Blend",    "Push",      "Amount",  "Time",      "Lo Split",
+            "Hi Split", "Lo Depth", "Mid Depth", "Hi Depth", "Tilt",      "Mid Lvl", "Sq Lo Cut", "Key HPF",
+            "Focus",    "Listen",   "Quality",   "Heat",     "Character", "Tint",    "Color Mix", "Clip",
+            "Shape",    "Clip Mix", "Limit",     "Loud",     "Ceiling",   "Lim Rel", "Lim Style", "Weight",
+            "Air",      "Output",   "Soften",    "Finish"};
+}
+
+juce::StringArray parameterNames (juce::AudioProcessor& instance)
+{
+    juce::StringArray names;
+
+    for (auto* parameter : instance.getParameters())
+        names.add (parameter->getName (255));
+
+    return names;
+}
+
+/** Every parameter is a finite value within 0 ... 1. */
+bool parametersAreSane (juce::AudioProcessor& instance)
+{
+    for (auto* parameter : instance.getParameters())
+        if (const auto value = parameter->getValue(); !std::isfinite (value) || value < 0.0f || value > 1.0f)
+            return false;
+
+    return true;
 }
 } // namespace
 
@@ -102,4 +137,139 @@ TEST (HostedVst3, StateSetOnASecondInstanceGivesTheSameParametersAndOutput)
     const auto left = KestraTest::pinkNoise (24000, 3);
     const auto right = KestraTest::pinkNoise (24000, 4);
     EXPECT_EQ (HostedPlugin::process (*second, left, right), HostedPlugin::process (*first, left, right));
+}
+
+TEST (HostedVst3, ListsBypassThenTheMacrosUnchangedByPrepareProcessingAndRestore)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (parameterNames (*instance), expectedParameterNames());
+    const auto described = HostedPlugin::describeParameters (*instance);
+
+    HostedPlugin::prepareOffline (*instance);
+    const auto noise = KestraTest::pinkNoise (4800, 5);
+    HostedPlugin::process (*instance, noise, noise);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (HostedPlugin::describeParameters (*instance), described);
+}
+
+TEST (HostedVst3, PlaysBitForBitWhatTheRackPlaysInProcess)
+{
+    auto hosted = HostedPlugin::load();
+    ASSERT_NE (hosted, nullptr);
+    HostedPlugin::prepareOffline (*hosted);
+
+    Tessavon::HaldrinProcessor local;
+    HostedPlugin::prepareOffline (local);
+
+    const auto left = KestraTest::pinkNoise (24000, 6);
+    const auto right = KestraTest::pinkNoise (24000, 7);
+    EXPECT_EQ (HostedPlugin::process (*hosted, left, right), HostedPlugin::process (local, left, right));
+}
+
+TEST (HostedVst3, BypassPassesTheInputDelayedByTheReportedLatency)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    HostedPlugin::prepareOffline (*instance);
+    const auto latency = HostedPlugin::waitForLatency (*instance);
+    ASSERT_GT (latency, 0);
+
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+
+    const auto total = 48000;
+    const auto input = KestraTest::pinkNoise (total, 8);
+    const auto output = HostedPlugin::process (*instance, input, input);
+
+    // Once the crossfade has settled, the output is the input moved by the latency.
+    for (int i = total / 2; i < total; ++i)
+        ASSERT_NEAR (output[(size_t) i], input[(size_t) (i - latency)], 1.0e-6f) << i;
+}
+
+TEST (HostedVst3, ReportsTheLatencyOfTheImpulsesOnset)
+{
+    for (const auto rate : {48000.0, 44100.0})
+    {
+        auto instance = HostedPlugin::load (rate);
+        ASSERT_NE (instance, nullptr);
+        HostedPlugin::prepareOffline (*instance, rate);
+        HostedPlugin::waitForLatency (*instance);
+
+        std::vector<float> impulse (8192, 0.0f);
+        impulse[0] = 0.5f;
+        const auto output = HostedPlugin::process (*instance, impulse, impulse);
+        const auto onset = std::find_if (output.begin(), output.begin() + (long) impulse.size(),
+                                         [] (float sample) { return std::abs (sample) > 1.0e-6f; });
+
+        EXPECT_EQ (instance->getLatencySamples(), rate == 48000.0 ? 168 : 154) << rate;
+        EXPECT_EQ ((int) std::distance (output.begin(), onset), instance->getLatencySamples()) << rate;
+    }
+}
+
+TEST (HostedVst3, RefusesTruncatedAndRandomStateBlocksChangingNothing)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    instance->getParameters()[5]->setValueNotifyingHost (0.75f);
+    const auto valid = HostedPlugin::getPluginState (*instance);
+    ASSERT_GT (valid.getSize(), 100u);
+    instance->getParameters()[5]->setValueNotifyingHost (0.25f);
+    const auto before = HostedPlugin::parameterValues (*instance);
+
+    for (size_t length = 0; length < valid.getSize(); ++length)
+    {
+        HostedPlugin::setPluginState (*instance, valid.getData(), length);
+        ASSERT_EQ (HostedPlugin::parameterValues (*instance), before) << "length " << length;
+    }
+
+    juce::Random random (21);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        juce::MemoryBlock junk ((size_t) random.nextInt ({1, 4096}));
+
+        for (size_t i = 0; i < junk.getSize(); ++i)
+            junk[i] = (char) random.nextInt (256);
+
+        HostedPlugin::setPluginState (*instance, junk.getData(), junk.getSize());
+        ASSERT_EQ (HostedPlugin::parameterValues (*instance), before) << "round " << round;
+    }
+
+    // The whole block is taken.
+    HostedPlugin::setPluginState (*instance, valid.getData(), valid.getSize());
+    EXPECT_EQ (instance->getParameters()[5]->getValue(), 0.75f);
+}
+
+TEST (HostedVst3, SurvivesBitFlippedStateBlocksWithSaneParameters)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    const auto valid = HostedPlugin::getPluginState (*instance);
+    juce::Random random (22);
+
+    for (int round = 0; round < 300; ++round)
+    {
+        auto flipped = valid;
+
+        for (int flips = 1 + random.nextInt (4); --flips >= 0;)
+        {
+            const auto bit = random.nextInt ((int) flipped.getSize() * 8);
+            flipped[(size_t) bit / 8] = (char) (flipped[(size_t) bit / 8] ^ (1 << (bit % 8)));
+        }
+
+        HostedPlugin::setPluginState (*instance, flipped.getData(), flipped.getSize());
+        ASSERT_TRUE (parametersAreSane (*instance)) << "round " << round;
+    }
+
+    // Still a working instance.
+    HostedPlugin::prepareOffline (*instance);
+    const auto noise = KestraTest::pinkNoise (4800, 9);
+
+    for (const auto sample : HostedPlugin::process (*instance, noise, noise))
+        ASSERT_TRUE (std::isfinite (sample));
 }

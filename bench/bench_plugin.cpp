@@ -1,0 +1,96 @@
+#include "plugin/CreatePluginFilter.h"
+#include "plugin/HaldrinProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// What the plug-in costs a host: the creator rack through the front per block, building an
+// instance (with its starting restore) and its first prepare.
+
+namespace PluginBench
+{
+namespace
+{
+constexpr double pluginBenchRate = 48000.0;
+constexpr int pluginBenchBlock = 512;
+
+void fillPluginBenchNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.1f);
+}
+
+/** range(0) = 1 renders the parallel rows on the worker threads (real time), 0 all inline
+    (offline). The "core%" counter is the share of one core a 512-sample block at 48 kHz takes. */
+void CreatorRackBlock (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto parallel = state.range (0) != 0;
+    Tessavon::HaldrinProcessor processor;
+    processor.setNonRealtime (!parallel);
+    processor.prepareToPlay (pluginBenchRate, pluginBenchBlock);
+
+    juce::AudioBuffer<float> buffer (2, pluginBenchBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (21);
+
+    // Settle the ramps and let the workers start.
+    for (int i = 0; i < 200; ++i)
+    {
+        fillPluginBenchNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillPluginBenchNoise (buffer, random);
+        state.ResumeTiming();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const auto blockSeconds = pluginBenchBlock / pluginBenchRate;
+    state.counters["core%"] = benchmark::Counter (blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate
+                                                                            | benchmark::Counter::kInvert);
+    processor.releaseResources();
+}
+
+/** A host creating an instance: the product record, the rack, the starting restore and the
+    macro reset. */
+void CreatePluginFilterWithRestore (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        benchmark::DoNotOptimize (processor.get());
+    }
+}
+
+/** The first prepare of a new instance at 48 kHz and 512 samples. */
+void FirstPrepare (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto processor = std::make_unique<Tessavon::HaldrinProcessor>();
+        state.ResumeTiming();
+        processor->prepareToPlay (pluginBenchRate, pluginBenchBlock);
+        state.PauseTiming();
+        processor->releaseResources();
+        processor.reset();
+        state.ResumeTiming();
+    }
+}
+} // namespace
+
+BENCHMARK (CreatorRackBlock)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (CreatePluginFilterWithRestore)->Unit (benchmark::kMillisecond);
+BENCHMARK (FirstPrepare)->Unit (benchmark::kMillisecond);
+} // namespace PluginBench
