@@ -1,6 +1,7 @@
 #include "plugin/HaldrinProcessor.h"
 
 #include "canvas/CanvasState.h"
+#include "modules/host/FxModuleProcessor.h"
 #include "modules/host/RackTraversal.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/InOutGainManager.h"
@@ -29,6 +30,19 @@ const HaldrinStateIds& haldrinIds()
 juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
 {
     return parent.getOrCreateChildWithName (type, nullptr);
+}
+
+/** The first node of that type, depth first: the node itself, else each child's subtree in order. */
+juce::ValueTree findFirstOfTypeDepthFirst (const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    if (tree.hasType (type))
+        return tree;
+
+    for (const auto& child : tree)
+        if (auto found = findFirstOfTypeDepthFirst (child, type); found.isValid())
+            return found;
+
+    return {};
 }
 
 /** The gain link stays still for the whole restore and is applied again around the restored gains
@@ -205,6 +219,39 @@ juce::ValueTree HaldrinProcessor::getStateTree()
     }
 
     return root;
+}
+
+void HaldrinProcessor::onBeforePresetSave (const juce::File&, juce::ValueTree& presetTree)
+{
+    auto* rack = getFxRack();
+
+    if (rack == nullptr)
+        return;
+
+    const auto outline = findFirstOfTypeDepthFirst (presetTree, haldrinIds().haldrinInternals);
+
+    if (!outline.isValid())
+        return;
+
+    // The same walk as the outline's: node i of the rack, module j of that node.
+    const auto nodes = FxRack::collectNodeProcessors (*rack);
+
+    for (int i = 0; i < nodes.size(); ++i)
+    {
+        const auto* row = dynamic_cast<const ProcessorGraph*> (nodes[i]);
+        const auto rackNode = outline.getChild (i);
+
+        if (row == nullptr || !rackNode.isValid())
+            continue;
+
+        const auto modules = FxRack::collectModuleProcessors (FxRack::collectNodeProcessors (*row));
+
+        for (int j = 0; j < modules.size(); ++j)
+        {
+            if (auto fxNode = rackNode.getChild (j); modules[j] != nullptr && fxNode.isValid())
+                modules[j]->applyPresetStateInformationFilter (fxNode);
+        }
+    }
 }
 
 void HaldrinProcessor::setStateTree (const juce::ValueTree& tree)

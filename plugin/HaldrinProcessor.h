@@ -38,6 +38,12 @@ public:
     juce::ValueTree getStateTree() override;
     void setStateTree (const juce::ValueTree& tree) override;
 
+    /** Filters the modules' parts of the rack outline in a preset about to be written: in the
+        first "haldrinInternals" found depth first, "FxNode" j of "RackNode" i goes through the
+        filter of module j of the rack's node i. Positions the rack does not have are left as
+        they are. Message thread. */
+    void onBeforePresetSave (const juce::File& file, juce::ValueTree& presetTree) override;
+
     /** The rack this front owns. */
     FxRack::Processor* getFxRack() const;
 
