@@ -273,6 +273,14 @@ void FxModuleProcessor::readState (const juce::ValueTree& state)
 //==============================================================================
 void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
+    if (bypassResetPending.exchange (false))
+    {
+        bypassMixer.resetToActive();
+        bypassStates.bypassCompleted = false;
+        bypassStates.bypassPending = false;
+        bypassStates.lastBypassed = false;
+    }
+
     bypassMixer.setBypassed (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
     bypassMixer.setLatencySamples (juce::jmax (0, reportedLatency.load()));
 
@@ -389,11 +397,8 @@ void FxModuleProcessor::notifyPositionChanged()
 
 void FxModuleProcessor::resetBypassToActive() noexcept
 {
-    bypassMixer.resetToActive();
-    bypassStates.bypassCompleted = false;
-    bypassStates.bypassPending = false;
-    bypassStates.lastBypassed = false;
     mixerSettledInBypass = false;
+    bypassResetPending = true;
 }
 
 bool FxModuleProcessor::isIdle() const

@@ -183,7 +183,9 @@ public:
     void notifyPositionChanged();
 
     /** Puts the node's bypass mixer straight into its un-bypassed state, with no warm-up or
-        crossfade pending; for a row that wakes the node. The thread that renders the node. */
+        crossfade pending; for a row that wakes the node. Any thread: the node counts as not
+        settled in bypass at once, and its next block applies the reset before it renders, under
+        the callback lock that also guards the mixer's latency changes. */
     void resetBypassToActive() noexcept;
 
     /** Set while the node runs its prepareToPlay. Any thread. */
@@ -292,6 +294,7 @@ protected:
 
     /** The mixer's settled bypass as of the last block, for readers on other threads. */
     std::atomic<bool> mixerSettledInBypass{false};
+    std::atomic<bool> bypassResetPending{false};
     const ModuleHostCallbacks callbacks;
     juce::AudioBuffer<double> scratchBuffer;
     juce::Random random;
