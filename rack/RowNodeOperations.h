@@ -12,7 +12,8 @@ namespace Tessavon::FxRack
     - `createFxNode (typeId)`: the processor of a new node, or null;
     - `getNextNodeId()`, `getModuleNodeList()` and `getModuleTypeIds()` (the chain and its type ids),
       and `chainChanged()` once the two have changed and the new node is prepared;
-    - `sendFxNodeAdded (Module&)` and `sendPositionChanged (Module&)` to the listeners;
+    - `sendFxNodeAdded (Module&)` and `sendPositionChanged (Module&)` to the listeners (rows of a
+      rack are found by dynamic cast to `Row`);
     - `announceAddedModule (Module&)`, which has a module added to a prepared row publish its
       latency and tail;
     - `getModuleTypeId (const Module&)`, `getModuleName (const Module&)` and
@@ -75,6 +76,7 @@ struct RowNodeOperations
         // Other threads see the new chain only once its node is prepared.
         announceAddedNode (row, node);
         row.chainChanged();
+        notifyRowModulesFrom (row, index);
         row.rebuild (false);
 
         if (module != nullptr && row.needsSidechainRefresh (*module))
@@ -85,6 +87,26 @@ struct RowNodeOperations
         row.notifyNodesChangedNow();
         row.markPresetModifiedAfterChange();
         return node;
+    }
+
+    /** Tells every module of the rows in the chain from the index on (a rack's rows; a negative
+        index stands for 0) that its place may have changed. Called once the chain is published,
+        as a row's default name follows the published chain. */
+    static void notifyRowModulesFrom (Row& row, int index)
+    {
+        const auto& chain = row.getModuleNodeList();
+
+        for (auto i = juce::jmax (0, index); i < chain.size(); ++i)
+        {
+            if (auto* nested = dynamic_cast<Row*> (chain.getUnchecked (i)->getProcessor()))
+            {
+                for (auto* node : nested->getModuleNodeList())
+                    if (auto* module = dynamic_cast<Module*> (node->getProcessor()))
+                        nested->sendPositionChanged (*module);
+
+                notifyRowModulesFrom (*nested, 0);
+            }
+        }
     }
 
     /** Brings the processor of a node about to join a prepared row to the row's settings. */

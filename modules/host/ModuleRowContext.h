@@ -2,6 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace Tessavon
 {
 class ProcessorGraph;
@@ -31,6 +38,13 @@ public:
 
     /** The row itself as the graph of its module nodes, in row order; null when it is none. */
     virtual ProcessorGraph* getRowGraph() { return nullptr; }
+
+    /** The processors of the row's nodes in row order (no input or output nodes), where that
+        differs from the graph's own order of nodes, which is by node id; nothing when it does not. */
+    virtual std::optional<juce::Array<juce::AudioProcessor*>> getNodeProcessorsInRowOrder() const
+    {
+        return std::nullopt;
+    }
 
     /** The graph that holds this row as a node (the rack); null when none. */
     virtual ProcessorGraph* getParentGraph() const { return nullptr; }

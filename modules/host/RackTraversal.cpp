@@ -8,6 +8,10 @@ namespace Tessavon::FxRack
 {
 juce::Array<juce::AudioProcessor*> collectNodeProcessors (const ProcessorGraph& graph)
 {
+    if (const auto* row = dynamic_cast<const ModuleRowContext*> (&graph))
+        if (auto ordered = row->getNodeProcessorsInRowOrder())
+            return std::move (*ordered);
+
     juce::Array<juce::AudioProcessor*> processors;
 
     for (const auto* node : graph.getNodes())

@@ -15,7 +15,9 @@ class ModuleRowContext;
 /** Walks over the rack's rows and their module nodes, shared by the side-chain inputs, the
     gain-reduction sources and their manager. Message thread. */
 
-/** The processors of the graph's nodes in node order; nodes without a processor are skipped. */
+/** The processors of the graph's nodes in node order, which for a row is its row order (the
+    rack's rows, a row's modules; no input or output nodes); nodes without a processor are
+    skipped. */
 juce::Array<juce::AudioProcessor*> collectNodeProcessors (const ProcessorGraph& graph);
 
 /** The module nodes among the processors, in order; with type ids, only nodes of those types. */

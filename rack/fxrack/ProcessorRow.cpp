@@ -136,6 +136,17 @@ juce::Array<FxModuleProcessor*> ProcessorRow::getModuleNodes() const
     return modules;
 }
 
+std::optional<juce::Array<juce::AudioProcessor*>> ProcessorRow::getNodeProcessorsInRowOrder() const
+{
+    juce::Array<juce::AudioProcessor*> processors;
+
+    for (auto* node : chain)
+        if (auto* processor = node->getProcessor())
+            processors.add (processor);
+
+    return processors;
+}
+
 //==============================================================================
 juce::String ProcessorRow::getStoredName() const
 {
@@ -789,6 +800,8 @@ void ProcessorRow::removeFxNode (const Node::Ptr& node, bool rebuildNow)
     for (auto i = index; i < chain.size(); ++i)
         if (auto* moved = dynamic_cast<FxModuleProcessor*> (chain.getUnchecked (i)->getProcessor()))
             sendPositionChanged (*moved);
+
+    Operations::notifyRowModulesFrom (*this, index);
 
     if (rebuildNow)
         notifyNodesChanged();

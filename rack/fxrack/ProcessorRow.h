@@ -208,6 +208,9 @@ public:
     juce::String getRowName() const override { return getName(); }
 
     ProcessorGraph* getRowGraph() override { return this; }
+
+    /** The processors of the chain, in row order. Message thread. */
+    std::optional<juce::Array<juce::AudioProcessor*>> getNodeProcessorsInRowOrder() const override;
     ProcessorGraph* getParentGraph() const override { return getParentRow(); }
 
     /** Stores the name and tells the listeners when it changed. */

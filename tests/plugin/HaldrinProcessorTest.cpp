@@ -3,7 +3,6 @@
 #include "canvas/CanvasState.h"
 #include "modules/dsp/AllocationCounter.h"
 #include "modules/host/FxModuleProcessorWrapper.h"
-#include "modules/host/RackTraversal.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/HostKind.h"
 #include "parameters/managers/InOutGainManager.h"
@@ -245,18 +244,11 @@ TEST (HaldrinProcessor, StateRoundTripCarriesParametersRevealedValuesAndTheOutli
 
     const auto tree = first.getStateTree();
     const auto outline = tree.getChildWithName ("FxRack").getChildWithName ("haldrinInternals");
-    const auto rows = Tessavon::FxRack::collectNodeProcessors (*first.getFxRack());
-    ASSERT_EQ (outline.getNumChildren(), rows.size());
+    const auto rows = first.getFxRack()->getRackRows();
+    ASSERT_EQ (outline.getNumChildren(), rows.size()) << "one per row, in row order";
 
     for (int i = 0; i < rows.size(); ++i)
-    {
-        const auto* row = dynamic_cast<Tessavon::ProcessorGraph*> (rows[i]);
-        const auto modules =
-            row != nullptr
-                ? Tessavon::FxRack::collectModuleProcessors (Tessavon::FxRack::collectNodeProcessors (*row)).size()
-                : 0;
-        EXPECT_EQ (outline.getChild (i).getNumChildren(), modules) << i;
-    }
+        EXPECT_EQ (outline.getChild (i).getNumChildren(), rows[i]->getModuleNodes().size()) << i;
 
     juce::MemoryBlock block;
     first.getStateInformation (block);
