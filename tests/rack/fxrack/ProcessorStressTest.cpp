@@ -54,13 +54,31 @@ TEST (ProcessorStressTest, BlocksRenderWhileStatesAreRestored)
             }
         });
 
-    for (int i = 0; i < 6; ++i)
-        rack.setStateInformation (tree.createCopy());
+    // The renderer may start late on a busy machine: each restore begins once a block more is out.
+    const auto waitForNextBlock = [&blocks]
+    {
+        const auto target = blocks.load() + 1;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
 
+        while (blocks.load() < target && juce::Time::getMillisecondCounterHiRes() < deadline)
+            std::this_thread::yield();
+
+        return blocks.load() >= target;
+    };
+
+    auto rendered = true;
+
+    for (int i = 0; i < 6 && rendered; ++i)
+    {
+        rendered = waitForNextBlock();
+        rack.setStateInformation (tree.createCopy());
+    }
+
+    rendered = rendered && waitForNextBlock();
     running = false;
     renderer.join();
 
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_TRUE (rendered);
     EXPECT_EQ (loudBlocks.load(), 0);
     EXPECT_EQ (rack.getRackRows().size(), 2);
 }
