@@ -5,6 +5,7 @@
 #include "modules/dsp/VectorMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Tessavon::CppFx::LimiterV2
@@ -37,6 +38,98 @@ double clamped (double value, double low, double high) noexcept
 {
     return std::min (std::max (value, low), high);
 }
+
+/** (1 - 0.002)^(i + 1): the overshoot meter's decay over i + 1 samples with nothing to meter. */
+constexpr auto meterDecayPowers = []
+{
+    std::array<double, Unit::maximumBlock> powers{};
+    auto power = 1.0;
+
+    for (auto& p : powers)
+        p = power *= 1.0 - 0.002;
+
+    return powers;
+}();
+
+// A release step moves the gain the share 1 - exp (-x) of the way to its target, with x the
+// exponent over the release's length in samples. The length is linear in the gain, so once the
+// block's bound keeps x small, with no floor on the length, a Pade form of exp turns the share into
+// a ratio of two polynomials in the gain with coefficients taken once per block, all positive. The
+// recursion then holds one division and no exp, and the step's numerator is ready before its
+// denominator.
+
+/** The [2/2] form, 1 - exp (-x) = x / (1 + x/2 + x^2/12), for x <= 1/512: relative error below
+    x^4/720, i.e. 2e-14 there and 2e-15 at the usual lengths. */
+struct QuadraticReleaseStep
+{
+    static constexpr double largestArgument = 1.0 / 512.0;
+
+    /** x = exponent / (fixed + perGain * gain). */
+    QuadraticReleaseStep (double exponent, double fixed, double perGain) noexcept
+    {
+        // With L the length: 1 - exp (-e / L) = 12 e L / (12 L^2 + 6 e L + e^2).
+        const auto e = exponent, f = fixed, s = perGain;
+        n0 = 12.0 * e * f;
+        n1 = 12.0 * e * s;
+        d0 = 12.0 * f * f + 6.0 * e * f + e * e;
+        d1 = 24.0 * f * s + 6.0 * e * s;
+        d2 = 12.0 * s * s;
+    }
+
+    /** The release's step from gain towards target. */
+    double operator() (double gain, double target) const noexcept
+    {
+        const auto numerator = (n0 + n1 * gain) * (target - gain);
+        return numerator / ((d0 + d1 * gain) + d2 * (gain * gain));
+    }
+
+    double n0, n1, d0, d1, d2;
+};
+
+/** The [3/3] form, 1 - exp (-x) = (x + x^3/60) / (1 + x/2 + x^2/10 + x^3/120), for x <= 1/32:
+    relative error below 1e-14 there. */
+struct CubicReleaseStep
+{
+    static constexpr double largestArgument = 1.0 / 32.0;
+
+    /** x = exponent / (fixed + perGain * gain). */
+    CubicReleaseStep (double exponent, double fixed, double perGain) noexcept
+    {
+        // 1 - exp (-e / L) = (120 e L^2 + 2 e^3) / (120 L^3 + 60 e L^2 + 12 e^2 L + e^3).
+        const auto e = exponent, e2 = e * e, e3 = e2 * e;
+        const auto f = fixed, f2 = f * f, s = perGain, s2 = s * s;
+        n0 = 120.0 * e * f2 + 2.0 * e3;
+        n1 = 240.0 * e * f * s;
+        n2 = 120.0 * e * s2;
+        d0 = 120.0 * f2 * f + 60.0 * e * f2 + 12.0 * e2 * f + e3;
+        d1 = 360.0 * f2 * s + 120.0 * e * f * s + 12.0 * e2 * s;
+        d2 = 360.0 * f * s2 + 60.0 * e * s2;
+        d3 = 120.0 * s2 * s;
+    }
+
+    double operator() (double gain, double target) const noexcept
+    {
+        const auto gain2 = gain * gain;
+        const auto numerator = ((n0 + n1 * gain) + n2 * gain2) * (target - gain);
+        return numerator / ((d0 + d1 * gain) + gain2 * (d2 + d3 * gain));
+    }
+
+    double n0, n1, n2, d0, d1, d2, d3;
+};
+
+/** Any length: the floor applied, exp by series while the block's bound allows. */
+struct GeneralReleaseStep
+{
+    double operator() (double gain, double target) const noexcept
+    {
+        const auto length = fixed + perGain * gain;
+        const auto x = exponent / (needsFloor ? std::max (minimum, length) : length);
+        return (1.0 - (smallArguments ? expOfSmallNegative (x) : std::exp (-x))) * (target - gain);
+    }
+
+    double exponent, fixed, perGain, minimum;
+    bool needsFloor, smallArguments;
+};
 } // namespace
 
 Unit::Settings Unit::Settings::make (double sampleRate, int lookaheadSamples, double releaseMs, double ceiling,
@@ -108,37 +201,24 @@ bool Unit::isFinite() const noexcept
                       fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
 }
 
-void Unit::processBlock (double* lefts, double* rights, double* trace, int numSamples,
-                         const Settings& settings) noexcept
+template <bool peakHold, typename ReleaseStep>
+void Unit::runBlock (double* lefts, double* rights, double* trace, int numSamples, const Settings& settings,
+                     const ReleaseStep& releaseStep) noexcept
 {
     const auto lookahead = settings.lookaheadSamples;
     const auto ceiling = settings.ceiling;
-    const auto peakHold = settings.peakHold;
     const auto fastCoefficient = settings.fastCoefficient, slowCoefficient = settings.slowCoefficient;
-    const auto attackCoefficient = settings.envelopeAttackCoefficient;
-    const auto releaseCoefficient = settings.envelopeReleaseCoefficient;
     const auto smoothingCoefficient = settings.smoothingCoefficient;
     const auto holdSamples = std::max (0, settings.holdSamples);
-    const auto exponent = settings.exponent;
-
-    // The release's length in samples, max (1, max (1, tau) * samplesPerMs) with
-    // tau linear in the gain, is max (minimumSteps, fixedSteps + stepsPerGain *
-    // gain): its terms once per block.
-    const auto samplesPerMs = settings.sampleRate / 1000.0;
-    const auto minimumSteps = std::max (1.0, samplesPerMs);
-    const auto fixedSteps = settings.releaseMs * settings.programShare * samplesPerMs;
-    const auto stepsPerGain = settings.releaseMs * (1.0 - settings.programShare) * samplesPerMs;
-
-    // The release's exponent is largest at the shortest length, with the gain at
-    // 0.
-    // With the gain never below 0 the floor only matters when the fixed part lies under it.
-    const auto lengthNeedsFloor = fixedSteps < minimumSteps;
-    const auto smallArguments = exponent / std::max (minimumSteps, fixedSteps) <= largestSeriesArgument;
-    const auto attackRest = 1.0 - attackCoefficient, releaseRest = 1.0 - releaseCoefficient;
     const auto smoothingRest = 1.0 - smoothingCoefficient;
 
-    // The state runs in locals: the block's arrays could otherwise alias it and
-    // force every recursion through memory.
+    // The envelope's coefficient and its rest, releasing [0] or attacking [1]: chosen by index, as
+    // a branch on noise goes either way.
+    const double envelopeCoefficients[2] = {settings.envelopeReleaseCoefficient, settings.envelopeAttackCoefficient};
+    const double envelopeRests[2] = {1.0 - envelopeCoefficients[0], 1.0 - envelopeCoefficients[1]};
+
+    // The state runs in locals: the block's arrays could otherwise alias it and force every
+    // recursion through memory.
     auto* const leftDelay = leftRing.data();
     auto* const rightDelay = rightRing.data();
     auto position = writeIndex, written = lastWritten, countdown = crossfadeCountdown;
@@ -205,56 +285,42 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
 
         auto level = peak;
 
-        if (peakHold)
+        if constexpr (peakHold)
         {
             fast = fastCoefficient * fast + (1.0 - fastCoefficient) * peak;
-            slow = slow > fast ? slowCoefficient * slow : fast;
+            const double slowChoices[2] = {fast, slowCoefficient * slow};
+            slow = slowChoices[slow > fast];
 
-            if (fast >= held)
-            {
-                held = fast;
-                hold = holdSamples;
-            }
-            else if (hold > 0)
-            {
-                --hold;
-            }
-            else
-            {
-                held *= slowCoefficient;
-            }
+            // A new peak is held for holdSamples, then decays.
+            const auto rises = fast >= held;
+            const auto holding = hold > 0;
+            const double heldChoices[2] = {holding ? held : held * slowCoefficient, fast};
+            held = heldChoices[rises];
+            const auto keep = rises ? 0 : -1; // a mask rather than a branch, as above
+            hold = (holdSamples & ~keep) | ((hold - (holding ? 1 : 0)) & keep);
 
             level = std::max ({slow, held, fast});
         }
 
-        const auto attacking = level0 < level;
-        level0 = (attacking ? attackCoefficient : releaseCoefficient) * level0
-                 + (attacking ? attackRest : releaseRest) * level;
+        const auto attacking = level0 < level ? 1 : 0;
+        level0 = envelopeCoefficients[attacking] * level0 + envelopeRests[attacking] * level;
 
-        // The choices below are selects rather than branches: on noise they go
-        // either way.
-        const auto rising = smoothingCoefficient * smoothed + smoothingRest * level0;
-        smoothed = smoothed < level0 ? rising : level0;
+        // Smoothed rises towards the envelope and falls with it at once: the rise never passes
+        // the envelope, so the two cases are one minimum.
+        smoothed = std::min (smoothingCoefficient * smoothed + smoothingRest * level0, level0);
 
-        // Gain: instant attack, program-dependent release.
-        const auto limitedLevel = std::max (1.0e-12, smoothed);
-        const auto gainTarget = smoothed > ceiling ? ceiling / limitedLevel : 1.0;
-
-        // exp(-1 / n) raised to the exponent, in one call; by series while the
-        // block's bound allows.
-        const auto length = fixedSteps + stepsPerGain * g;
-        const auto x = exponent / (lengthNeedsFloor ? std::max (minimumSteps, length) : length);
-        const auto k = smallArguments ? expOfSmallNegative (x) : std::exp (-x);
-        const auto released = (1.0 - k) * gainTarget + k * g;
-        g = g > gainTarget ? gainTarget : released;
+        // Gain: instant attack, program-dependent release. The target is below 1 only above the
+        // ceiling, and the release never passes the target, so both choices are minima.
+        const auto gainTarget = std::min (1.0, ceiling / std::max (1.0e-12, smoothed));
+        g = std::min (gainTarget, g + releaseStep (g, gainTarget));
 
         const auto applied = clamped (g, 0.0, 1.0);
         left = delayedLeft * applied;
         right = delayedRight * applied;
 
-        // Kept for the trace: how far the output overshoots the ceiling before the
-        // clip, and the gain.
-        overs[i] = clamped (std::max (std::abs (left), std::abs (right)) - ceiling, 0.0, 9999.0);
+        // Kept for the trace: how far the output overshoots the ceiling before the clip (below 0
+        // when it does not), and the gain.
+        overs[i] = std::max (std::abs (left), std::abs (right)) - ceiling;
         trace[i] = applied;
 
         left = clamped (left, -ceiling, ceiling);
@@ -277,33 +343,71 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     holdCountdown = hold;
     smoothedEnvelope = smoothed;
     gain = g;
+}
+
+void Unit::processBlock (double* lefts, double* rights, double* trace, int numSamples,
+                         const Settings& settings) noexcept
+{
+    // The release's length in samples, max (1, max (1, tau) * samplesPerMs) with tau linear in the
+    // gain, is max (minimumSteps, fixedSteps + stepsPerGain * gain): its terms once per block.
+    const auto samplesPerMs = settings.sampleRate / 1000.0;
+    const auto minimumSteps = std::max (1.0, samplesPerMs);
+    const auto fixedSteps = settings.releaseMs * settings.programShare * samplesPerMs;
+    const auto stepsPerGain = settings.releaseMs * (1.0 - settings.programShare) * samplesPerMs;
+    const auto exponent = settings.exponent;
+    const auto ceiling = settings.ceiling;
+
+    // The release's exponent is largest at the shortest length, with the gain at 0. With the gain
+    // never below 0 the floor only matters when the fixed part lies under it.
+    const auto needsFloor = fixedSteps < minimumSteps;
+    const auto largestArgument = exponent / std::max (minimumSteps, fixedSteps);
+
+    const auto run = [&] (const auto& releaseStep)
+    {
+        if (settings.peakHold)
+            runBlock<true> (lefts, rights, trace, numSamples, settings, releaseStep);
+        else
+            runBlock<false> (lefts, rights, trace, numSamples, settings, releaseStep);
+    };
+
+    if (needsFloor || largestArgument > CubicReleaseStep::largestArgument)
+        run (GeneralReleaseStep{exponent, fixedSteps, stepsPerGain, minimumSteps, needsFloor,
+                                largestArgument <= largestSeriesArgument});
+    else if (largestArgument > QuadraticReleaseStep::largestArgument)
+        run (CubicReleaseStep (exponent, fixedSteps, stepsPerGain));
+    else
+        run (QuadraticReleaseStep (exponent, fixedSteps, stepsPerGain));
 
     // The trace: the gain in dB less the overshoot meter.
-    // A block that never overshoots (the usual case) has 0 dB of overshoot
-    // throughout.
-    if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
-    {
-        for (int i = 0; i < numSamples; ++i)
-            overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, overs[i] / ceiling + 1.0) : 1.0;
-
-        VectorMath::decibels (overs, overs, numSamples);
-    }
-    else
-    {
-        std::fill (overs, overs + numSamples, 0.0);
-    }
-
     double applied[maximumBlock];
     std::copy (trace, trace + numSamples, applied);
     VectorMath::decibels (trace, trace, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto overDb = overs[i] > 0.0 ? overs[i] : 0.0;
-        overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
+        trace[i] = applied[i] <= 1.0e-12 ? -240.0 : (applied[i] < 1.0 ? trace[i] : 0.0);
 
-        const auto appliedDb = applied[i] <= 1.0e-12 ? -240.0 : (applied[i] < 1.0 ? trace[i] : 0.0);
-        trace[i] = appliedDb - overshootDb;
+    if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, std::min (overs[i], 9999.0) / ceiling + 1.0) : 1.0;
+
+        VectorMath::decibels (overs, overs, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto overDb = overs[i] > 0.0 ? overs[i] : 0.0;
+            overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
+            trace[i] -= overshootDb;
+        }
+    }
+    else if (overshootDb > 0.0)
+    {
+        // Nothing over the ceiling (the usual case): the meter only decays, by a fixed factor per
+        // sample, so its values are powers of that factor rather than a recursion.
+        for (int i = 0; i < numSamples; ++i)
+            trace[i] -= overshootDb * meterDecayPowers[(size_t) i];
+
+        overshootDb *= meterDecayPowers[(size_t) numSamples - 1];
     }
 }
 } // namespace Tessavon::CppFx::LimiterV2

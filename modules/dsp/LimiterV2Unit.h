@@ -46,6 +46,12 @@ public:
     void processBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings) noexcept;
 
 private:
+    /** The delay, detector, envelopes, gain and clip over a block, the gain moving by
+        releaseStep (gain, target) in each release step; peakHold is the settings' own. */
+    template <bool peakHold, typename ReleaseStep>
+    void runBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings,
+                   const ReleaseStep& releaseStep) noexcept;
+
     std::vector<double> leftRing, rightRing;
     int mask = 0, writeIndex = 0, lastWritten = -1, maxDelay = 0;
     int crossfadeLength = 1, crossfadeCountdown = 0, previousDelay = 0, currentDelay = -1;

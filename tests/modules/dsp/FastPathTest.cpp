@@ -35,7 +35,8 @@ TEST (FastPath, ClipperMatchesThePlainReference)
 
 TEST (FastPath, LimiterMatchesThePlainReference)
 {
-    for (const auto rate : {44100.0, 96000.0})
+    // 8 kHz makes the shortest releases too short for the rational release steps.
+    for (const auto rate : {44100.0, 96000.0, 8000.0})
     {
         PlainLimiter reference;
         compareWithReference ("vx_cppfx_limiterV2", reference, rate);
