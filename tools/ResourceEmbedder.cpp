@@ -79,7 +79,7 @@ juce::String generateSource (const juce::MemoryBlock& bytes, const juce::String&
 {
     juce::MemoryOutputStream out;
     out << "// Generated from " << inputName << " by kestra_resource_embedder. Do not edit.\n\n"
-        << "#include \"canvas/builtin/BuiltInResources.h\"\n\n"
+        << "#include \"canvas/builtin/Resource.h\"\n\n"
         << "namespace Tessavon::Pellomir::BuiltInResources::Data\n{\n"
         << "namespace\n{\n"
         << "const unsigned char bytes[] = {";

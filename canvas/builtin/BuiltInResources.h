@@ -1,19 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "canvas/builtin/Resource.h"
 
-#include <cstddef>
+#include <juce_core/juce_core.h>
 
 namespace Tessavon::Pellomir::BuiltInResources
 {
-/** One file compiled into the plug-in: the Roboto faces and the default pictures of the items. */
-struct Resource
-{
-    const char* name;
-    const unsigned char* data;
-    std::size_t size;
-};
-
 /** The resource of that exact name, or null. Any thread. */
 const Resource* find (const juce::String& name);
 
