@@ -1,6 +1,10 @@
 #include "LatencyTestSupport.h"
 #include "common/ModuleTypeVocabulary.h"
+#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/CppOversamplingSwitcher.h"
 #include "modules/host/FxModuleProcessor.h"
+#include "modules/host/OversamplingManager.h"
+#include "modules/host/OversamplingParameter.h"
 #include "modules/host/OversamplingSwitcher.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
@@ -62,6 +66,45 @@ void settle (Processor& rack, int blocks)
         block.clear();
         rack.processBlock (block, midi);
     }
+}
+/** The delay of channel 0 through the rack in samples, from the phase of a quiet 50 Hz sine over
+    its last ten cycles. */
+double measurePhaseDelay (Processor& rack, double sampleRate)
+{
+    const auto omega = juce::MathConstants<double>::twoPi * 50.0 / sampleRate;
+    const auto total = (int) (sampleRate * 0.7);
+    const auto window = (int) (sampleRate / 5.0);
+    juce::AudioBuffer<double> block (2, blockSize);
+    juce::MidiBuffer midi;
+    double inSin = 0.0, inCos = 0.0, outSin = 0.0, outCos = 0.0;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, i, 0.01 * std::sin (omega * (start + i)));
+
+        rack.processBlock (block, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (const auto n = start + i; n >= total - window)
+            {
+                const auto in = 0.01 * std::sin (omega * n);
+                inSin += in * std::sin (omega * n);
+                inCos += in * std::cos (omega * n);
+                outSin += block.getSample (0, i) * std::sin (omega * n);
+                outCos += block.getSample (0, i) * std::cos (omega * n);
+            }
+        }
+    }
+
+    auto difference = std::atan2 (inCos, inSin) - std::atan2 (outCos, outSin);
+
+    while (difference < 0.0)
+        difference += juce::MathConstants<double>::twoPi;
+
+    return difference / omega;
 }
 } // namespace
 
@@ -140,6 +183,58 @@ TEST (LatencyMeasuredTest, ALookaheadMovedWhilePlayingIsReportedAsItIsHeard)
         EXPECT_EQ (reported, juce::roundToInt (lookahead * 48.0));
         EXPECT_EQ (front.getLatencySamples(), reported);
         EXPECT_EQ (measurePeakLag (rack, 8192), reported) << lookahead;
+    }
+}
+
+TEST (LatencyMeasuredTest, AnOversampledModuleInAParallelStageIsReportedAndAlignedAsItIsHeard)
+{
+    QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (false);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    KestraTest::UiQueriesProbe ui;
+    const LatencyListener::ScopedUiQueries queries{ui.makeQueries()};
+
+    for (const auto stages : {1, 4})
+    {
+        for (const auto filter : {0, 1})
+        {
+            SCOPED_TRACE (juce::String (1 << stages) + "x, filter " + juce::String (filter));
+            KestraTest::LatencyTestFront front;
+            Processor rack (front);
+            front.rack = &rack;
+            KestraTest::setRowFlows (rack, {0, 1});
+            rack.prepareToPlay (48000.0, blockSize);
+            const auto rows = rack.getRackRows();
+            auto* limiter = KestraTest::addLimiter (*rows[0], 1.0);
+            ASSERT_NE (limiter, nullptr);
+            rows[1]->insertFxNode (ModuleTypes::gainTypeId, 0);
+            auto* switcher = dynamic_cast<CppFxModuleProcessor&> (*limiter).getOversamplingSwitcher();
+            ASSERT_NE (switcher, nullptr);
+            switcher->setFilterType (filter);
+            limiter->getParameterById ("enable_oversampling")->setValueNotifyingHost (1.0f);
+
+            auto* rackWide = rack.getOversamplingManager()->getRackParameter();
+            ASSERT_NE (rackWide, nullptr);
+            rackWide->setValueNotifyingHost (rackWide->convertTo0to1 ((float) stages));
+
+            // The updater builds the switch, the blocks take it over, the next pass reports it.
+            const auto updater = QZ::OversamplingSwitcher::UpdaterThread::findExisting();
+            ASSERT_NE (updater, nullptr);
+
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                updater->runPass();
+                settle (rack, 100);
+                KestraTest::pumpMessagesFor (5);
+            }
+
+            const auto reported = rack.getLatencySamples();
+            const auto limiterLatency = limiter->getAudioProcessor().getLatencySamples();
+            EXPECT_GT (limiterLatency, 48);
+            EXPECT_EQ (reported, limiterLatency);
+            EXPECT_EQ (front.getLatencySamples(), reported);
+            EXPECT_EQ (KestraTest::countSampleDelays (*rows[1]), 1);
+            EXPECT_NEAR (measurePhaseDelay (rack, 48000.0), (double) reported, 0.25);
+        }
     }
 }
 } // namespace LatencyMeasuredTests
