@@ -57,30 +57,32 @@ public:
             passSample (data[i]);
     }
 
-    /** The histories of two channels side by side in registers, for a stereo pair that runs the
-        same coefficients: each lane gives exactly what processSampleFlushingHistory gives. */
-    struct PairHistory
+    /** The histories of two channels side by side in a Pair (DoublePair, or PlainDoublePair),
+        for a stereo pair that runs the same coefficients: each lane gives exactly what
+        processSampleFlushingHistory gives. */
+    template <typename Pair>
+    struct BasicPairHistory
     {
         /** The coefficients splat across both lanes. */
         struct Coefficients
         {
             explicit Coefficients (const BiquadCoefficients& c) noexcept
-                : b0 (splat (c.b0))
-                , b1 (splat (c.b1))
-                , b2 (splat (c.b2))
-                , a1 (splat (c.a1))
-                , a2 (splat (c.a2))
+                : b0 (splat<Pair> (c.b0))
+                , b1 (splat<Pair> (c.b1))
+                , b2 (splat<Pair> (c.b2))
+                , a1 (splat<Pair> (c.a1))
+                , a2 (splat<Pair> (c.a2))
             {
             }
 
-            DoublePair b0, b1, b2, a1, a2;
+            Pair b0, b1, b2, a1, a2;
         };
 
-        PairHistory (const DirectFormBiquad& first, const DirectFormBiquad& second) noexcept
-            : x1 (makePair (first.x1, second.x1))
-            , x2 (makePair (first.x2, second.x2))
-            , y1 (makePair (first.y1, second.y1))
-            , y2 (makePair (first.y2, second.y2))
+        BasicPairHistory (const DirectFormBiquad& first, const DirectFormBiquad& second) noexcept
+            : x1 (makePair<Pair> (first.x1, second.x1))
+            , x2 (makePair<Pair> (first.x2, second.x2))
+            , y1 (makePair<Pair> (first.y1, second.y1))
+            , y2 (makePair<Pair> (first.y2, second.y2))
         {
         }
 
@@ -90,7 +92,7 @@ public:
             second = DirectFormBiquad (x1[1], x2[1], y1[1], y2[1]);
         }
 
-        DoublePair processFlushingHistory (const Coefficients& c, DoublePair x) noexcept
+        Pair processFlushingHistory (const Coefficients& c, Pair x) noexcept
         {
             const auto y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
             x2 = x1;
@@ -100,8 +102,10 @@ public:
             return y;
         }
 
-        DoublePair x1, x2, y1, y2;
+        Pair x1, x2, y1, y2;
     };
+
+    using PairHistory = BasicPairHistory<DoublePair>;
 
     DirectFormBiquad() = default;
 

@@ -4,27 +4,65 @@
 
 namespace Tessavon::CppFx
 {
-/** Two doubles in one SSE2 register, for the two channels of a stereo pair that run the same
-    recursion: every operation acts on both lanes with the rounding of the scalar operation, so a
-    pair gives exactly the results of two scalar loops. */
-using DoublePair = double __attribute__ ((vector_size (16)));
+/** Two doubles side by side, for the two channels of a stereo pair that run the same recursion:
+    every operation acts on both lanes with the rounding of the scalar operation, so a pair gives
+    exactly the results of two scalar loops. This is the portable form, for compilers without
+    vector extensions; DoublePair is the form the build uses. */
+struct PlainDoublePair
+{
+    double lanes[2];
+
+    double operator[] (int lane) const noexcept { return lanes[lane]; }
+
+    friend PlainDoublePair operator+ (PlainDoublePair a, PlainDoublePair b) noexcept
+    {
+        return {{a.lanes[0] + b.lanes[0], a.lanes[1] + b.lanes[1]}};
+    }
+
+    friend PlainDoublePair operator- (PlainDoublePair a, PlainDoublePair b) noexcept
+    {
+        return {{a.lanes[0] - b.lanes[0], a.lanes[1] - b.lanes[1]}};
+    }
+
+    friend PlainDoublePair operator* (PlainDoublePair a, PlainDoublePair b) noexcept
+    {
+        return {{a.lanes[0] * b.lanes[0], a.lanes[1] * b.lanes[1]}};
+    }
+};
 
 /** Lane-wise value, or 0 where its magnitude is below limit (not-a-number stays). */
-inline DoublePair flushedBelow (DoublePair value, double limit) noexcept
+inline PlainDoublePair flushedBelow (PlainDoublePair value, double limit) noexcept
+{
+    const auto flushed = [limit] (double x) { return x < limit && x > -limit ? 0.0 : x; };
+    return {{flushed (value.lanes[0]), flushed (value.lanes[1])}};
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+/** The pair in one SSE2 register, through the compiler's vector extension. */
+using VectorDoublePair = double __attribute__ ((vector_size (16)));
+
+inline VectorDoublePair flushedBelow (VectorDoublePair value, double limit) noexcept
 {
     using Mask = std::int64_t __attribute__ ((vector_size (16)));
-    const DoublePair upper = {limit, limit};
+    const VectorDoublePair upper = {limit, limit};
     const Mask small = (value < upper) & (value > -upper);
-    return (DoublePair) ((Mask) value & ~small);
+    return (VectorDoublePair) ((Mask) value & ~small);
 }
 
-inline DoublePair makePair (double first, double second) noexcept
+using DoublePair = VectorDoublePair;
+#else
+using DoublePair = PlainDoublePair;
+#endif
+
+template <typename Pair = DoublePair>
+Pair makePair (double first, double second) noexcept
 {
-    return DoublePair{first, second};
+    return Pair{first, second};
 }
 
-inline DoublePair splat (double value) noexcept
+template <typename Pair = DoublePair>
+Pair splat (double value) noexcept
 {
-    return DoublePair{value, value};
+    return Pair{value, value};
 }
 } // namespace Tessavon::CppFx
