@@ -366,20 +366,22 @@ bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSetti
     else
     {
         const auto decay = 1.0 / settings.peakDecay;
+        auto left = peakEnvelope[0], right = peakEnvelope[1];
 
-        for (int ch = 0; ch < 2; ++ch)
+        // The envelope jumps to a louder sample and otherwise decays towards it without passing it:
+        // one maximum rather than a branch that goes either way on noise, with both channels in
+        // one loop so that their recursions overlap.
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto envelope = peakEnvelope[ch];
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto a = std::abs (c.detector[ch][i]);
-                envelope = envelope < a ? a : envelope + (a - envelope) * decay;
-                c.level[ch][i] = envelope;
-            }
-
-            peakEnvelope[ch] = envelope;
+            const auto a = std::abs (c.detector[0][i]), b = std::abs (c.detector[1][i]);
+            left = std::max (left + (a - left) * decay, a);
+            right = std::max (right + (b - right) * decay, b);
+            c.level[0][i] = left;
+            c.level[1][i] = right;
         }
+
+        peakEnvelope[0] = left;
+        peakEnvelope[1] = right;
     }
 
     const auto summedDecay = 1.0 / settings.summedDecay;
@@ -425,14 +427,30 @@ void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, dou
                           attacking ? c.attackReciprocal[i] : releaseReciprocal);
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto reductionAt = [&c] (double levelDb, int i)
+    { return GainComputer::gainReductionDb (levelDb, c.threshold[i], c.knee[i], c.ratio[i]); };
+
+    if (linked && numSamples > 0)
     {
-        const auto reductionAt = [&c, i] (double levelDb)
-        { return GainComputer::gainReductionDb (levelDb, c.threshold[i], c.knee[i], c.ratio[i]); };
+        // Fully linked throughout: one ramp, run on a local copy (the chunk's arrays could alias
+        // the member), and the channels' ramps placed on its value once at the end.
+        auto ramp = linkedReduction;
 
-        const auto linkedValue = follow (linkedReduction, reductionAt (c.levelMax[i]), i);
+        for (int i = 0; i < numSamples; ++i)
+            c.reduction[0][i] = c.reduction[1][i] = follow (ramp, reductionAt (c.levelMax[i], i), i);
 
-        if (linked || c.link[i] >= 1.0)
+        linkedReduction = ramp;
+        reduction[0] = reduction[1] = ramp.getCurrentValue();
+
+        for (auto& channelRamp : channelReduction)
+            channelRamp.setState (ramp.getCurrentValue(), ramp.getLastTarget());
+    }
+
+    for (int i = 0; i < numSamples && !linked; ++i)
+    {
+        const auto linkedValue = follow (linkedReduction, reductionAt (c.levelMax[i], i), i);
+
+        if (c.link[i] >= 1.0)
         {
             reduction[0] = reduction[1] = linkedValue;
 
@@ -443,7 +461,7 @@ void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, dou
         {
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto own = follow (channelReduction[ch], reductionAt (c.level[ch][i]), i);
+                const auto own = follow (channelReduction[ch], reductionAt (c.level[ch][i], i), i);
                 reduction[ch] = c.link[i] * (linkedValue - own) + own;
             }
         }
@@ -452,17 +470,17 @@ void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, dou
         c.reduction[1][i] = reduction[1];
     }
 
+    double traceValues[chunkLength];
+
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto traceValue = std::min (c.reduction[0][i], c.reduction[1][i]);
+        traceValues[i] = std::min (c.reduction[0][i], c.reduction[1][i]);
 
-        if (io.trace != nullptr)
-            io.trace[i] = traceValue;
+    if (io.trace != nullptr)
+        std::copy (traceValues, traceValues + numSamples, io.trace);
 
-        minima.trace = std::min (minima.trace, traceValue);
-        minima.left = std::min (minima.left, c.reduction[0][i]);
-        minima.right = std::min (minima.right, c.reduction[1][i]);
-    }
+    minima.trace = lowestOf (traceValues, numSamples, minima.trace);
+    minima.left = lowestOf (c.reduction[0], numSamples, minima.left);
+    minima.right = lowestOf (c.reduction[1], numSamples, minima.right);
 
     // One gain for both channels when linked.
     VectorMath::decibelsToGains (c.reduction[0], c.reduction[0], numSamples);

@@ -45,22 +45,6 @@ int lookaheadSamplesFor (double lookaheadMs, double rate, int maximum) noexcept
     return std::clamp ((int) roundHalfToEven (lookaheadMs * rate / 1000.0), 0, std::max (0, maximum));
 }
 
-/** The lowest value of a block and 0 (not-a-number passed over), in four independent chains. */
-double lowestOf (const double* values, int numValues) noexcept
-{
-    double lowest[4] = {};
-    int i = 0;
-
-    for (; i + 4 <= numValues; i += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            lowest[lane] = std::min (lowest[lane], values[i + lane]);
-
-    for (; i < numValues; ++i)
-        lowest[0] = std::min (lowest[0], values[i]);
-
-    return std::min (std::min (lowest[0], lowest[1]), std::min (lowest[2], lowest[3]));
-}
-
 int maximumDelayFor (double rate) noexcept
 {
     return std::max (1, (int) std::ceil (0.02 * rate) + 8);
@@ -209,7 +193,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         if (trace != nullptr)
             std::copy (t, t + length, trace + start);
 
-        minimumTrace = std::min (minimumTrace, lowestOf (t, length));
+        minimumTrace = lowestOf (t, length, minimumTrace);
     }
 
     lastMinimumTrace = minimumTrace;

@@ -75,6 +75,24 @@ inline double snapToStep (double value, double minimum, double maximum, double s
 }
 
 /** The oversampling factors offered by the modules that offer a choice of them. */
+/** std::min of start and every value of a block, taken in four independent chains rather than one.
+    Values that are not a number are passed over either way, and with start at 0 or below (as for
+    gain reductions) a zero never replaces it, so the result is that of one loop in order. */
+inline double lowestOf (const double* values, int numValues, double start) noexcept
+{
+    double lowest[4] = {start, start, start, start};
+    int i = 0;
+
+    for (; i + 4 <= numValues; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            lowest[lane] = std::min (lowest[lane], values[i + lane]);
+
+    for (; i < numValues; ++i)
+        lowest[0] = std::min (lowest[0], values[i]);
+
+    return std::min (std::min (lowest[0], lowest[1]), std::min (lowest[2], lowest[3]));
+}
+
 inline constexpr int oversamplingChoices[] = {2, 4, 8, 16};
 inline constexpr int numOversamplingChoices = 4;
 
