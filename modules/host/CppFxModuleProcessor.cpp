@@ -810,10 +810,16 @@ juce::ValueTree CppFxModuleProcessor::writeState()
 void CppFxModuleProcessor::readState (const juce::ValueTree& state)
 {
     FxModuleProcessor::readState (state);
-    pushAllParametersToModule();
 
-    if (hasLiveModule())
-        ModuleNodeState::readCustomStates (state, *module, [this] { return isRegistered(); });
+    {
+        // A restore may reach a node that already renders (a row restores its modules once they
+        // are in its graph): the module is written under the lock held while the node renders.
+        const juce::ScopedLock lock (getCallbackLock());
+        pushAllParametersToModule();
+
+        if (hasLiveModule())
+            ModuleNodeState::readCustomStates (state, *module, [this] { return isRegistered(); });
+    }
 
     if (oversamplingSwitcher == nullptr)
         refreshBackendLatency();
