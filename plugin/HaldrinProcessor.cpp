@@ -6,7 +6,9 @@
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/InOutGainManager.h"
 #include "plugin/CreatorPresetConfig.h"
+#include "plugin/EmbeddedEditorDesign.h"
 #include "plugin/EmbeddedProduct.h"
+#include "plugin/HaldrinEditor.h"
 #include "rack/fxrack/Processor.h"
 
 namespace Tessavon
@@ -82,6 +84,11 @@ HaldrinProcessor::HaldrinProcessor()
 {
     loadStartingState();
     resetMacros();
+
+    // The host state keeps the revealed keys whether or not an editor has loaded the design.
+    if (auto* rack = getFxRack())
+        rack->getParameterManager().getCanvasState().setRevealedProperties (
+            juce::StringArray::fromTokens (EmbeddedData::editorRevealedProperties, ";", " "));
 
     if (auto* presets = getCreatorPresets())
         presets->addListener (this);
@@ -172,7 +179,12 @@ FxRack::Processor* HaldrinProcessor::getFxRack() const
 //==============================================================================
 juce::AudioProcessorEditor* HaldrinProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* rack = getFxRack();
+
+    if (rack == nullptr)
+        return nullptr;
+
+    return new HaldrinEditor (*this, rack->getParameterManager().getCanvasState());
 }
 
 //==============================================================================

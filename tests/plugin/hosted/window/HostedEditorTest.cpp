@@ -1,0 +1,125 @@
+#include "plugin/hosted/HostedPlugin.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace HostedEditorTests
+{
+namespace
+{
+using KestraTest::HostedPlugin;
+
+/** The hosted editor in a window of its own, as a host shows it. */
+struct EditorWindow
+{
+    explicit EditorWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+
+        // The plug-in sets its resize limits from the display once the window has kept still for
+        // half a second.
+        KestraTest::pumpMessagesFor (1000);
+    }
+
+    // Deleting the editor takes the plug-in's view out of the window before the window goes, as a
+    // host closes it. The window first settles: JUCE's embedding component answers a resize of the
+    // plug-in's window with a call posted to itself, which must not outlive it.
+    ~EditorWindow() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+
+        KestraTest::pumpMessagesFor (700);
+        editor.reset();
+        KestraTest::pumpMessagesFor (50);
+    }
+
+    /** Asks for the size as a host's resizable window does, and gives the size the plug-in chose. */
+    juce::Point<int> resizeTo (int width, int height)
+    {
+        editor->setSize (width, height);
+        KestraTest::pumpMessagesFor (50);
+        return size();
+    }
+
+    juce::Point<int> size() const { return {editor->getWidth(), editor->getHeight()}; }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+juce::File windowSettingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Brenmoor/KESTRA LT/WindowSettings");
+}
+
+bool keepsTheDesignsAspectRatio (juce::Point<int> size)
+{
+    return std::abs (size.x * 241.0 / 604.0 - size.y) <= 1.0;
+}
+
+TEST (HostedEditor, OpensAtItsSizeResizesWithinItsLimitsAndReopensAtTheSavedSize)
+{
+    windowSettingsFile().deleteFile();
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->hasEditor());
+
+    {
+        EditorWindow window (*instance);
+        ASSERT_NE (window.editor, nullptr);
+        EXPECT_EQ (window.size(), juce::Point<int> (755, 301));
+        EXPECT_TRUE (windowSettingsFile().existsAsFile());
+
+        const auto large = window.resizeTo (2000, 900);
+        EXPECT_LE (large.x, 1133) << large.toString();
+        EXPECT_GE (large.x, 1130);
+        EXPECT_TRUE (keepsTheDesignsAspectRatio (large)) << large.toString();
+        EXPECT_LE (large.y, 452) << large.toString();
+
+        const auto small = window.resizeTo (100, 40);
+        EXPECT_GE (small.x, 377);
+        EXPECT_LE (small.x, 380) << small.toString();
+        EXPECT_TRUE (keepsTheDesignsAspectRatio (small)) << small.toString();
+
+        const auto chosen = window.resizeTo (906, 500);
+        EXPECT_TRUE (keepsTheDesignsAspectRatio (chosen)) << chosen.toString();
+        EXPECT_GE (chosen.x, 378);
+        EXPECT_LE (chosen.x, 1133);
+
+        // The host moves controls while the editor shows them.
+        for (auto* parameter : instance->getParameters())
+            parameter->setValueNotifyingHost (1.0f - parameter->getValue());
+
+        // Half a second after the last change the plug-in writes the size it has (the host's
+        // window may round its height apart by a pixel).
+        juce::Point<int> storedSize;
+        const auto storedChosenSize = [&]
+        {
+            const auto stored = juce::StringArray::fromTokens (windowSettingsFile().loadFileAsString(), " ", "");
+            storedSize = {stored[2].getIntValue(), stored[3].getIntValue()};
+            return stored.size() == 4 && std::abs (storedSize.x - chosen.x) <= 1
+                   && std::abs (storedSize.y - chosen.y) <= 1;
+        };
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil (storedChosenSize)) << windowSettingsFile().loadFileAsString();
+
+        window.close();
+
+        EditorWindow again (*instance);
+        ASSERT_NE (again.editor, nullptr);
+        EXPECT_EQ (again.size(), storedSize);
+    }
+
+    instance.reset();
+    KestraTest::pumpMessagesFor (50);
+}
+} // namespace
+} // namespace HostedEditorTests
