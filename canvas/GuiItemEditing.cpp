@@ -158,6 +158,9 @@ void GuiItem::copyStyleOnClick()
         }
     }
 
+    if (auto* lookAndFeel = canvasBuilder.getLookAndFeel())
+        lookAndFeel->clearCustomCursor();
+
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
     canvasBuilder.copyStyleMode = false;
     canvasBuilder.copyStyleSource = {};

@@ -211,23 +211,30 @@ TEST (CanvasEditing, CopyStyleTakesASourceThenCopiesOrComplains)
     auto knob = f.addNode ("Knob", placed (200, 10));
     f.build();
     auto& builder = *f.builder;
+    auto& lookAndFeel = *builder.getLookAndFeel();
 
+    // The design editor shows its copy cursor over the canvas for as long as the mode lasts.
+    lookAndFeel.setCustomCursor (juce::MouseCursor::CopyingCursor);
     builder.copyStyleMode = true;
     click (*f.itemFor (source));
     EXPECT_EQ (builder.copyStyleSource, source);
     EXPECT_TRUE (builder.copyStyleMode);
+    EXPECT_TRUE (lookAndFeel.hasCustomCursor());
 
     click (*f.itemFor (knob));
     EXPECT_EQ (messages, juce::StringArray ("Error: Cannot copy style from different type"));
     EXPECT_FALSE (builder.copyStyleMode);
     EXPECT_FALSE (builder.copyStyleSource.isValid());
+    EXPECT_FALSE (lookAndFeel.hasCustomCursor());
 
+    lookAndFeel.setCustomCursor (juce::MouseCursor::CopyingCursor);
     builder.copyStyleMode = true;
     click (*f.itemFor (source));
     click (*f.itemFor (target));
     EXPECT_EQ (target["border"], juce::var (3));
     EXPECT_EQ (builder.getUndoManager()->getUndoDescription(), "Copy Style");
     EXPECT_FALSE (builder.copyStyleMode);
+    EXPECT_FALSE (lookAndFeel.hasCustomCursor());
     EXPECT_EQ (messages.size(), 1);
 }
 } // namespace
