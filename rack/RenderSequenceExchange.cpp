@@ -1,5 +1,7 @@
 #include "rack/RenderSequenceExchange.h"
 
+#include <utility>
+
 namespace Tessavon
 {
 RenderSequenceExchange::RenderSequenceExchange()
@@ -16,9 +18,16 @@ RenderSequenceExchange::~RenderSequenceExchange()
 
 void RenderSequenceExchange::set (std::unique_ptr<RenderSequence> sequence)
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
-    mainThreadState = std::move (sequence);
-    isNew = true;
+    // Freed once the lock is free again: the last reference to a removed node may go with it,
+    // and the audio thread, which only tries the lock, would keep its old sequence meanwhile
+    // (or render silence while it has none yet).
+    std::unique_ptr<RenderSequence> replaced;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        replaced = std::exchange (mainThreadState, std::move (sequence));
+        isNew = true;
+    }
 }
 
 void RenderSequenceExchange::clear()
@@ -46,9 +55,13 @@ void RenderSequenceExchange::updateAudioThreadState()
 
 void RenderSequenceExchange::timerCallback()
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
+    std::unique_ptr<RenderSequence> retired;
 
-    if (!isNew)
-        mainThreadState.reset();
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+
+        if (!isNew)
+            retired = std::move (mainThreadState);
+    }
 }
 } // namespace Tessavon

@@ -13,7 +13,7 @@ public:
     ~RenderSequenceExchange() override;
 
     /** Makes the sequence (which may be null) wait for the audio thread; a sequence that was
-        still waiting, or one retired and not yet freed, is deleted here. */
+        still waiting, or one retired and not yet freed, is deleted here once the lock is free. */
     void set (std::unique_ptr<RenderSequence> sequence);
 
     /** Deletes every sequence it holds, the one in use included: only while no thread renders. */

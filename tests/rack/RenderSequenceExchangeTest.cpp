@@ -1,5 +1,7 @@
+#include "rack/RenderSequenceExchange.h"
 #include "GraphTestProcessors.h"
 #include "rack/AudioGraphIOProcessor.h"
+#include "rack/ProcessorGraphPimpl.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +93,42 @@ TEST_F (ExchangeFixture, RetiredSequencesAreFreedOnTheMessageThread)
 
     EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return destroyedOn.load() != nullptr; }, 3000));
     EXPECT_EQ (destroyedOn.load(), juce::Thread::getCurrentThreadId());
+}
+
+TEST (RenderSequenceExchangeTest, TheAudioThreadTakesTheNewSequenceWhileTheOneItReplacesIsFreed)
+{
+    ProcessorGraph graph;
+    ProcessorGraph::Pimpl pimpl (graph);
+    const Tessavon::PrepareSettings settings{juce::AudioProcessor::doublePrecision, 48000.0, 64, false};
+    Tessavon::RenderSequenceExchange exchange;
+
+    // Freeing the first sequence frees the last node it holds, which looks at the exchange from
+    // another thread, as a block would meanwhile.
+    Tessavon::RenderSequence* seenWhileFreeing = nullptr;
+    auto processor = std::make_unique<ScriptedProcessor> (1, 1, [] (juce::AudioBuffer<double>&, juce::MidiBuffer&) {});
+    processor->onDestroyed = [&]
+    {
+        std::thread (
+            [&]
+            {
+                exchange.updateAudioThreadState();
+                seenWhileFreeing = exchange.getAudioThreadState();
+            })
+            .join();
+    };
+
+    {
+        juce::ReferenceCountedArray<ProcessorGraph::Node> nodes;
+        nodes.add (new ProcessorGraph::Node (1, std::move (processor)));
+        exchange.set (
+            std::make_unique<Tessavon::RenderSequence> (settings, 0, nodes, ProcessorGraph::ConnectionTable{}, pimpl));
+    }
+
+    auto next = std::make_unique<Tessavon::RenderSequence> (
+        settings, 0, juce::ReferenceCountedArray<ProcessorGraph::Node>{}, ProcessorGraph::ConnectionTable{}, pimpl);
+    auto* const expected = next.get();
+    exchange.set (std::move (next));
+
+    EXPECT_EQ (seenWhileFreeing, expected);
+    exchange.clear();
 }
