@@ -340,13 +340,15 @@ void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
 //==============================================================================
 void FxModuleProcessor::applyLatencyChange()
 {
-    updateLatency();
-
     auto& processor = getAudioProcessor();
-    const int latency = reportedLatency;
+    auto latency = 0;
 
     {
+        // Several threads may report: one at a time, so that the processor's latency is the
+        // last one computed.
         const juce::ScopedLock lock (processor.getCallbackLock());
+        updateLatency();
+        latency = reportedLatency;
 
         if (bypassMixer.hasDelayLine())
             bypassMixer.ensureMaximumDelay (
