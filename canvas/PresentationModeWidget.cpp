@@ -33,6 +33,8 @@ void PresentationModeWidget::mouseExit (const juce::MouseEvent&)
 
 void PresentationModeWidget::mouseDown (const juce::MouseEvent& event)
 {
+    // A fade still running would put the widget back where it was when the fade began.
+    animator.cancelAnimation (this, true);
     dragger.startDraggingComponent (this, event);
 }
 
