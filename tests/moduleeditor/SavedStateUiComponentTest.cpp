@@ -172,4 +172,17 @@ TEST (SavedUiValue, AnApplyPendingWhenTheEntryGoesDoesNothing)
     EXPECT_DOUBLE_EQ (slider->getValue(), 1.0);
     slider->setValue (3.0, juce::sendNotificationSync); // the gone entry no longer listens
 }
+
+TEST (SavedUiValue, AnApplyPendingWhenTheControlGoesDoesNothing)
+{
+    auto slider = makeSlider ("Zoom", 1.0);
+    SavedStateUiComponent entry ("Zoom");
+    entry.attachComponent (slider.get());
+
+    restoreOffTheMessageThread (entry, 6.0f);
+    slider.reset();
+    KestraTest::pumpMessagesFor (20);
+
+    EXPECT_FLOAT_EQ (entry.readValue(), 6.0f) << "the restored value is kept for the next control";
+}
 } // namespace
