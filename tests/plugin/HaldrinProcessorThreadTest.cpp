@@ -1,0 +1,133 @@
+#include "parameters/MacroParameter.h"
+#include "plugin/HaldrinProcessor.h"
+#include "support/MessagePump.h"
+
+#include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using Tessavon::HaldrinProcessor;
+
+// The gain-reduction interface id as the 16 bytes its publisher gives.
+const unsigned char threadTestReductionId[16] = {0x8E, 0x3C, 0x29, 0x2C, 0x95, 0x92, 0x4F, 0x9D,
+                                                 0xB2, 0x59, 0x0B, 0x1E, 0x10, 0x0E, 0x41, 0x98};
+
+Tessavon::MacroParameter* macroNumbered (juce::AudioProcessor& processor, int number)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameter);
+            macro != nullptr && macro->getIndex() == number)
+            return macro;
+
+    return nullptr;
+}
+
+/** The processor's state with macro `number` at the normalised `value`. */
+juce::MemoryBlock stateWithMacro (HaldrinProcessor& processor, int number, float value)
+{
+    macroNumbered (processor, number)->setValueNotifyingHost (value);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+// A host restores states on its own thread while the audio thread renders and a mixer thread
+// polls the gain-reduction report; the message thread only runs its loop.
+TEST (HaldrinProcessorThreads, HostThreadRestoresWhileBlocksRenderAndTheReductionIsPolled)
+{
+    HaldrinProcessor processor;
+    constexpr int threshold = 12;
+    const auto* macro = macroNumbered (processor, threshold);
+    ASSERT_NE (macro, nullptr);
+
+    const juce::MemoryBlock states[] = {stateWithMacro (processor, threshold, 0.2f),
+                                        stateWithMacro (processor, threshold, 0.7f)};
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> restoring{true}, running{true};
+    std::atomic<int> blocks{0}, polls{0}, unfinite{0}, outOfRange{0}, missing{0};
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (21);
+
+            while (running)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+                processor.processBlock (buffer, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 256; ++i)
+                        unfinite += std::isfinite (buffer.getSample (channel, i)) ? 0 : 1;
+
+                ++blocks;
+            }
+        });
+
+    std::thread mixer (
+        [&]
+        {
+            while (running)
+            {
+                void* obj = nullptr;
+                auto* extensions = processor.getVST3ClientExtensions();
+
+                if (extensions == nullptr
+                    || extensions->queryIEditController (reinterpret_cast<const char*> (threadTestReductionId), &obj)
+                           != Steinberg::kResultOk
+                    || obj == nullptr)
+                {
+                    ++missing;
+                    continue;
+                }
+
+                const auto decibels = static_cast<Presonus::IGainReductionInfo*> (obj)->getGainReductionValueInDb();
+                outOfRange += decibels >= -100.0 && decibels <= 0.0 ? 0 : 1;
+                ++polls;
+            }
+        });
+
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 40; ++i)
+            {
+                const auto& state = states[i % 2];
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+            }
+
+            restoring = false;
+        });
+
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !restoring.load(); }, 60000));
+    host.join();
+
+    // The rack's part of each restore runs on the message thread; let the last ones through
+    // while the blocks still render.
+    KestraTest::pumpMessagesFor (200);
+    const auto renderedBefore = blocks.load();
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocks.load() > renderedBefore + 4; }, 10000));
+
+    running = false;
+    audio.join();
+    mixer.join();
+
+    EXPECT_GT (polls.load(), 0);
+    EXPECT_EQ (missing.load(), 0);
+    EXPECT_EQ (outOfRange.load(), 0);
+    EXPECT_EQ (unfinite.load(), 0);
+    EXPECT_NEAR (macro->getValue(), 0.7f, 1.0e-4f) << "the last state restored holds";
+    processor.releaseResources();
+}
