@@ -91,11 +91,12 @@ void ProcessorGraph::AudioGraphIOProcessor::process (juce::AudioBuffer<FloatType
 
         case midiInputNode:
             if (auto* input = sequence.currentMidiInputBuffer)
-                midi.addEvents (*input, 0, numSamples, 0);
+                addMidiWithinCapacity (midi, *input, 0, numSamples, 0, sequence.reservedMidiBytes);
             break;
 
         case midiOutputNode:
-            sequence.currentMidiOutputBuffer.addEvents (midi, 0, numSamples, 0);
+            addMidiWithinCapacity (sequence.currentMidiOutputBuffer, midi, 0, numSamples, 0,
+                                   sequence.reservedMidiBytes);
             break;
     }
 }

@@ -4,6 +4,25 @@
 
 namespace Tessavon
 {
+void addMidiWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int start, int length,
+                            int offset, int capacityBytes)
+{
+    constexpr auto headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+
+    for (auto it = source.findNextSamplePosition (start); it != source.cend(); ++it)
+    {
+        const auto event = *it;
+
+        if (length >= 0 && event.samplePosition >= start + length)
+            break;
+
+        if (destination.data.size() + headerBytes + event.numBytes > capacityBytes)
+            break;
+
+        destination.addEvent (event.data, event.numBytes, event.samplePosition + offset);
+    }
+}
+
 namespace
 {
 template <typename FloatType>
@@ -122,10 +141,14 @@ public:
 
     void process (const typename GraphRenderSequence<FloatType>::Context& context) override
     {
-        if constexpr (add)
-            destination->addEvents (*source, 0, context.numSamples, 0);
-        else if (source != destination)
-            *destination = *source;
+        if (source == destination)
+            return;
+
+        if constexpr (!add)
+            destination->clear();
+
+        addMidiWithinCapacity (*destination, *source, 0, context.numSamples, 0,
+                               GraphRenderSequence<FloatType>::reservedMidiBytes);
     }
 
     OpInfoOf<FloatType> describe() const override
@@ -151,7 +174,7 @@ public:
         , channelCapacity (capacity)
         , sampleRate (rate)
     {
-        ownMidi.ensureSize (512);
+        ownMidi.ensureSize ((size_t) GraphRenderSequence::reservedMidiBytes);
     }
 
     ~ParallelProcessingOp() override
@@ -201,7 +224,7 @@ public:
 
         // Back on the audio thread: the MIDI slot gets the run's MIDI.
         midi->clear();
-        midi->addEvents (ownMidi, 0, -1, 0);
+        addMidiWithinCapacity (*midi, ownMidi, 0, -1, 0, reservedMidiBytes);
     }
 
 private:
@@ -217,7 +240,7 @@ private:
             // The run works on its own copy of the MIDI: the slot may be read or written on
             // the audio thread by the other operations of the stage while the run goes on.
             ownMidi.clear();
-            ownMidi.addEvents (*midiBuffer, 0, -1, 0);
+            addMidiWithinCapacity (ownMidi, *midiBuffer, 0, -1, 0, reservedMidiBytes);
         }
 
         finished.reset();
@@ -453,16 +476,16 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double ne
     currentAudioInputBuffer = nullptr;
     currentMidiInputBuffer = nullptr;
     currentMidiOutputBuffer.clear();
-    currentMidiOutputBuffer.ensureSize (512);
+    currentMidiOutputBuffer.ensureSize ((size_t) reservedMidiBytes);
 
     midiBuffers.clear();
     midiBuffers.insertMultiple (0, juce::MidiBuffer{}, numMidiSlots);
 
     for (auto& buffer : midiBuffers)
-        buffer.ensureSize (512);
+        buffer.ensureSize ((size_t) reservedMidiBytes);
 
-    midiChunk.ensureSize (512);
-    midiChunkOutput.ensureSize (512);
+    midiChunk.ensureSize ((size_t) reservedMidiBytes);
+    midiChunkOutput.ensureSize ((size_t) reservedMidiBytes);
 
     maxParallelOps = 0;
     auto currentRun = 0;
@@ -523,6 +546,10 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
     currentAudioOutputBuffer.clear();
     currentMidiOutputBuffer.clear();
 
+    // The block's own buffer keeps its storage when cleared: it holds at least its events, and
+    // a buffer handed in by a graph or a row holds the bytes they reserve.
+    const auto blockMidiCapacity = juce::jmax (midi.data.size(), (int) reservedMidiBytes);
+
     const Context context{playHead, numSamples};
     ProcessOp* heldBack = nullptr;
     inFlight.clear();
@@ -582,7 +609,7 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
         buffer.copyFrom (c, 0, currentAudioOutputBuffer, c, 0, numSamples);
 
     midi.clear();
-    midi.addEvents (currentMidiOutputBuffer, 0, numSamples, 0);
+    addMidiWithinCapacity (midi, currentMidiOutputBuffer, 0, numSamples, 0, blockMidiCapacity);
 
     currentAudioInputBuffer = nullptr;
     currentMidiInputBuffer = nullptr;
@@ -626,13 +653,14 @@ void GraphRenderSequence<FloatType>::performChunked (juce::AudioBuffer<FloatType
         juce::AudioBuffer<FloatType> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         midiChunk.clear();
-        midiChunk.addEvents (midi, start, length, -start);
+        addMidiWithinCapacity (midiChunk, midi, start, length, -start, reservedMidiBytes);
         perform (chunk, midiChunk, playHead);
-        midiChunkOutput.addEvents (midiChunk, 0, length, start);
+        addMidiWithinCapacity (midiChunkOutput, midiChunk, 0, length, start, reservedMidiBytes);
     }
 
+    const auto blockMidiCapacity = juce::jmax (midi.data.size(), (int) reservedMidiBytes);
     midi.clear();
-    midi.addEvents (midiChunkOutput, 0, numSamples, 0);
+    addMidiWithinCapacity (midi, midiChunkOutput, 0, numSamples, 0, blockMidiCapacity);
 }
 
 template <typename FloatType>

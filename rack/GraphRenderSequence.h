@@ -6,6 +6,13 @@
 
 namespace Tessavon
 {
+/** Adds the events of source in [start, start + length) (to its end when length is negative),
+    moved by offset, as long as destination's bytes stay within capacityBytes, the storage it is
+    known to hold. The rendering thread never grows a MIDI buffer: events that do not fit are
+    dropped. */
+void addMidiWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int start, int length,
+                            int offset, int capacityBytes);
+
 /** A prepared list of render operations over shared channel and MIDI slots, built off the
     audio thread and performed once per block. */
 template <typename FloatType>
@@ -72,6 +79,9 @@ public:
     void perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
     std::vector<OpInfo> describeOps() const;
+
+    /** Bytes reserved for each MIDI buffer of the sequence when it is prepared. */
+    static constexpr int reservedMidiBytes = 2048;
 
     int maxParallelOps = 0;
     double sampleRate = 0.0;

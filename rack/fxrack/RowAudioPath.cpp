@@ -1,5 +1,7 @@
 #include "rack/fxrack/RowAudioPath.h"
 
+#include "rack/GraphRenderSequence.h"
+
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowMixParameter.h"
 
@@ -7,31 +9,6 @@
 
 namespace Tessavon::FxRack
 {
-namespace
-{
-// Adds the events of [start, start + length), moved by offset, as far as the bytes the
-// destination has reserved take them: the rendering thread never grows a MIDI buffer, and
-// events that do not fit are dropped (no module reads MIDI).
-void addRowEventsWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int start, int length,
-                                 int offset, int capacityBytes)
-{
-    constexpr auto headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
-
-    for (auto it = source.findNextSamplePosition (start); it != source.cend(); ++it)
-    {
-        const auto event = *it;
-
-        if (event.samplePosition >= start + length)
-            break;
-
-        if (destination.data.size() + headerBytes + event.numBytes > capacityBytes)
-            break;
-
-        destination.addEvent (event.data, event.numBytes, event.samplePosition + offset);
-    }
-}
-} // namespace
-
 RowAudioPath::RowAudioPath (ProcessorRow& owner)
     : row (owner)
     , mixer ([this] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) { renderWet (buffer, midi); })
@@ -84,15 +61,15 @@ void RowAudioPath::process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&
         juce::AudioBuffer<double> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
 
         chunkMidi.clear();
-        addRowEventsWithinCapacity (chunkMidi, midi, start, length, -start, reservedMidiBytes);
+        addMidiWithinCapacity (chunkMidi, midi, start, length, -start, reservedMidiBytes);
         processChunk (chunk, chunkMidi);
-        addRowEventsWithinCapacity (chunkMidiOutput, chunkMidi, 0, length, start, reservedMidiBytes);
+        addMidiWithinCapacity (chunkMidiOutput, chunkMidi, 0, length, start, reservedMidiBytes);
     }
 
     // The block's own buffer held at least what comes back: clearing keeps its storage.
     const auto blockMidiBytes = midi.data.size();
     midi.clear();
-    addRowEventsWithinCapacity (midi, chunkMidiOutput, 0, numSamples, 0, blockMidiBytes);
+    addMidiWithinCapacity (midi, chunkMidiOutput, 0, numSamples, 0, blockMidiBytes);
 }
 
 bool RowAudioPath::isBypassed() const

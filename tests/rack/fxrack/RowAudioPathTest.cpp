@@ -466,9 +466,8 @@ TEST_F (AudioFixture, SettlingIntoBypassNeverWaitsForTheNodesChangedCallbacks)
 }
 
 // A long block is cut into chunks, each with its MIDI, in buffers that never grow on the
-// rendering thread: what does not fit is dropped. Disabled while the graphs' own MIDI slots
-// still grow for this much MIDI (2 allocations inside the row, 43 in the whole rack).
-TEST_F (AudioFixture, DISABLED_ALongBlockFullOfMidiRunsInChunksWithoutAllocating)
+// rendering thread: what does not fit is dropped.
+TEST_F (AudioFixture, ALongBlockFullOfMidiRunsInChunksWithoutAllocating)
 {
     auto& row = rack.addRow();
     addModule (row, Types::gainTypeId);
