@@ -1,4 +1,5 @@
 #include "plugin/GainReductionVST3ClientExtensions.h"
+#include "PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,6 @@ public:
     juce::String getLabel() const override { return {}; }
     float getValueForText (const juce::String&) const override { return 0.0f; }
 };
-
-// The interface id as the 16 bytes its publisher gives.
-const unsigned char gainReductionInfoId[16] = {0x8E, 0x3C, 0x29, 0x2C, 0x95, 0x92, 0x4F, 0x9D,
-                                               0xB2, 0x59, 0x0B, 0x1E, 0x10, 0x0E, 0x41, 0x98};
 
 const char* asTuid (const unsigned char* bytes)
 {
@@ -67,16 +64,17 @@ TEST (GainReductionExtension, IsHandedOutOnlyForItsInterfaceId)
     juce::VST3ClientExtensions& base = extensions;
 
     void* obj = nullptr;
-    EXPECT_EQ (base.queryIEditController (asTuid (gainReductionInfoId), &obj), Steinberg::kResultOk);
+    EXPECT_EQ (base.queryIEditController (asTuid (KestraTest::gainReductionInterfaceId), &obj), Steinberg::kResultOk);
     EXPECT_EQ (obj, static_cast<Presonus::IGainReductionInfo*> (&extensions.getExtension()));
 
-    auto otherId = std::to_array (gainReductionInfoId);
+    auto otherId = std::to_array (KestraTest::gainReductionInterfaceId);
     otherId[15] ^= 1;
     obj = &source;
     EXPECT_EQ (base.queryIEditController (asTuid (otherId.data()), &obj), Steinberg::kNoInterface);
     EXPECT_EQ (obj, nullptr);
 
-    EXPECT_EQ (base.queryIEditController (asTuid (gainReductionInfoId), nullptr), Steinberg::kInvalidArgument);
+    EXPECT_EQ (base.queryIEditController (asTuid (KestraTest::gainReductionInterfaceId), nullptr),
+               Steinberg::kInvalidArgument);
 }
 
 TEST (GainReductionExtension, HandsOutNothingThroughItsOwnQueryInterface)
@@ -85,14 +83,16 @@ TEST (GainReductionExtension, HandsOutNothingThroughItsOwnQueryInterface)
     GainReductionVST3ClientExtensions extensions (source);
     auto& extension = extensions.getExtension();
 
-    for (const auto* id : {asTuid (gainReductionInfoId), static_cast<const char*> (Steinberg::FUnknown_iid)})
+    for (const auto* id :
+         {asTuid (KestraTest::gainReductionInterfaceId), static_cast<const char*> (Steinberg::FUnknown_iid)})
     {
         void* obj = &source;
         EXPECT_EQ (extension.queryInterface (id, &obj), Steinberg::kNoInterface);
         EXPECT_EQ (obj, nullptr);
     }
 
-    EXPECT_EQ (extension.queryInterface (asTuid (gainReductionInfoId), nullptr), Steinberg::kNoInterface);
+    EXPECT_EQ (extension.queryInterface (asTuid (KestraTest::gainReductionInterfaceId), nullptr),
+               Steinberg::kNoInterface);
     EXPECT_EQ (extension.addRef(), 1u);
     EXPECT_EQ (extension.release(), 1u);
 }

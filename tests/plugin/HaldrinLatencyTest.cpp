@@ -1,3 +1,4 @@
+#include "PluginTestSupport.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/FxModuleProcessor.h"
 #include "parameters/MacroParameter.h"
@@ -154,20 +155,10 @@ double phaseDelay (juce::AudioProcessor& processor, double frequency, double sam
     return -std::atan2 (outCos, outSin) / omega;
 }
 
-Tessavon::MacroParameter* macroNumbered (juce::AudioProcessor& processor, int number)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameter);
-            macro != nullptr && macro->getIndex() == number)
-            return macro;
-
-    return nullptr;
-}
-
 /** Quality: Off, 2x, 4x, 8x. */
 void setQuality (PreparedProduct& product, int choice)
 {
-    auto* quality = macroNumbered (product.processor, 40);
+    auto* quality = KestraTest::findMacro (product.processor, 40);
     ASSERT_NE (quality, nullptr);
     quality->setValueNotifyingHost (quality->toNormalisedValue ((float) choice));
     KestraTest::pumpMessagesFor (20);

@@ -1,5 +1,6 @@
 #include "plugin/HaldrinProcessor.h"
 #include "PinkNoise.h"
+#include "PluginTestSupport.h"
 #include "canvas/CanvasState.h"
 #include "modules/dsp/AllocationCounter.h"
 #include "modules/host/FxModuleProcessorWrapper.h"
@@ -37,21 +38,10 @@ const std::vector<std::pair<int, const char*>>& hostMacros()
     return macros;
 }
 
-/** The host parameter of the macro with that number. */
-Tessavon::MacroParameter* findMacro (juce::AudioProcessor& processor, int number)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameter);
-            macro != nullptr && macro->getIndex() == number)
-            return macro;
-
-    return nullptr;
-}
-
 /** Sets a macro through the host, in its own units (list items and buttons by index). */
 void setMacro (juce::AudioProcessor& processor, int number, float realValue)
 {
-    auto* macro = findMacro (processor, number);
+    auto* macro = KestraTest::findMacro (processor, number);
     ASSERT_NE (macro, nullptr) << number;
     macro->setValueNotifyingHost (macro->toNormalisedValue (realValue));
 }
@@ -401,7 +391,7 @@ TEST (HaldrinProcessor, WritesBackTheCreatorRacksRowsModulesAndAssignments)
     juce::StringArray destroyedMacroLabels;
 
     for (int number = 0; number < 64; ++number)
-        if (findMacro (processor, number) == nullptr)
+        if (KestraTest::findMacro (processor, number) == nullptr)
             destroyedMacroLabels.add ("macroName_" + juce::String (number));
 
     ASSERT_EQ (destroyedMacroLabels.size(), 13);
@@ -433,14 +423,14 @@ TEST (HaldrinProcessor, PlaysTheCreatorRackUnderMacroAutomationWithoutAllocating
         processor.processBlock (block, midi);
 
         for (const auto number : automated)
-            findMacro (processor, number)->setValueNotifyingHost ((float) (i % 4) / 4.0f);
+            KestraTest::findMacro (processor, number)->setValueNotifyingHost ((float) (i % 4) / 4.0f);
     }
 
     ASSERT_TRUE (processor.getCreatorPresets()->isCurrentPresetModified());
     std::vector<Tessavon::MacroParameter*> macros;
 
     for (const auto number : automated)
-        macros.push_back (findMacro (processor, number));
+        macros.push_back (KestraTest::findMacro (processor, number));
 
     KestraTest::AllocationCounter counter;
 

@@ -1,3 +1,4 @@
+#include "PluginTestSupport.h"
 #include "parameters/MacroParameter.h"
 #include "plugin/HaldrinProcessor.h"
 #include "support/MessagePump.h"
@@ -13,24 +14,10 @@ namespace
 {
 using Tessavon::HaldrinProcessor;
 
-// The gain-reduction interface id as the 16 bytes its publisher gives.
-const unsigned char threadTestReductionId[16] = {0x8E, 0x3C, 0x29, 0x2C, 0x95, 0x92, 0x4F, 0x9D,
-                                                 0xB2, 0x59, 0x0B, 0x1E, 0x10, 0x0E, 0x41, 0x98};
-
-Tessavon::MacroParameter* macroNumbered (juce::AudioProcessor& processor, int number)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* macro = dynamic_cast<Tessavon::MacroParameter*> (parameter);
-            macro != nullptr && macro->getIndex() == number)
-            return macro;
-
-    return nullptr;
-}
-
 /** The processor's state with macro `number` at the normalised `value`. */
 juce::MemoryBlock stateWithMacro (HaldrinProcessor& processor, int number, float value)
 {
-    macroNumbered (processor, number)->setValueNotifyingHost (value);
+    KestraTest::findMacro (processor, number)->setValueNotifyingHost (value);
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return block;
@@ -43,7 +30,7 @@ TEST (HaldrinProcessorThreads, HostThreadRestoresWhileBlocksRenderAndTheReductio
 {
     HaldrinProcessor processor;
     constexpr int threshold = 12;
-    const auto* macro = macroNumbered (processor, threshold);
+    const auto* macro = KestraTest::findMacro (processor, threshold);
     ASSERT_NE (macro, nullptr);
 
     const juce::MemoryBlock states[] = {stateWithMacro (processor, threshold, 0.2f),
@@ -85,7 +72,8 @@ TEST (HaldrinProcessorThreads, HostThreadRestoresWhileBlocksRenderAndTheReductio
                 auto* extensions = processor.getVST3ClientExtensions();
 
                 if (extensions == nullptr
-                    || extensions->queryIEditController (reinterpret_cast<const char*> (threadTestReductionId), &obj)
+                    || extensions->queryIEditController (
+                           reinterpret_cast<const char*> (KestraTest::gainReductionInterfaceId), &obj)
                            != Steinberg::kResultOk
                     || obj == nullptr)
                 {
