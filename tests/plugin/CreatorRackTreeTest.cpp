@@ -1,3 +1,4 @@
+#include "PluginTestSupport.h"
 #include "common/BinaryValueTreeGuard.h"
 #include "modules/host/CppFxModuleProcessor.h"
 #include "parameters/MacroAssignableParameter.h"
@@ -100,17 +101,8 @@ TEST (CreatorRackTree, HasTheRowsModulesAndAssignmentsOfTheProduct)
 
 TEST (CreatorRackTree, NamesTheUsedMacrosAndAssignsNoneOfTheDestroyedOnes)
 {
-    const std::map<int, const char*> used = {
-        {1, "Input"},     {2, "Drive"},      {3, "Low Cut"},   {4, "Tone"},       {5, "Low"},       {6, "Lo Mid"},
-        {7, "Hi Mid"},    {8, "High"},       {9, "Bite"},      {11, "Comp"},      {12, "Thresh"},   {13, "Ratio"},
-        {14, "Attack"},   {15, "Release"},   {16, "Style"},    {17, "Makeup"},    {18, "Comp Mix"}, {20, "Squeeze"},
-        {21, "Blend"},    {22, "Push"},      {23, "Amount"},   {24, "Time"},      {25, "Lo Split"}, {26, "Hi Split"},
-        {27, "Lo Depth"}, {28, "Mid Depth"}, {29, "Hi Depth"}, {30, "Tilt"},      {31, "Mid Lvl"},  {32, "Sq Lo Cut"},
-        {36, "Key HPF"},  {37, "Focus"},     {38, "Listen"},   {40, "Quality"},   {41, "Heat"},     {42, "Character"},
-        {43, "Tint"},     {44, "Color Mix"}, {46, "Clip"},     {47, "Shape"},     {48, "Clip Mix"}, {50, "Limit"},
-        {51, "Loud"},     {52, "Ceiling"},   {53, "Lim Rel"},  {54, "Lim Style"}, {55, "Weight"},   {56, "Air"},
-        {60, "Output"},   {62, "Soften"},    {63, "Finish"},
-    };
+    const std::map<int, const char*> used (KestraTest::creatorRackHostMacros().begin(),
+                                           KestraTest::creatorRackHostMacros().end());
     ASSERT_EQ (used.size(), 51u);
 
     const auto rack = embeddedRack();

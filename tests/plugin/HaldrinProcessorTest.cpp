@@ -21,23 +21,6 @@ namespace
 {
 using Tessavon::HaldrinProcessor;
 
-/** The macros the host sees, by number, with their names. */
-const std::vector<std::pair<int, const char*>>& hostMacros()
-{
-    static const std::vector<std::pair<int, const char*>> macros = {
-        {1, "Input"},     {2, "Drive"},      {3, "Low Cut"},   {4, "Tone"},       {5, "Low"},       {6, "Lo Mid"},
-        {7, "Hi Mid"},    {8, "High"},       {9, "Bite"},      {11, "Comp"},      {12, "Thresh"},   {13, "Ratio"},
-        {14, "Attack"},   {15, "Release"},   {16, "Style"},    {17, "Makeup"},    {18, "Comp Mix"}, {20, "Squeeze"},
-        {21, "Blend"},    {22, "Push"},      {23, "Amount"},   {24, "Time"},      {25, "Lo Split"}, {26, "Hi Split"},
-        {27, "Lo Depth"}, {28, "Mid Depth"}, {29, "Hi Depth"}, {30, "Tilt"},      {31, "Mid Lvl"},  {32, "Sq Lo Cut"},
-        {36, "Key HPF"},  {37, "Focus"},     {38, "Listen"},   {40, "Quality"},   {41, "Heat"},     {42, "Character"},
-        {43, "Tint"},     {44, "Color Mix"}, {46, "Clip"},     {47, "Shape"},     {48, "Clip Mix"}, {50, "Limit"},
-        {51, "Loud"},     {52, "Ceiling"},   {53, "Lim Rel"},  {54, "Lim Style"}, {55, "Weight"},   {56, "Air"},
-        {60, "Output"},   {62, "Soften"},    {63, "Finish"},
-    };
-    return macros;
-}
-
 /** Sets a macro through the host, in its own units (list items and buttons by index). */
 void setMacro (juce::AudioProcessor& processor, int number, float realValue)
 {
@@ -147,7 +130,7 @@ TEST (HaldrinProcessor, StartsFromTheCreatorRackWithBypassThenTheUsedMacros)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 
     const auto& parameters = processor.getParameters();
-    const auto& macros = hostMacros();
+    const auto& macros = KestraTest::creatorRackHostMacros();
     ASSERT_EQ (parameters.size(), (int) macros.size() + 1);
     EXPECT_EQ (parameters[0], processor.getBypassParameter());
     EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (parameters[0])->getParameterID(), "bypass");
@@ -200,7 +183,7 @@ TEST (HaldrinProcessor, IsCompleteWhenCreatedOffTheMessageThread)
     host.join();
 
     ASSERT_NE (dynamic_cast<HaldrinProcessor*> (created.get()), nullptr);
-    EXPECT_EQ (created->getParameters().size(), (int) hostMacros().size() + 1);
+    EXPECT_EQ (created->getParameters().size(), (int) KestraTest::creatorRackHostMacros().size() + 1);
 }
 
 TEST (HaldrinProcessor, AddsTheGainReductionParameterOnlyForTheHostsThatShowIt)
@@ -212,7 +195,7 @@ TEST (HaldrinProcessor, AddsTheGainReductionParameterOnlyForTheHostsThatShowIt)
         Tessavon::FxRack::HostKind::setCheck (nullptr);
 
         const auto& parameters = processor.getParameters();
-        const auto expected = (int) hostMacros().size() + 1 + (showsReduction ? 1 : 0);
+        const auto expected = (int) KestraTest::creatorRackHostMacros().size() + 1 + (showsReduction ? 1 : 0);
         ASSERT_EQ (parameters.size(), expected) << showsReduction;
 
         if (showsReduction)

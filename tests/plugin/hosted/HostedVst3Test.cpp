@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 #include "plugin/HaldrinProcessor.h"
 #include "plugin/PinkNoise.h"
+#include "plugin/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,12 @@ juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, con
 /** What the host shows: "Bypass", then the product's macros in ascending number. */
 juce::StringArray expectedParameterNames()
 {
-    return {"Bypass",   "Input",    "Drive",     "Low Cut",  "Tone",      "Low",     "Lo Mid",    "Hi Mid",
-            "High",     "Bite",     "Comp",      "Thresh",   "Ratio",     "Attack",  "Release",   "Style",
-            "Makeup",   "Comp Mix", "Squeeze",   "Blend",    "Push",      "Amount",  "Time",      "Lo Split",
-            "Hi Split", "Lo Depth", "Mid Depth", "Hi Depth", "Tilt",      "Mid Lvl", "Sq Lo Cut", "Key HPF",
-            "Focus",    "Listen",   "Quality",   "Heat",     "Character", "Tint",    "Color Mix", "Clip",
-            "Shape",    "Clip Mix", "Limit",     "Loud",     "Ceiling",   "Lim Rel", "Lim Style", "Weight",
-            "Air",      "Output",   "Soften",    "Finish"};
+    juce::StringArray names{"Bypass"};
+
+    for (const auto& [number, name] : KestraTest::creatorRackHostMacros())
+        names.add (name);
+
+    return names;
 }
 
 juce::StringArray parameterNames (juce::AudioProcessor& instance)
