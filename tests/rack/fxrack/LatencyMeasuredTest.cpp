@@ -106,6 +106,17 @@ double measurePhaseDelay (Processor& rack, double sampleRate)
 
     return difference / omega;
 }
+/** Prepares the rack as a parallel stage of a row with a limiter (1 ms look-ahead) and a row
+    with a gain; gives the limiter. */
+FxModuleProcessor* prepareLimiterBesideAGain (Processor& rack)
+{
+    KestraTest::setRowFlows (rack, {0, 1});
+    rack.prepareToPlay (48000.0, blockSize);
+    const auto rows = rack.getRackRows();
+    auto* limiter = KestraTest::addLimiter (*rows[0], 1.0);
+    rows[1]->insertFxNode (ModuleTypes::gainTypeId, 0);
+    return limiter;
+}
 } // namespace
 
 TEST (LatencyMeasuredTest, TheRacksReportedLatencyIsTheDelayOfItsImpulseResponse)
@@ -167,11 +178,7 @@ TEST (LatencyMeasuredTest, ALookaheadMovedWhilePlayingIsReportedAsItIsHeard)
     KestraTest::LatencyTestFront front;
     Processor rack (front);
     front.rack = &rack;
-    KestraTest::setRowFlows (rack, {0, 1});
-    rack.prepareToPlay (48000.0, blockSize);
-    const auto rows = rack.getRackRows();
-    auto* limiter = KestraTest::addLimiter (*rows[0], 1.0);
-    rows[1]->insertFxNode (ModuleTypes::gainTypeId, 0);
+    auto* limiter = prepareLimiterBesideAGain (rack);
     settle (rack, 200);
     ASSERT_EQ (measurePeakLag (rack, 4096), 48);
 
@@ -201,12 +208,9 @@ TEST (LatencyMeasuredTest, AnOversampledModuleInAParallelStageIsReportedAndAlign
             KestraTest::LatencyTestFront front;
             Processor rack (front);
             front.rack = &rack;
-            KestraTest::setRowFlows (rack, {0, 1});
-            rack.prepareToPlay (48000.0, blockSize);
-            const auto rows = rack.getRackRows();
-            auto* limiter = KestraTest::addLimiter (*rows[0], 1.0);
+            auto* limiter = prepareLimiterBesideAGain (rack);
             ASSERT_NE (limiter, nullptr);
-            rows[1]->insertFxNode (ModuleTypes::gainTypeId, 0);
+            const auto rows = rack.getRackRows();
             auto* switcher = dynamic_cast<CppFxModuleProcessor&> (*limiter).getOversamplingSwitcher();
             ASSERT_NE (switcher, nullptr);
             switcher->setFilterType (filter);
