@@ -1,4 +1,5 @@
 #include "FakeWrapperRack.h"
+#include "LockCounter.h"
 #include "modules/dsp/AllocationCounter.h"
 #include "modules/host/SidechainInputBuffer.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
@@ -442,4 +443,52 @@ TEST (Wrapper, ProcessesSteadyBlocksWithoutAllocating)
     }
 
     EXPECT_EQ (counter.getCount(), 0);
+}
+
+// The front's own work in a steady block (conversion, side-chain feed, bypass delay) takes no
+// mutex, with a side-chain bus or without one.
+TEST (Wrapper, TakesNoLockInSteadyBlocks)
+{
+    const struct
+    {
+        const char* name;
+        bool withBus, bypassed;
+    } cases[] = {
+        {"no side-chain bus", false, false},
+        {"no side-chain bus, bypassed", false, true},
+        {"side-chain bus", true, false},
+    };
+
+    {
+        KestraTest::LockCounter probe;
+        juce::CriticalSection section;
+        const juce::ScopedLock lock (section);
+        ASSERT_EQ (probe.getLocks(), 1) << "the counter sees JUCE's locks";
+    }
+
+    for (const auto& c : cases)
+    {
+        FakeFront front (FakeFront::stereoSettings (c.withBus));
+        front.prepareToPlay (48000.0, 512);
+        ASSERT_EQ (front.getSidechainInput() != nullptr, c.withBus) << c.name;
+        auto block = noiseBlock (front.getTotalNumInputChannels(), 512, 3);
+        juce::MidiBuffer midi;
+
+        const auto process = [&]
+        {
+            if (c.bypassed)
+                front.processBlockBypassed (block, midi);
+            else
+                front.processBlock (block, midi);
+        };
+
+        process();
+        KestraTest::LockCounter counter;
+
+        for (int i = 0; i < 8; ++i)
+            process();
+
+        EXPECT_EQ (counter.getLocks(), 0) << c.name;
+        EXPECT_EQ (counter.getTries(), 0) << c.name;
+    }
 }
