@@ -1,5 +1,9 @@
+#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/RackTraversal.h"
 #include "plugin/CreatePluginFilter.h"
 #include "plugin/HaldrinProcessor.h"
+#include "rack/fxrack/Processor.h"
+#include "rack/fxrack/ProcessorRow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +62,71 @@ void CreatorRackBlock (benchmark::State& state)
     processor.releaseResources();
 }
 
+/** One row of the creator rack per 512-sample block at 48 kHz, inline: range(0) is the row's
+    place in the rack. The whole rack is prepared and has played 200 blocks; then only the row's
+    own processBlock runs, on noise at the level the rack gets (not on the output of the rows
+    before it). What the rack costs beyond its rows is CreatorRackBlock minus the rows' sum. The
+    label names the row and its modules. */
+void CreatorRackRowBlock (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Tessavon::HaldrinProcessor processor;
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (pluginBenchRate, pluginBenchBlock);
+
+    juce::AudioBuffer<float> buffer (2, pluginBenchBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (21);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        fillPluginBenchNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+
+    juce::Array<Tessavon::FxRack::ProcessorRow*> rows;
+
+    for (auto* node : Tessavon::FxRack::collectNodeProcessors (*processor.getFxRack()))
+        if (auto* row = dynamic_cast<Tessavon::FxRack::ProcessorRow*> (node))
+            rows.add (row);
+
+    auto* row = rows[(int) state.range (0)];
+
+    if (row == nullptr)
+    {
+        state.SkipWithError ("the rack has no such row");
+        return;
+    }
+
+    auto label = "R" + juce::String (state.range (0)) + " " + row->getName() + ":";
+
+    for (auto* module : Tessavon::FxRack::collectModuleProcessors (*row))
+        label << " " << module->getTypeId().fromFirstOccurrenceOf ("vx_cppfx_", false, false);
+
+    state.SetLabel (label.toStdString());
+
+    juce::AudioBuffer<double> block (2, pluginBenchBlock);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillPluginBenchNoise (buffer, random);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < pluginBenchBlock; ++i)
+                block.setSample (channel, i, (double) buffer.getSample (channel, i));
+
+        state.ResumeTiming();
+        row->processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const auto blockSeconds = pluginBenchBlock / pluginBenchRate;
+    state.counters["core%"] = benchmark::Counter (blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate
+                                                                            | benchmark::Counter::kInvert);
+    processor.releaseResources();
+}
+
 /** A host creating an instance: the product record, the rack, the starting restore and the
     macro reset. */
 void CreatePluginFilterWithRestore (benchmark::State& state)
@@ -91,6 +160,7 @@ void FirstPrepare (benchmark::State& state)
 } // namespace
 
 BENCHMARK (CreatorRackBlock)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (CreatorRackRowBlock)->DenseRange (0, 9)->ArgName ("row")->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (CreatePluginFilterWithRestore)->Unit (benchmark::kMillisecond);
 BENCHMARK (FirstPrepare)->Unit (benchmark::kMillisecond);
 } // namespace PluginBench
