@@ -42,14 +42,11 @@ void BypassMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
     const auto maximumDelay = juce::jmax (latencySamples, (int) std::ceil (spec.sampleRate), 0);
 
     if (latencyDelay == nullptr)
-        latencyDelay = std::make_unique<juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::Linear>> (
-            maximumDelay);
+        latencyDelay = std::make_unique<DryDelayLine> (maximumDelay);
     else
         ensureMaximumDelay (maximumDelay);
 
-    auto delaySpec = spec;
-    delaySpec.numChannels = juce::jmax (1u, spec.numChannels);
-    latencyDelay->prepare (delaySpec);
+    latencyDelay->prepare ((int) spec.numChannels);
     latencyDelayActive = false;
 
     warmUpSamples = (int) (spec.sampleRate * warmUpSeconds);
@@ -231,27 +228,33 @@ void BypassMixer::delayDry (juce::AudioBuffer<double>& in, juce::AudioBuffer<dou
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const auto* source = in.getReadPointer (ch);
-        auto* destination = out != nullptr ? out->getWritePointer (ch) : nullptr;
 
-        for (int i = 0; i < numSamples; ++i)
+        if (out == nullptr)
         {
-            latencyDelay->pushSample (ch, source[i]);
-            double y;
+            latencyDelay->push (ch, source, numSamples);
+            continue;
+        }
 
-            if (crossfading)
+        auto* destination = out->getWritePointer (ch);
+
+        if (crossfading)
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                const auto a = latencyDelay->popSample (ch, (double) currentDelay, false);
-                const auto b = latencyDelay->popSample (ch, (double) targetDelay, true);
+                latencyDelay->pushSample (ch, source[i]);
+                const auto a = latencyDelay->readSample (ch, currentDelay);
+                const auto b = latencyDelay->readSample (ch, targetDelay);
                 const auto w = (double) juce::jmin (delayFadeLength, delayFadePosition + i) / fadeLength;
-                y = a + (b - a) * w;
+                destination[i] = a + (b - a) * w;
             }
-            else
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                y = latencyDelay->popSample (ch, (double) targetDelay, true);
+                latencyDelay->pushSample (ch, source[i]);
+                destination[i] = latencyDelay->readSample (ch, targetDelay);
             }
-
-            if (destination != nullptr)
-                destination[i] = y;
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/host/DryDelayLine.h"
 #include "modules/host/DryWetCrossfader.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -99,7 +100,7 @@ private:
     int tailSamples = 0;
     int holdSamples = 0;
     juce::AudioBuffer<double> dryCopy;
-    std::unique_ptr<juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::Linear>> latencyDelay;
+    std::unique_ptr<DryDelayLine> latencyDelay;
     bool latencyDelayActive = false;
     int delayFadeLength = 0;
     int delayFadePosition = 0;

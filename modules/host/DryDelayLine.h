@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace Tessavon::FxRack
+{
+/** The delay of a bypass mixer's dry path: a ring per channel, read at whole-sample delays.
+
+    A read at delay d gives v1 + 0 × (v2 − v1), v1 being the sample pushed d steps ago (0: the one
+    just pushed) and v2 the one before it: a linear interpolation at fraction 0, so that −0 and
+    non-finite neighbours come out as such an interpolating line gives them. The ring holds
+    max (4, maximum + 1) samples, and the largest delay it reads is one less.
+
+    prepare, setMaximumDelayInSamples and reset allocate or clear: only while nothing processes.
+    The push and read calls run on the processing thread and never allocate. */
+class DryDelayLine
+{
+public:
+    explicit DryDelayLine (int maximumDelayInSamples);
+
+    /** Sizes the rings for the channels and clears them. */
+    void prepare (int numChannels);
+
+    /** Resizes the rings and clears them. */
+    void setMaximumDelayInSamples (int maximumDelayInSamples);
+
+    int getMaximumDelayInSamples() const noexcept { return ringLength - 1; }
+
+    /** Clears the rings. */
+    void reset() noexcept;
+
+    /** Pushes a channel's block, one step per sample, without reading. */
+    void push (int channel, const double* samples, int numSamples) noexcept;
+
+    void pushSample (int channel, double sample) noexcept
+    {
+        auto& position = positions[(size_t) channel];
+        position = position + 1 == ringLength ? 0 : position + 1;
+        rings.getWritePointer (channel)[position] = sample;
+    }
+
+    /** The sample pushed `delay` steps ago, the delay limited to 0 .. the maximum. */
+    double readSample (int channel, int delay) const noexcept
+    {
+        const auto* ring = rings.getReadPointer (channel);
+        auto first = positions[(size_t) channel] - juce::jlimit (0, ringLength - 1, delay);
+        first += first < 0 ? ringLength : 0;
+        const auto second = first == 0 ? ringLength - 1 : first - 1;
+        return ring[first] + fraction * (ring[second] - ring[first]);
+    }
+
+private:
+    static constexpr double fraction = 0.0;
+
+    juce::AudioBuffer<double> rings;
+    std::vector<int> positions;
+    int ringLength = 4;
+};
+} // namespace Tessavon::FxRack
