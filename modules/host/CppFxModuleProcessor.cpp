@@ -59,6 +59,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
                                             ModuleRowContext* rowToUse, ModuleHostCallbacks hostCallbacks)
     : juce::AudioProcessor (makeBuses (moduleTypeId))
     , FxModuleProcessor (moduleTypeId, rackToUse, rowToUse, std::move (hostCallbacks))
+    , registered (CppFx::findModuleEntry (moduleTypeId.toRawUTF8()) != nullptr)
     , descriptor (std::make_unique<CppFx::ModuleDescriptor>())
     , moduleAlive (std::make_unique<AliveToken>())
 {
@@ -188,11 +189,6 @@ void CppFxModuleProcessor::linkParameters()
                                                  { parameterLinks.addLink (index, info, getParameters()); });
 
     parameterLinks.finish (getParameters().size());
-}
-
-bool CppFxModuleProcessor::isRegistered() const noexcept
-{
-    return CppFx::findModuleEntry (typeId.toRawUTF8()) != nullptr;
 }
 
 bool CppFxModuleProcessor::isSidechainChannel (int channel) const noexcept

@@ -158,7 +158,7 @@ private:
     void linkParameters();
     void processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
     void processDirect (juce::AudioBuffer<double>& buffer);
-    bool isRegistered() const noexcept;
+    bool isRegistered() const noexcept { return registered; }
     bool hasLiveModule() const noexcept { return moduleAlive != nullptr && module != nullptr; }
     bool isSidechainChannel (int channel) const noexcept;
 
@@ -166,6 +166,7 @@ private:
     {
     };
 
+    const bool registered; // the type id has a row in the module registry, which never changes
     juce::String moduleName;
     ModuleParameterLinks parameterLinks;
     std::atomic<int> linearPhaseHoldSamples{0};

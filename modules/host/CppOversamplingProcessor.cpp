@@ -15,6 +15,7 @@ CppOversamplingProcessor::CppOversamplingProcessor (CppFxModuleProcessor& nodeTo
     , nodeAlive (nodeToFollow.getWeakReference())
     , moduleAlive (std::make_unique<AliveToken>())
     , typeId (nodeToFollow.getTypeId())
+    , known (CppFx::findModuleEntry (typeId.toRawUTF8()) != nullptr)
     , paddingRing (getNumChannels(), paddingCapacity)
 {
     if (const auto* entry = CppFx::findModuleEntry (typeId.toRawUTF8()); entry != nullptr && entry->create != nullptr)
@@ -36,11 +37,6 @@ CppOversamplingProcessor::~CppOversamplingProcessor()
     module.reset();
     typeId = {};
     moduleAlive.reset();
-}
-
-bool CppOversamplingProcessor::isKnown() const noexcept
-{
-    return CppFx::findModuleEntry (typeId.toRawUTF8()) != nullptr;
 }
 
 bool CppOversamplingProcessor::isLive() const noexcept

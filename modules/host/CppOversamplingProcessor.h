@@ -53,7 +53,7 @@ private:
     };
 
     bool isLive() const noexcept;
-    bool isKnown() const noexcept;
+    bool isKnown() const noexcept { return known; }
     void pushAllParameters();
     void refreshTail() noexcept;
     void pad (juce::AudioBuffer<double>& block) noexcept;
@@ -64,6 +64,7 @@ private:
     juce::WeakReference<FxModuleProcessor> nodeAlive;
     std::unique_ptr<AliveToken> moduleAlive;
     juce::String typeId;
+    const bool known; // the type id has a row in the module registry, which never changes
     std::unique_ptr<CppModuleProcessor> module;
 
     double baseRate = 0.0, moduleRate = 0.0;
