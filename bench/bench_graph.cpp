@@ -74,12 +74,17 @@ private:
 class FixedWorkNode : public GainNode
 {
 public:
+    explicit FixedWorkNode (int numPasses = 200)
+        : passes (numPasses)
+    {
+    }
+
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override
     {
         for (auto c = 0; c < buffer.getNumChannels(); ++c)
         {
             auto* samples = buffer.getWritePointer (c);
-            for (auto pass = 0; pass < 200; ++pass)
+            for (auto pass = 0; pass < passes; ++pass)
             {
                 auto state = 0.0;
                 for (auto n = 0; n < buffer.getNumSamples(); ++n)
@@ -87,6 +92,9 @@ public:
             }
         }
     }
+
+private:
+    const int passes;
 };
 
 std::vector<std::unique_ptr<juce::AudioProcessor>> makeGains (int count)
@@ -258,5 +266,56 @@ BENCHMARK (BM_StageOfRows)
     ->ArgNames ({"rows", "parallel"})
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
+
+/** A stage whose first row is light and whose second, parallel row is heavy, so that the
+    audio thread soon has nothing left to do but wait: what handing a row to a worker and
+    taking it back costs: range(0) = 1 runs the second row on a worker, 0 runs both here. */
+void BM_UnevenStage (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto parallel = state.range (0) != 0;
+    constexpr auto heavyPasses = 50;
+
+    ProcessorGraph rack;
+    rack.enableAllBuses();
+    rack.setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+    const auto input = rack.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+    const auto output = rack.addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
+
+    for (const auto heavy : {false, true})
+    {
+        std::vector<std::unique_ptr<juce::AudioProcessor>> chain;
+        if (heavy)
+            chain.push_back (std::make_unique<FixedWorkNode> (heavyPasses));
+        else
+            chain.push_back (std::make_unique<GainNode>());
+
+        const auto id = rack.addNode (std::make_unique<BenchRow> (std::move (chain), parallel && heavy))->nodeID;
+
+        for (auto c = 0; c < 2; ++c)
+        {
+            rack.addConnection ({{input, c}, {id, c}});
+            rack.addConnection ({{id, c}, {output, c}});
+        }
+    }
+
+    rack.prepareToPlay (benchSampleRate, benchBlockSize);
+    auto buffer = makeNoise();
+    juce::MidiBuffer midi;
+
+    const ScopedRealtimeAudioThread audioThread;
+    state.counters["realtimeCaller"] = audioThread.realtime ? 1 : 0;
+
+    for (auto _ : state)
+    {
+        rack.processBlock (buffer, midi);
+        buffer.applyGain (0.01);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["overruns"] = rack.getNumParallelOverruns();
+    rack.releaseResources();
+}
+BENCHMARK (BM_UnevenStage)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 } // namespace GraphBench

@@ -2,6 +2,10 @@
 
 #include "rack/ProcessorGraphPimpl.h"
 
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
+
 namespace Tessavon
 {
 void addMidiWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int start, int length,
@@ -36,6 +40,17 @@ OpInfoOf<FloatType> makeInfo (Kind kind, int from, int to)
     info.from = from;
     info.to = to;
     return info;
+}
+
+/** Tells the processor that this thread spins, so that it saves power and leaves the core's
+    other hardware thread room to run. */
+inline void pauseWhileWaitingForWorker() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+    _mm_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
 }
 
 template <typename FloatType>
@@ -191,6 +206,7 @@ public:
         {
             juce::AudioBuffer<FloatType> block (channels, numChannels.load(), numSamples.load());
             owner.runProcessor (block, ownMidi);
+            completed.store (true, std::memory_order_release);
             finished.signal();
         }
     }
@@ -210,13 +226,17 @@ public:
     }
 
     /** Waits for the block's run to finish. The budget of four block durations only tells
-        whether the run overran; the caller never goes on while the run still writes. */
+        whether the run overran; the caller never goes on while the run still writes.
+
+        The caller first watches the run's flag for up to a quarter of the block, and sleeps on
+        the event only after that: a row run on a worker usually ends well within that time,
+        and putting the audio thread to sleep and waking it again costs more than the wait. */
     void waitForCompletion (int blockSamples)
     {
         const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
         const auto budgetMs = juce::jmax (1, (int) ((double) blockSamples / (rate * 0.001) * 4.0));
 
-        if (!finished.wait (budgetMs))
+        if (!spinUntilCompleted ((double) blockSamples / rate * 0.25) && !finished.wait (budgetMs))
         {
             owner.graph.noteParallelOverrun();
             finished.wait (-1);
@@ -228,6 +248,26 @@ public:
     }
 
 private:
+    bool spinUntilCompleted (double maxSeconds) const
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        const auto maxTicks = (juce::int64) (maxSeconds * (double) juce::Time::getHighResolutionTicksPerSecond());
+
+        for (;;)
+        {
+            for (auto i = 0; i < 64; ++i)
+            {
+                if (completed.load (std::memory_order_acquire))
+                    return true;
+
+                pauseWhileWaitingForWorker();
+            }
+
+            if (juce::Time::getHighResolutionTicks() - start > maxTicks)
+                return completed.load (std::memory_order_acquire);
+        }
+    }
+
     void record (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer* midiBuffer, FloatType* const* channelPointers)
     {
         {
@@ -241,6 +281,7 @@ private:
             // the audio thread by the other operations of the stage while the run goes on.
             ownMidi.clear();
             addMidiWithinCapacity (ownMidi, *midiBuffer, 0, -1, 0, reservedMidiBytes);
+            completed.store (false, std::memory_order_relaxed);
         }
 
         finished.reset();
@@ -256,6 +297,7 @@ private:
     const double sampleRate;
     std::atomic<int> numChannels{0};
     juce::WaitableEvent finished{true};
+    std::atomic<bool> completed{false}; // set with finished, read while spinning
 };
 
 //==============================================================================
