@@ -254,6 +254,29 @@ TEST_F (StageFixture, AnOverrunningRowIsSummedOnlyOnceItHasFinished)
     expectOutputIsInputTimes (output, 3.0);
 }
 
+TEST_F (StageFixture, EveryBlockWaitsForItsOwnRunOfTheParallelRow)
+{
+    addRows ({{1.0, false}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 512); // the audio thread watches for 2.7 ms, then sleeps
+
+    // A row that finishes while the audio thread still watches, and one that finishes only
+    // once it sleeps; each block must sum the run handed over in that block.
+    for (const auto delayMs : {0, 5})
+    {
+        rows[1]->beforeWriting = [delayMs]
+        {
+            if (delayMs > 0)
+                juce::Thread::sleep (delayMs);
+        };
+
+        for (auto block = 0; block < 4; ++block)
+            expectOutputIsInputTimes (process (512), 3.0);
+    }
+
+    EXPECT_TRUE (ranOnWorker (rows[1]));
+    EXPECT_EQ (rack.getNumParallelOverruns(), 0);
+}
+
 TEST_F (StageFixture, WorkersAreCappedNamedAndRenewedWithEachPrepare)
 {
     addRows ({{1.0, false}, {2.0, true}, {4.0, true}, {8.0, true}});
