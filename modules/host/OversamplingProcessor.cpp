@@ -83,12 +83,31 @@ void OversamplingProcessor::processChunk (const juce::AudioBuffer<double>& input
             oversampledMidi.addEvent (metadata.data, metadata.numBytes, (metadata.samplePosition - start) * factor);
     }
 
+    // Fewer than 32 channels: the views below keep their pointers in place and allocate nothing.
+    double* channelPointers[maxViewChannels] = {};
+
+    // A single pass-through stage only copies in and out: the inner processing runs on the
+    // output itself. With fewer channels than the stage holds, the stage's own buffer is used.
+    if (stageCount == 0 && channels == numChannels)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto* source = input.getReadPointer (ch, start);
+            channelPointers[ch] = output.getWritePointer (ch, start);
+
+            if (channelPointers[ch] != source)
+                juce::FloatVectorOperations::copy (channelPointers[ch], source, numSamples);
+        }
+
+        juce::AudioBuffer<double> inPlace (channelPointers, channels, numSamples);
+        processOversampled (inPlace, oversampledMidi);
+        return;
+    }
+
     const juce::dsp::AudioBlock<const double> in (input.getArrayOfReadPointers(), (size_t) channels, (size_t) start,
                                                   (size_t) numSamples);
     auto up = oversampling.processSamplesUp (in);
 
-    // Fewer than 32 channels: the view below keeps its pointers in place and allocates nothing.
-    double* channelPointers[maxViewChannels] = {};
     const auto upChannels = juce::jmin ((int) up.getNumChannels(), maxViewChannels);
 
     for (int ch = 0; ch < upChannels; ++ch)

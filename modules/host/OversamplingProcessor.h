@@ -55,8 +55,9 @@ public:
     /** Builder: sizes the oversampler and the MIDI copy for base-rate blocks of blockSize. */
     void initialise (int maximumBlockSize);
 
-    /** Processing thread: the input block, upsampled, processed and downsampled, into output.
-        Blocks longer than the processor was built for run in chunks. */
+    /** Processing thread: the input block, upsampled, processed and downsampled, into output,
+        which may be the input itself. Blocks longer than the processor was built for run in
+        chunks. */
     void process (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
                   const juce::MidiBuffer& midi) noexcept;
 

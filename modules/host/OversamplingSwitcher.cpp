@@ -439,15 +439,21 @@ void OversamplingSwitcher::process (juce::AudioBuffer<double>& block, juce::Midi
         heard = currentProcessor;
     }
 
+    // Without a switch under way the heard output is the block's output: processed in place.
+    const auto steady = incomingProcessor == nullptr && !crossfading;
+
     if (heard != nullptr)
     {
         heard->setMetered (true);
-        heard->process (input, current, midi);
+        heard->process (input, steady ? input : current, midi);
     }
     else
     {
-        current.clear();
+        (steady ? input : current).clear();
     }
+
+    if (steady)
+        return;
 
     if (incomingProcessor != nullptr)
     {

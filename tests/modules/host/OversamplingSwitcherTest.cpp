@@ -421,6 +421,106 @@ TEST (OversamplingProcessorTest, AtMostSixteenTimesAndMidiRetimedWithinItsReserv
     EXPECT_EQ (counter.getCount(), 0);
 }
 
+namespace
+{
+/** y = x / 2 + y[n - 1] / 4 per channel at the oversampled rate: what comes out shows whether
+    every sample passed through once, in order, on its own channel. */
+class FeedbackProcessor : public OversamplingProcessor
+{
+public:
+    FeedbackProcessor (int channels, int stages)
+        : OversamplingProcessor (channels, stages, 1)
+    {
+    }
+
+    void prepare (double, int) override {}
+
+    void processOversampled (juce::AudioBuffer<double>& block, juce::MidiBuffer&) override
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            auto* samples = block.getWritePointer (ch);
+
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                samples[i] = state[(size_t) ch] = samples[i] * 0.5 + state[(size_t) ch] * 0.25;
+        }
+    }
+
+    int getProcessorLatency (double) override { return 0; }
+    void updateParameters (bool) override {}
+    void parameterChanged (int, float) override {}
+    void latencyChanged() override {}
+
+    std::array<double, maxViewChannels> state{};
+};
+
+juce::AudioBuffer<double> feedbackTestInput (int channels, int numSamples)
+{
+    juce::AudioBuffer<double> buffer (channels, numSamples);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, std::sin (0.1 * i + ch) + 0.01 * ch);
+
+    return buffer;
+}
+} // namespace
+
+// The output may be the input buffer itself: with one pass-through stage the inner processing
+// then runs on it directly, with real stages it is filtered as into a separate buffer. Blocks
+// longer than the prepared size go in chunks; a block with fewer channels than the processor
+// leaves the others alone.
+TEST (OversamplingProcessorTest, ProcessingInPlaceGivesWhatASeparateOutputGets)
+{
+    struct Case
+    {
+        int stages, channels, blockChannels, numSamples;
+    };
+
+    for (const auto& c :
+         {Case{0, 2, 2, 32}, Case{0, 2, 2, 80}, Case{0, 2, 1, 32}, Case{2, 2, 2, 80}, Case{1, 1, 1, 32}})
+    {
+        SCOPED_TRACE ("stages " + std::to_string (c.stages) + ", block channels " + std::to_string (c.blockChannels)
+                      + ", samples " + std::to_string (c.numSamples));
+        FeedbackProcessor separate (c.channels, c.stages), inPlace (c.channels, c.stages);
+        separate.initialise (32);
+        inPlace.initialise (32);
+
+        const auto input = feedbackTestInput (c.blockChannels, c.numSamples);
+        juce::AudioBuffer<double> output (c.blockChannels, c.numSamples), processedInPlace (input);
+        juce::MidiBuffer midi;
+
+        for (int round = 0; round < 3; ++round)
+        {
+            processedInPlace.makeCopyOf (input);
+            separate.process (input, output, midi);
+            inPlace.process (processedInPlace, processedInPlace, midi);
+
+            for (int ch = 0; ch < c.blockChannels; ++ch)
+                for (int i = 0; i < c.numSamples; ++i)
+                    ASSERT_EQ (processedInPlace.getSample (ch, i), output.getSample (ch, i))
+                        << "round " << round << ", channel " << ch << ", sample " << i;
+        }
+
+        // One pass-through stage: nothing but the inner processing at the base rate.
+        if (c.stages == 0)
+        {
+            std::array<double, 2> state{};
+
+            for (int round = 0; round < 3; ++round)
+                for (int ch = 0; ch < c.blockChannels; ++ch)
+                    for (int i = 0; i < c.numSamples; ++i)
+                    {
+                        const auto expected = state[(size_t) ch] =
+                            input.getSample (ch, i) * 0.5 + state[(size_t) ch] * 0.25;
+
+                        if (round == 2)
+                            ASSERT_EQ (output.getSample (ch, i), expected) << "channel " << ch << ", sample " << i;
+                    }
+        }
+    }
+}
+
 TEST (OversamplingUpdaterThread, EndsWithTheLastSwitcherAndStartsWithTheNext)
 {
     OversamplingParameter parameter (juce::Array<int>{1});
