@@ -64,9 +64,11 @@ void CreatorRackBlock (benchmark::State& state)
 
 /** One row of the creator rack per 512-sample block at 48 kHz, inline: range(0) is the row's
     place in the rack. The whole rack is prepared and has played 200 blocks; then only the row's
-    own processBlock runs, on noise at the level the rack gets (not on the output of the rows
-    before it). What the rack costs beyond its rows is CreatorRackBlock minus the rows' sum. The
-    label names the row and its modules. */
+    own processBlock runs, with denormals off as the front runs it, on noise at the level the
+    rack gets (not on the output of the rows before it). The noise is made beforehand and copied
+    into the block inside the timing (about 0.1 us), which spares the timer pause (about 2 us a
+    block on this machine). What the rack costs beyond its rows is CreatorRackBlock minus their
+    sum. The label names the row and its modules. */
 void CreatorRackRowBlock (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -105,18 +107,22 @@ void CreatorRackRowBlock (benchmark::State& state)
 
     state.SetLabel (label.toStdString());
 
-    juce::AudioBuffer<double> block (2, pluginBenchBlock);
+    constexpr int numNoiseBlocks = 64;
+    juce::AudioBuffer<double> noise (2, numNoiseBlocks * pluginBenchBlock), block (2, pluginBenchBlock);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, (random.nextDouble() * 2.0 - 1.0) * 0.1);
+
+    const juce::ScopedNoDenormals noDenormals;
+    int next = 0;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        fillPluginBenchNoise (buffer, random);
-
         for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < pluginBenchBlock; ++i)
-                block.setSample (channel, i, (double) buffer.getSample (channel, i));
+            block.copyFrom (channel, 0, noise, channel, next * pluginBenchBlock, pluginBenchBlock);
 
-        state.ResumeTiming();
+        next = (next + 1) % numNoiseBlocks;
         row->processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
