@@ -375,7 +375,8 @@ void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffe
         readGainReductionOutputs (oversampledModule != nullptr ? oversampledModule : module.get(), buffer);
     }
 
-    if (typeId == ModuleTypes::sendTypeId && send != nullptr)
+    // Only a send node has a send: the others skip the comparison.
+    if (send != nullptr && typeId == ModuleTypes::sendTypeId)
     {
         emptyMidi.clear();
         send->processBlock (buffer, emptyMidi);
