@@ -18,6 +18,31 @@ namespace
 {
 const juce::Identifier currentSidechainInputIdProperty{"currentSidechainInputId"};
 const juce::Identifier sendDataProperty{"data"};
+
+/** The lowest sample as the first-smallest search finds it (a NaN after the first sample is
+    passed over, a NaN first sample is the answer), with four running minima instead of one. */
+double lowestGainReductionReading (const double* samples, int numSamples) noexcept
+{
+    auto lowest = samples[0];
+
+    if (std::isnan (lowest))
+        return lowest;
+
+    double lanes[4] = {lowest, lowest, lowest, lowest};
+    int i = 1;
+
+    for (; i + 4 <= numSamples; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = samples[i + lane] < lanes[lane] ? samples[i + lane] : lanes[lane];
+
+    for (; i < numSamples; ++i)
+        lowest = samples[i] < lowest ? samples[i] : lowest;
+
+    for (const auto lane : lanes)
+        lowest = lane < lowest ? lane : lowest;
+
+    return lowest;
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties CppFxModuleProcessor::makeBuses (const juce::String& typeId)
@@ -481,7 +506,7 @@ void CppFxModuleProcessor::readGainReductionOutputs (CppModuleProcessor* source,
             if (block.getNumSamples() > 0)
             {
                 const auto* samples = block.getReadPointer (channel);
-                setGainReductionValue (*std::min_element (samples, samples + block.getNumSamples()), j);
+                setGainReductionValue (lowestGainReductionReading (samples, block.getNumSamples()), j);
             }
         }
         else if (isRegistered() && j < source->getNumGainReductionValues())

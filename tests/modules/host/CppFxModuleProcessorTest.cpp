@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace CppFxModuleProcessorTests
@@ -622,5 +624,40 @@ TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
     }
 
     EXPECT_EQ (meter->lastBlock, std::vector<double>{1.0});
+}
+// The meter shows the deepest reduction of each block: the lowest sample of the module's
+// gain-reduction channel (in decibels), as a gain, for blocks of any length.
+TEST (ModuleNode, GainReductionMeterShowsTheLowestReadingOfEachBlock)
+{
+    TestModuleNode node (ModuleTypes::limiterV2TypeId);
+    FakeMeter gainReductionTap (*node.getGainReductionMeter());
+    node.setModuleParameter (1, 12.0f); // input gain
+    node.prepareToPlay (sampleRate, 256);
+
+    const auto& descriptor = node.getDescriptor();
+    auto channel = -1;
+
+    for (int j = 0; j < descriptor.numGainReductionOutputs && channel < 0; ++j)
+        if (descriptor.gainReductionOutputs[j].kind == 0)
+            channel = descriptor.gainReductionOutputs[j].channel;
+
+    ASSERT_GE (channel, 0);
+    const auto width = juce::jmax (node.getRequiredChannels(), channel + 1);
+    juce::MidiBuffer midi;
+    auto start = 0;
+
+    for (const auto length : {256, 37, 1, 130, 255, 4, 5, 256})
+    {
+        auto buffer = makeSineBlock (width, length, start, 441.0, sampleRate, 0.9);
+        start += length;
+        node.processBlock (buffer, midi);
+
+        const auto* reading = buffer.getReadPointer (channel);
+        const auto lowest = *std::min_element (reading, reading + length);
+        const auto gain = (float) juce::jmin (lowest > -60.0 ? std::pow (10.0, lowest * 0.05) : 0.0, 1.0);
+        ASSERT_EQ (gainReductionTap.lastBlock, std::vector<double>{gain}) << "block of " << length;
+    }
+
+    EXPECT_LT (gainReductionTap.lastBlock[0], 0.9);
 }
 } // namespace CppFxModuleProcessorTests
