@@ -62,14 +62,14 @@ void CreatorRackBlock (benchmark::State& state)
     processor.releaseResources();
 }
 
-/** One row of the creator rack per 512-sample block at 48 kHz, inline: range(0) is the row's
-    place in the rack. The whole rack is prepared and has played 200 blocks; then only the row's
-    own processBlock runs, with denormals off as the front runs it, on noise at the level the
-    rack gets (not on the output of the rows before it). The noise is made beforehand and copied
-    into the block inside the timing (about 0.1 us), which spares the timer pause (about 2 us a
-    block on this machine). What the rack costs beyond its rows is CreatorRackBlock minus their
-    sum. The label names the row and its modules. */
-void CreatorRackRowBlock (benchmark::State& state)
+/** Each row of the creator rack per 512-sample block at 48 kHz, inline. The whole rack is
+    prepared and has played 200 blocks; then every block runs the rows one after the other in
+    rack order, each through its own processBlock with denormals off as the front runs it, each
+    on a fresh copy of the same noise block at the level the rack gets (not on the output of the
+    rows before it), and each timed on its own with the high-resolution clock. The counters give
+    each row's microseconds per block ("R<n> <name>"); the label lists each row's modules. What
+    the rack costs beyond its rows is CreatorRackBlock minus their sum. */
+void CreatorRackRows (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     Tessavon::HaldrinProcessor processor;
@@ -87,25 +87,22 @@ void CreatorRackRowBlock (benchmark::State& state)
     }
 
     juce::Array<Tessavon::FxRack::ProcessorRow*> rows;
+    juce::StringArray names, modules;
 
     for (auto* node : Tessavon::FxRack::collectNodeProcessors (*processor.getFxRack()))
-        if (auto* row = dynamic_cast<Tessavon::FxRack::ProcessorRow*> (node))
-            rows.add (row);
-
-    auto* row = rows[(int) state.range (0)];
-
-    if (row == nullptr)
     {
-        state.SkipWithError ("the rack has no such row");
-        return;
+        if (auto* row = dynamic_cast<Tessavon::FxRack::ProcessorRow*> (node))
+        {
+            juce::StringArray types;
+
+            for (auto* module : Tessavon::FxRack::collectModuleProcessors (*row))
+                types.add (module->getTypeId().fromFirstOccurrenceOf ("vx_cppfx_", false, false));
+
+            names.add ("R" + juce::String (rows.size()) + " " + row->getName());
+            modules.add (names[rows.size()] + ": " + types.joinIntoString (" "));
+            rows.add (row);
+        }
     }
-
-    auto label = "R" + juce::String (state.range (0)) + " " + row->getName() + ":";
-
-    for (auto* module : Tessavon::FxRack::collectModuleProcessors (*row))
-        label << " " << module->getTypeId().fromFirstOccurrenceOf ("vx_cppfx_", false, false);
-
-    state.SetLabel (label.toStdString());
 
     constexpr int numNoiseBlocks = 64;
     juce::AudioBuffer<double> noise (2, numNoiseBlocks * pluginBenchBlock), block (2, pluginBenchBlock);
@@ -115,21 +112,30 @@ void CreatorRackRowBlock (benchmark::State& state)
             noise.setSample (channel, i, (random.nextDouble() * 2.0 - 1.0) * 0.1);
 
     const juce::ScopedNoDenormals noDenormals;
+    std::vector<juce::int64> ticks ((size_t) rows.size(), 0);
     int next = 0;
 
     for (auto _ : state)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            block.copyFrom (channel, 0, noise, channel, next * pluginBenchBlock, pluginBenchBlock);
+        for (int r = 0; r < rows.size(); ++r)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, noise, channel, next * pluginBenchBlock, pluginBenchBlock);
+
+            const auto start = juce::Time::getHighResolutionTicks();
+            rows.getUnchecked (r)->processBlock (block, midi);
+            ticks[(size_t) r] += juce::Time::getHighResolutionTicks() - start;
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
 
         next = (next + 1) % numNoiseBlocks;
-        row->processBlock (block, midi);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    const auto blockSeconds = pluginBenchBlock / pluginBenchRate;
-    state.counters["core%"] = benchmark::Counter (blockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate
-                                                                            | benchmark::Counter::kInvert);
+    for (int r = 0; r < rows.size(); ++r)
+        state.counters[names[r].toStdString()] = benchmark::Counter (
+            juce::Time::highResolutionTicksToSeconds (ticks[(size_t) r]) * 1.0e6, benchmark::Counter::kAvgIterations);
+
+    state.SetLabel (modules.joinIntoString ("; ").toStdString());
     processor.releaseResources();
 }
 
@@ -166,7 +172,7 @@ void FirstPrepare (benchmark::State& state)
 } // namespace
 
 BENCHMARK (CreatorRackBlock)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK (CreatorRackRowBlock)->DenseRange (0, 9)->ArgName ("row")->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (CreatorRackRows)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (CreatePluginFilterWithRestore)->Unit (benchmark::kMillisecond);
 BENCHMARK (FirstPrepare)->Unit (benchmark::kMillisecond);
 } // namespace PluginBench
