@@ -213,6 +213,39 @@ private:
     sched_param oldParam{};
 };
 
+/** Adds a row holding the chain beside the stage's others, between the rack's input and output. */
+void addStageRow (ProcessorGraph& rack, std::vector<std::unique_ptr<juce::AudioProcessor>> chain, bool parallel,
+                  ProcessorGraph::NodeID input, ProcessorGraph::NodeID output)
+{
+    const auto id = rack.addNode (std::make_unique<BenchRow> (std::move (chain), parallel))->nodeID;
+
+    for (auto c = 0; c < 2; ++c)
+    {
+        rack.addConnection ({{input, c}, {id, c}});
+        rack.addConnection ({{id, c}, {output, c}});
+    }
+}
+
+/** Prepares the stage and renders it from a realtime calling thread (where allowed) for the
+    benchmark's iterations; counts overruns and whether the caller ran realtime. */
+void renderStage (benchmark::State& state, ProcessorGraph& rack)
+{
+    rack.prepareToPlay (benchSampleRate, benchBlockSize);
+    auto buffer = makeNoise();
+    juce::MidiBuffer midi;
+    const ScopedRealtimeAudioThread audioThread;
+    state.counters["realtimeCaller"] = audioThread.realtime ? 1 : 0;
+
+    for (auto _ : state)
+    {
+        rack.processBlock (buffer, midi);
+        buffer.applyGain (0.01);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["overruns"] = rack.getNumParallelOverruns();
+}
+
 /** A stage of n rows of fixed work, side by side; range(1) = 1 runs rows after the first on
     the worker threads, 0 runs them all in series on the calling thread. */
 void BM_StageOfRows (benchmark::State& state)
@@ -232,29 +265,10 @@ void BM_StageOfRows (benchmark::State& state)
     {
         std::vector<std::unique_ptr<juce::AudioProcessor>> chain;
         chain.push_back (std::make_unique<FixedWorkNode>());
-        const auto id = rack.addNode (std::make_unique<BenchRow> (std::move (chain), parallel && r > 0))->nodeID;
-
-        for (auto c = 0; c < 2; ++c)
-        {
-            rack.addConnection ({{input, c}, {id, c}});
-            rack.addConnection ({{id, c}, {output, c}});
-        }
+        addStageRow (rack, std::move (chain), parallel && r > 0, input, output);
     }
 
-    rack.prepareToPlay (benchSampleRate, benchBlockSize);
-    auto buffer = makeNoise();
-    juce::MidiBuffer midi;
-    const ScopedRealtimeAudioThread audioThread;
-    state.counters["realtimeCaller"] = audioThread.realtime ? 1 : 0;
-
-    for (auto _ : state)
-    {
-        rack.processBlock (buffer, midi);
-        buffer.applyGain (0.01);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.counters["overruns"] = rack.getNumParallelOverruns();
+    renderStage (state, rack);
     auto realtimeWorkers = 0;
     for (auto* worker : rack.getWorkerThreads())
         realtimeWorkers += static_cast<Tessavon::BackgroundAudioThread*> (worker)->startedRealtime() ? 1 : 0;
@@ -290,30 +304,10 @@ void BM_UnevenStage (benchmark::State& state)
         else
             chain.push_back (std::make_unique<GainNode>());
 
-        const auto id = rack.addNode (std::make_unique<BenchRow> (std::move (chain), parallel && heavy))->nodeID;
-
-        for (auto c = 0; c < 2; ++c)
-        {
-            rack.addConnection ({{input, c}, {id, c}});
-            rack.addConnection ({{id, c}, {output, c}});
-        }
+        addStageRow (rack, std::move (chain), parallel && heavy, input, output);
     }
 
-    rack.prepareToPlay (benchSampleRate, benchBlockSize);
-    auto buffer = makeNoise();
-    juce::MidiBuffer midi;
-
-    const ScopedRealtimeAudioThread audioThread;
-    state.counters["realtimeCaller"] = audioThread.realtime ? 1 : 0;
-
-    for (auto _ : state)
-    {
-        rack.processBlock (buffer, midi);
-        buffer.applyGain (0.01);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.counters["overruns"] = rack.getNumParallelOverruns();
+    renderStage (state, rack);
     rack.releaseResources();
 }
 BENCHMARK (BM_UnevenStage)->Arg (0)->Arg (1)->ArgName ("parallel")->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -26,6 +26,21 @@ void fillPluginBenchNoise (juce::AudioBuffer<float>& buffer, juce::Random& rando
             buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.1f);
 }
 
+/** Prepares the processor (offline unless parallel) and plays 200 blocks of noise, so that the
+    ramps settle and the workers start. */
+void prepareAndSettle (Tessavon::HaldrinProcessor& processor, bool parallel, juce::AudioBuffer<float>& buffer,
+                       juce::MidiBuffer& midi, juce::Random& random)
+{
+    processor.setNonRealtime (!parallel);
+    processor.prepareToPlay (pluginBenchRate, pluginBenchBlock);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        fillPluginBenchNoise (buffer, random);
+        processor.processBlock (buffer, midi);
+    }
+}
+
 /** range(0) = 1 renders the parallel rows on the worker threads (real time), 0 all inline
     (offline). The "core%" counter is the share of one core a 512-sample block at 48 kHz takes. */
 void CreatorRackBlock (benchmark::State& state)
@@ -33,19 +48,10 @@ void CreatorRackBlock (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto parallel = state.range (0) != 0;
     Tessavon::HaldrinProcessor processor;
-    processor.setNonRealtime (!parallel);
-    processor.prepareToPlay (pluginBenchRate, pluginBenchBlock);
-
     juce::AudioBuffer<float> buffer (2, pluginBenchBlock);
     juce::MidiBuffer midi;
     juce::Random random (21);
-
-    // Settle the ramps and let the workers start.
-    for (int i = 0; i < 200; ++i)
-    {
-        fillPluginBenchNoise (buffer, random);
-        processor.processBlock (buffer, midi);
-    }
+    prepareAndSettle (processor, parallel, buffer, midi, random);
 
     for (auto _ : state)
     {
@@ -73,18 +79,10 @@ void CreatorRackRows (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     Tessavon::HaldrinProcessor processor;
-    processor.setNonRealtime (true);
-    processor.prepareToPlay (pluginBenchRate, pluginBenchBlock);
-
     juce::AudioBuffer<float> buffer (2, pluginBenchBlock);
     juce::MidiBuffer midi;
     juce::Random random (21);
-
-    for (int i = 0; i < 200; ++i)
-    {
-        fillPluginBenchNoise (buffer, random);
-        processor.processBlock (buffer, midi);
-    }
+    prepareAndSettle (processor, false, buffer, midi, random);
 
     juce::Array<Tessavon::FxRack::ProcessorRow*> rows;
     juce::StringArray names, modules;
