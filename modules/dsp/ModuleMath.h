@@ -74,7 +74,6 @@ inline double snapToStep (double value, double minimum, double maximum, double s
     return std::clamp (minimum + k * step, minimum, maximum);
 }
 
-/** The oversampling factors offered by the modules that offer a choice of them. */
 /** std::min of start and every value of a block, taken in four independent chains rather than one.
     Values that are not a number are passed over either way, and with start at 0 or below (as for
     gain reductions) a zero never replaces it, so the result is that of one loop in order. */
@@ -93,6 +92,7 @@ inline double lowestOf (const double* values, int numValues, double start) noexc
     return std::min (std::min (lowest[0], lowest[1]), std::min (lowest[2], lowest[3]));
 }
 
+/** The oversampling factors offered by the modules that offer a choice of them. */
 inline constexpr int oversamplingChoices[] = {2, 4, 8, 16};
 inline constexpr int numOversamplingChoices = 4;
 

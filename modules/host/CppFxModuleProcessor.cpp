@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
+#include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/BufferConversion.h"
 #include "modules/host/CppOversamplingProcessor.h"
@@ -19,29 +20,11 @@ namespace
 const juce::Identifier currentSidechainInputIdProperty{"currentSidechainInputId"};
 const juce::Identifier sendDataProperty{"data"};
 
-/** The lowest sample as the first-smallest search finds it (a NaN after the first sample is
-    passed over, a NaN first sample is the answer), with four running minima instead of one. */
+/** The lowest sample as the first-smallest search finds it: a NaN after the first sample is
+    passed over, a NaN first sample is the answer. */
 double lowestGainReductionReading (const double* samples, int numSamples) noexcept
 {
-    auto lowest = samples[0];
-
-    if (std::isnan (lowest))
-        return lowest;
-
-    double lanes[4] = {lowest, lowest, lowest, lowest};
-    int i = 1;
-
-    for (; i + 4 <= numSamples; i += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = samples[i + lane] < lanes[lane] ? samples[i + lane] : lanes[lane];
-
-    for (; i < numSamples; ++i)
-        lowest = samples[i] < lowest ? samples[i] : lowest;
-
-    for (const auto lane : lanes)
-        lowest = lane < lowest ? lane : lowest;
-
-    return lowest;
+    return std::isnan (samples[0]) ? samples[0] : CppFx::lowestOf (samples + 1, numSamples - 1, samples[0]);
 }
 } // namespace
 

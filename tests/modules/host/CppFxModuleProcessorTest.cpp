@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace CppFxModuleProcessorTests
@@ -625,6 +624,7 @@ TEST (ModuleNode, GainReductionMeterFollowsTheModuleAndRestsAtUnityWhenBypassed)
 
     EXPECT_EQ (meter->lastBlock, std::vector<double>{1.0});
 }
+
 // The meter shows the deepest reduction of each block: the lowest sample of the module's
 // gain-reduction channel (in decibels), as a gain, for blocks of any length.
 TEST (ModuleNode, GainReductionMeterShowsTheLowestReadingOfEachBlock)
