@@ -3,6 +3,7 @@
 // is missing. Each scene builds a small canvas design with the canvas builder and shows it in the
 // canvas look, as the plug-in's editor does.
 
+#include "DesignNode.h"
 #include "SceneRegistry.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/CanvasState.h"
@@ -60,21 +61,6 @@ public:
         builder.reset();
     }
 
-    /** A child node of the type at the given bounds with the given properties. */
-    static juce::ValueTree add (juce::ValueTree& parent, const juce::Identifier& type, juce::Rectangle<int> bounds,
-                                const juce::NamedValueSet& properties = {})
-    {
-        juce::ValueTree node (type);
-        node.setProperty ("pos-x", bounds.getX(), nullptr);
-        node.setProperty ("pos-y", bounds.getY(), nullptr);
-        node.setProperty ("pos-width", bounds.getWidth(), nullptr);
-        node.setProperty ("pos-height", bounds.getHeight(), nullptr);
-        for (const auto& property : properties)
-            node.setProperty (property.name, property.value, nullptr);
-        parent.appendChild (node, nullptr);
-        return node;
-    }
-
 private:
     SceneProcessor processor;
     Tessavon::Pellomir::CanvasState state{processor, {}};
@@ -103,17 +89,19 @@ const KestraTools::SceneRegistration nestedContainers{
             480, 300,
             [] (juce::ValueTree& root)
             {
-                auto outer =
-                    CanvasScene::add (root, "View", {10, 10, 460, 280}, with (panel, {{"caption", "Contents"}}));
-                CanvasScene::add (outer, "Slider", {10, 10, 120, 120}, {{"parameter", "gain"}});
-                CanvasScene::add (outer, "Button", {0, 10, 80, 30}, {{"pos-x", "50%"}, {"parameter", "on"}});
+                auto outer = KestraTools::appendDesignNode (root, "View", {10, 10, 460, 280},
+                                                            with (panel, {{"caption", "Contents"}}));
+                KestraTools::appendDesignNode (outer, "Slider", {10, 10, 120, 120}, {{"parameter", "gain"}});
+                KestraTools::appendDesignNode (outer, "Button", {0, 10, 80, 30},
+                                               {{"pos-x", "50%"}, {"parameter", "on"}});
 
-                auto row = CanvasScene::add (
+                auto row = KestraTools::appendDesignNode (
                     outer, "View", {10, 140, 430, 100},
                     with (panel,
                           {{"caption", "Flexbox row"}, {"display", "flexbox"}, {"background-color", "ff4a3a5a"}}));
                 for (int i = 0; i < 3; ++i)
-                    CanvasScene::add (row, "View", {}, with (panel, {{"background-color", "ff6f8f4f"}, {"margin", 4}}));
+                    KestraTools::appendDesignNode (row, "View", {},
+                                                   with (panel, {{"background-color", "ff6f8f4f"}, {"margin", 4}}));
             });
     }};
 
@@ -124,21 +112,21 @@ const KestraTools::SceneRegistration tabbedContainer{
             360, 220,
             [] (juce::ValueTree& root)
             {
-                auto tabs =
-                    CanvasScene::add (root, "View", {10, 10, 340, 200},
-                                      with (panel, {{"display", "tabbed"}, {"tab-height", 28}, {"padding", 0}}));
+                auto tabs = KestraTools::appendDesignNode (
+                    root, "View", {10, 10, 340, 200},
+                    with (panel, {{"display", "tabbed"}, {"tab-height", 28}, {"padding", 0}}));
                 const std::pair<const char*, const char*> pages[] = {{"Levels", "ff3f6f8f"},
                                                                      {"Filter", "ff6f4f8f"},
                                                                      {"", "ff8f6f3f"}};
                 for (const auto& [name, colour] : pages)
                 {
-                    auto page = CanvasScene::add (tabs, "View", {},
-                                                  {{"tab-caption", name},
-                                                   {"tab-color", colour},
-                                                   {"background-color", colour},
-                                                   {"margin", 6},
-                                                   {"radius", 6}});
-                    CanvasScene::add (page, "Slider", {20, 20, 100, 100}, {{"parameter", "gain"}});
+                    auto page = KestraTools::appendDesignNode (tabs, "View", {},
+                                                               {{"tab-caption", name},
+                                                                {"tab-color", colour},
+                                                                {"background-color", colour},
+                                                                {"margin", 6},
+                                                                {"radius", 6}});
+                    KestraTools::appendDesignNode (page, "Slider", {20, 20, 100, 100}, {{"parameter", "gain"}});
                 }
             });
     }};
@@ -150,15 +138,16 @@ const KestraTools::SceneRegistration groupsAndWarnings{
             420, 240,
             [] (juce::ValueTree& root)
             {
-                auto box = CanvasScene::add (root, "View", {10, 10, 400, 220}, with (panel, {{"caption", "Group"}}));
-                auto group = CanvasScene::add (box, "ItemGroup", {}, {{"parameter", "gain"}});
-                CanvasScene::add (group, "Slider", {10, 10, 100, 100}, {{"parameter", "gain"}});
-                CanvasScene::add (group, "Button", {10, 120, 100, 30}, {{"parameter", "on"}});
-                CanvasScene::add (box, "List", {10, 160, 100, 30}, {{"parameter", "mode"}});
+                auto box = KestraTools::appendDesignNode (root, "View", {10, 10, 400, 220},
+                                                          with (panel, {{"caption", "Group"}}));
+                auto group = KestraTools::appendDesignNode (box, "ItemGroup", {}, {{"parameter", "gain"}});
+                KestraTools::appendDesignNode (group, "Slider", {10, 10, 100, 100}, {{"parameter", "gain"}});
+                KestraTools::appendDesignNode (group, "Button", {10, 120, 100, 30}, {{"parameter", "on"}});
+                KestraTools::appendDesignNode (box, "List", {10, 160, 100, 30}, {{"parameter", "mode"}});
 
                 // A parameter that does not exist, and one of the wrong kind for a button.
-                CanvasScene::add (box, "Slider", {130, 10, 100, 100}, {{"parameter", "noSuchParameter"}});
-                CanvasScene::add (box, "Button", {250, 10, 120, 40}, {{"parameter", "gain"}});
+                KestraTools::appendDesignNode (box, "Slider", {130, 10, 100, 100}, {{"parameter", "noSuchParameter"}});
+                KestraTools::appendDesignNode (box, "Button", {250, 10, 120, 40}, {{"parameter", "gain"}});
             });
     }};
 } // namespace CanvasContainerScenes

@@ -2,6 +2,7 @@
 // gradients, and a tabbed container. Each scene builds a small design of "View" nodes with the
 // framework's builder and shows it.
 
+#include "DesignNode.h"
 #include "SceneRegistry.h"
 #include "common/SilentProcessor.h"
 #include "design/MagicGUIBuilder.h"
@@ -33,21 +34,6 @@ public:
 
     ~DesignScene() override { builder.setParentComponent (nullptr); }
 
-    /** A child "View" at the given bounds with the given style properties. */
-    static juce::ValueTree addView (juce::ValueTree& parent, juce::Rectangle<int> bounds,
-                                    const juce::NamedValueSet& properties)
-    {
-        juce::ValueTree view ("View");
-        view.setProperty ("pos-x", bounds.getX(), nullptr);
-        view.setProperty ("pos-y", bounds.getY(), nullptr);
-        view.setProperty ("pos-width", bounds.getWidth(), nullptr);
-        view.setProperty ("pos-height", bounds.getHeight(), nullptr);
-        for (const auto& property : properties)
-            view.setProperty (property.name, property.value, nullptr);
-        parent.appendChild (view, nullptr);
-        return view;
-    }
-
 private:
     SilentProcessor processor;
     Mavrel::MagicProcessorState state{processor};
@@ -64,16 +50,16 @@ const KestraTools::SceneRegistration captionPlacements{
                 const char* placements[] = {"top-left",      "centred-top", "top-right",      "centred-left", "centred",
                                             "centred-right", "bottom-left", "centred-bottom", "bottom-right"};
                 for (int i = 0; i < 9; ++i)
-                    DesignScene::addView (root, {10 + 155 * (i % 3), 10 + 105 * (i / 3), 150, 100},
-                                          {{"caption", placements[i]},
-                                           {"caption-placement", placements[i]},
-                                           {"caption-size", 18},
-                                           {"caption-color", "ffe0e0e0"},
-                                           {"background-color", "ff3a4a5a"},
-                                           {"border-color", "ff8899aa"},
-                                           {"border", 1},
-                                           {"radius", 4},
-                                           {"padding", 4}});
+                    KestraTools::appendDesignNode (root, "View", {10 + 155 * (i % 3), 10 + 105 * (i / 3), 150, 100},
+                                                   {{"caption", placements[i]},
+                                                    {"caption-placement", placements[i]},
+                                                    {"caption-size", 18},
+                                                    {"caption-color", "ffe0e0e0"},
+                                                    {"background-color", "ff3a4a5a"},
+                                                    {"border-color", "ff8899aa"},
+                                                    {"border", 1},
+                                                    {"radius", 4},
+                                                    {"padding", 4}});
             });
     }};
 
@@ -88,8 +74,8 @@ const KestraTools::SceneRegistration bordersAndRadii{
                 const float radii[] = {0.0f, 4.0f, 12.0f};
                 for (int row = 0; row < 3; ++row)
                     for (int column = 0; column < 5; ++column)
-                        DesignScene::addView (
-                            root, {10 + 97 * column, 10 + 72 * row, 92, 66},
+                        KestraTools::appendDesignNode (
+                            root, "View", {10 + 97 * column, 10 + 72 * row, 92, 66},
                             {{"border", borders[column]},
                              {"radius", radii[row]},
                              {"margin", 3},
@@ -118,8 +104,8 @@ const KestraTools::SceneRegistration gradients{
                     "radial-gradient(0% ffffe080,60% ffc04000,100% ff200000)",
                 };
                 for (int i = 0; i < 6; ++i)
-                    DesignScene::addView (
-                        root, {10 + 162 * (i % 3), 10 + 115 * (i / 3), 155, 110},
+                    KestraTools::appendDesignNode (
+                        root, "View", {10 + 162 * (i % 3), 10 + 115 * (i / 3), 155, 110},
                         {{"background-gradient", texts[i]},
                          {"radius", i % 2 == 0 ? 0 : 10},
                          {"border", i == 2 ? 2 : 0},
@@ -134,29 +120,29 @@ const KestraTools::SceneRegistration gradients{
 const KestraTools::SceneRegistration tabbedContainer{
     "design-tabbed-container", []
     {
-        return std::make_unique<DesignScene> (360, 220,
-                                              [] (juce::ValueTree& root)
-                                              {
-                                                  auto tabs = DesignScene::addView (root, {10, 10, 340, 200},
-                                                                                    {{"display", "tabbed"},
-                                                                                     {"tab-height", 28},
-                                                                                     {"border", 1},
-                                                                                     {"border-color", "ff8899aa"},
-                                                                                     {"background-color", "ff303840"}});
-                                                  const std::pair<const char*, const char*> pages[] = {
-                                                      {"Levels", "ff3f6f8f"},
-                                                      {"Filter", "ff6f4f8f"},
-                                                      {"", "ff8f6f3f"}};
-                                                  for (const auto& [name, colour] : pages)
-                                                  {
-                                                      juce::ValueTree page ("View");
-                                                      page.setProperty ("tab-caption", name, nullptr);
-                                                      page.setProperty ("tab-color", colour, nullptr);
-                                                      page.setProperty ("background-color", colour, nullptr);
-                                                      page.setProperty ("margin", 6, nullptr);
-                                                      page.setProperty ("radius", 6, nullptr);
-                                                      tabs.appendChild (page, nullptr);
-                                                  }
-                                              });
+        return std::make_unique<DesignScene> (
+            360, 220,
+            [] (juce::ValueTree& root)
+            {
+                auto tabs = KestraTools::appendDesignNode (root, "View", {10, 10, 340, 200},
+                                                           {{"display", "tabbed"},
+                                                            {"tab-height", 28},
+                                                            {"border", 1},
+                                                            {"border-color", "ff8899aa"},
+                                                            {"background-color", "ff303840"}});
+                const std::pair<const char*, const char*> pages[] = {{"Levels", "ff3f6f8f"},
+                                                                     {"Filter", "ff6f4f8f"},
+                                                                     {"", "ff8f6f3f"}};
+                for (const auto& [name, colour] : pages)
+                {
+                    juce::ValueTree page ("View");
+                    page.setProperty ("tab-caption", name, nullptr);
+                    page.setProperty ("tab-color", colour, nullptr);
+                    page.setProperty ("background-color", colour, nullptr);
+                    page.setProperty ("margin", 6, nullptr);
+                    page.setProperty ("radius", 6, nullptr);
+                    tabs.appendChild (page, nullptr);
+                }
+            });
     }};
 } // namespace

@@ -1,6 +1,7 @@
 // The plug-in's editor over its shipped design at 50, 100 and 150 %, and the canvas look on its
 // own: knobs and linear sliders with each value fill, and the pop-up menu of a List item.
 
+#include "DesignNode.h"
 #include "SceneRegistry.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/CanvasState.h"
@@ -69,22 +70,6 @@ public:
         setLookAndFeel (nullptr);
     }
 
-    static juce::ValueTree addItem (juce::ValueTree& parent, const juce::Identifier& type, juce::Rectangle<int> bounds,
-                                    const juce::NamedValueSet& properties)
-    {
-        juce::ValueTree item (type);
-        item.setProperty ("pos-x", bounds.getX(), nullptr);
-        item.setProperty ("pos-y", bounds.getY(), nullptr);
-        item.setProperty ("pos-width", bounds.getWidth(), nullptr);
-        item.setProperty ("pos-height", bounds.getHeight(), nullptr);
-
-        for (const auto& property : properties)
-            item.setProperty (property.name, property.value, nullptr);
-
-        parent.appendChild (item, nullptr);
-        return item;
-    }
-
     template <typename Item>
     std::vector<Item*> findItems()
     {
@@ -119,20 +104,20 @@ const KestraTools::SceneRegistration shippedEditorLarge{"editor-shipped-150",
 const KestraTools::SceneRegistration sliderFills{
     "editor-slider-fill-types", []
     {
-        auto scene =
-            std::make_unique<CanvasScene> (400, 150,
-                                           [] (juce::ValueTree& root)
-                                           {
-                                               for (int type = 1; type <= 4; ++type)
-                                               {
-                                                   const juce::NamedValueSet keys{{"FillType", type},
-                                                                                  {"FillValue", 0.25},
-                                                                                  {"Fill Colour", "99eca72c"}};
-                                                   const auto x = 100 * (type - 1);
-                                                   CanvasScene::addItem (root, "Slider", {x + 20, 10, 60, 60}, keys);
-                                                   CanvasScene::addItem (root, "Slider", {x + 10, 100, 80, 20}, keys);
-                                               }
-                                           });
+        auto scene = std::make_unique<CanvasScene> (
+            400, 150,
+            [] (juce::ValueTree& root)
+            {
+                for (int type = 1; type <= 4; ++type)
+                {
+                    const juce::NamedValueSet keys{{"FillType", type},
+                                                   {"FillValue", 0.25},
+                                                   {"Fill Colour", "99eca72c"}};
+                    const auto x = 100 * (type - 1);
+                    KestraTools::appendDesignNode (root, "Slider", {x + 20, 10, 60, 60}, keys);
+                    KestraTools::appendDesignNode (root, "Slider", {x + 10, 100, 80, 20}, keys);
+                }
+            });
 
         for (auto* item : scene->findItems<SliderComponentBase>())
         {
@@ -159,13 +144,13 @@ public:
         : canvas (200, 160,
                   [] (juce::ValueTree& root)
                   {
-                      CanvasScene::addItem (root, "List", {20, 10, 160, 24},
-                                            {{"FontSize", 14.0},
-                                             {"ItemFontSize", 14.0},
-                                             {"ListComponentTextColourId", "ffe4e7eb"},
-                                             {"PopupMenuBackgroundColour", "ff1c1f24"},
-                                             {"SelectedItemBackgroundColour", "ffeca72c"},
-                                             {"PopupMenuTextColour", "ffe4e7eb"}});
+                      KestraTools::appendDesignNode (root, "List", {20, 10, 160, 24},
+                                                     {{"FontSize", 14.0},
+                                                      {"ItemFontSize", 14.0},
+                                                      {"ListComponentTextColourId", "ffe4e7eb"},
+                                                      {"PopupMenuBackgroundColour", "ff1c1f24"},
+                                                      {"SelectedItemBackgroundColour", "ffeca72c"},
+                                                      {"PopupMenuTextColour", "ffe4e7eb"}});
                   })
     {
         addAndMakeVisible (canvas);
