@@ -2,10 +2,24 @@
 
 #include "canvas/BuiltInAssets.h"
 #include "canvas/CanvasBuilder.h"
+#include "canvas/GuiItem.h"
 #include "common/CanvasVocabulary.h"
 
 namespace Tessavon::Pellomir
 {
+std::pair<juce::String, juce::String> splitAssetReference (const juce::String& reference)
+{
+    const auto parts = juce::StringArray::fromTokens (reference, ":", {});
+
+    if (parts.size() == 2)
+        return {parts[0], parts[1]};
+
+    if (parts.size() == 1)
+        return {{}, parts[0]};
+
+    return {};
+}
+
 namespace
 {
 const juce::String normalImage{"NormalImage"};
@@ -108,7 +122,8 @@ void AssetSet::setDefaultAsset (const juce::String& part, Asset::Ptr asset)
     defaultAssets.set (part, std::move (asset));
 }
 
-void AssetSet::setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources)
+void AssetSet::setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources,
+                                   int layout)
 {
     auto* owner = builder.get();
 
@@ -116,7 +131,61 @@ void AssetSet::setBuiltInDefaults (std::initializer_list<std::pair<const char*, 
         return;
 
     for (const auto& [part, resource] : partsAndResources)
-        setDefaultAsset (part, BuiltInAssets::createAsset (owner->getCanvasState(), resource, Asset::none));
+        setDefaultAsset (part, BuiltInAssets::createAsset (owner->getCanvasState(), resource, layout));
+}
+
+Asset::Ptr AssetSet::getFirstAsset() const
+{
+    const auto [prefix, part] = splitAssetReference (partNames[0]);
+
+    if (prefix.isNotEmpty() && prefix != name)
+        return nullptr;
+
+    auto asset = assets[part];
+    return asset != nullptr ? asset : defaultAssets[part];
+}
+
+const juce::Drawable* AssetSet::findDrawable (const juce::String& part) const
+{
+    if (const auto asset = assets[part]; asset != nullptr && asset->getDrawable() != nullptr)
+        return asset->getDrawable();
+
+    const auto fallback = defaultAssets[part];
+    return fallback != nullptr ? fallback->getDrawable() : nullptr;
+}
+
+void AssetSet::appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties,
+                                         const juce::ValueTree& node) const
+{
+    for (int i = 0; i < partNames.size(); ++i)
+    {
+        const auto& part = partNames[i];
+        const auto fallback = defaultAssets[part];
+
+        Mavrel::SettableProperty entry (node, juce::Identifier (name + ":" + part), Mavrel::SettableProperty::asset,
+                                        fallback != nullptr ? juce::var (fallback->getContentHash()) : juce::var(), {});
+        entry.texts = {"*.svg", "*.png", "*.jpg", "*.jpeg"};
+        entry.group = name;
+        entry.displayName = slotLabels[i];
+
+        const auto isNormalOrMask = part == normalImage + "A" || part == normalImage + "B" || part == maskPart;
+        entry.flags =
+            2 | (isNormalOrMask ? 1 : 0) | (inheritsStyle ? Mavrel::SettableProperty::lookUpWithInheritance : 0);
+        properties.push_back (std::move (entry));
+    }
+}
+
+std::pair<juce::String, juce::String> AssetSet::assignSlotFromProperty (GuiItem& item, const juce::Identifier& key)
+{
+    if (!matchesReference (key))
+        return {};
+
+    const auto value = item.getStyleProperty (key, inheritsStyle);
+    const auto asset = value.isString() ? item.getCanvasState().getAssetForValue (value) : nullptr;
+
+    juce::Identifier part;
+    setFromReference (key, asset, part);
+    return {name, part.toString()};
 }
 
 juce::StringArray AssetSet::appendOnStateNames (juce::StringArray names)

@@ -2,16 +2,23 @@
 
 #include "canvas/Asset.h"
 #include "canvas/ReferenceCountedObject.h"
+#include "design/SettableProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace Tessavon::Pellomir
 {
 class CanvasBuilder;
+class GuiItem;
+
+/** A part reference "prefix:part" split at its colon: (prefix, part); a text without a colon is
+    (empty, text), and one with more than one colon (empty, empty). */
+std::pair<juce::String, juce::String> splitAssetReference (const juce::String& reference);
 
 /** The state pictures of one item: named parts ("NormalImageA" ... "DisabledImageB", "Mask"),
     each holding the asset the design chose or else a built-in default. Items address a part
@@ -54,9 +61,34 @@ public:
     /** The built-in picture of a part, used while the design chooses none. */
     void setDefaultAsset (const juce::String& part, Asset::Ptr asset);
 
-    /** Sets the default of each named part to the built-in resource beside it (see BuiltInAssets);
-        a name the built-ins lack leaves that default empty. Nothing once the builder is gone. */
-    void setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources);
+    /** Sets the default of each named part to the built-in resource beside it (see BuiltInAssets),
+        made with the layout when the store has none yet; a name the built-ins lack leaves that
+        default empty. Nothing once the builder is gone. */
+    void setBuiltInDefaults (std::initializer_list<std::pair<const char*, const char*>> partsAndResources,
+                             int layout = Asset::none);
+
+    /** The picture of the first part (the normal state): the design's asset, else the default;
+        null for a set without parts or when the first part names another set. */
+    Asset::Ptr getFirstAsset() const;
+
+    /** The drawable of a part: the design's asset's, else the default's; null when neither has
+        one. Callers copy it. */
+    const juce::Drawable* findDrawable (const juce::String& part) const;
+
+    /** Appends one asset-picker entry per part, in part order, keyed "prefix:part", with the part's
+        label, the picture file patterns and the default's name; flags 2, plus 1 for the normal
+        pictures and the mask, plus 4 when the set inherits its style. */
+    void appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties,
+                                   const juce::ValueTree& node) const;
+
+    /** Applies the item's style value of one of the set's keys: the stored asset it names, or
+        none. Returns the part reference (the set's name and the part), empty for a key of no part
+        of this set. */
+    std::pair<juce::String, juce::String> assignSlotFromProperty (GuiItem& item, const juce::Identifier& key);
+
+    /** The labels the inspector shows for the parts, parallel to the part names. */
+    void setSlotLabels (const juce::StringArray& labels) { slotLabels = labels; }
+    const juce::StringArray& getSlotLabels() const noexcept { return slotLabels; }
 
     /** The design's asset of a part; null when it has none. */
     Asset::Ptr getAsset (const juce::String& part) const { return assets[part]; }
@@ -82,6 +114,7 @@ private:
     juce::HashMap<juce::String, Asset::Ptr> assets{101};
     juce::HashMap<juce::String, Asset::Ptr> defaultAssets{101};
     juce::StringArray partNames;
+    juce::StringArray slotLabels;
     juce::WeakReference<CanvasBuilder> builder;
     juce::String name;
 

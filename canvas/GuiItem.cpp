@@ -6,6 +6,9 @@
 #include "common/DesignVocabulary.h"
 #include "parameters/BypassParameter.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Tessavon::Pellomir
 {
 namespace
@@ -80,6 +83,15 @@ GuiItem::~GuiItem()
 CanvasState& GuiItem::getCanvasState() const noexcept
 {
     return canvasBuilder.getCanvasState();
+}
+
+double GuiItem::getStyleNumber (const juce::Identifier& key, bool inherit) const
+{
+    if (const auto value = (double) getStyleProperty (key, inherit); std::isfinite (value))
+        return value;
+
+    const auto fallback = (double) builder.getPropertyDefault (key, configNode.getType());
+    return std::isfinite (fallback) ? fallback : 0.0;
 }
 
 //==============================================================================
@@ -250,7 +262,8 @@ void GuiItem::nodePropertyChanged (const juce::Identifier& property)
     }
     else if (property == CanvasIds::numImagesInFilmstrip)
     {
-        numImagesInFilmstrip = (int) value;
+        numImagesInFilmstrip =
+            (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), getStyleNumber (property));
         if (!rebinding)
             assetsUpdated();
     }

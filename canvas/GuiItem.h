@@ -156,6 +156,22 @@ public:
     virtual juce::ReferenceCountedArray<Asset> getUsedAssets (bool recursive);
 
     virtual bool supportsFilmstrips() const { return false; }
+
+    /** Whether the item draws its filmstrip: "UseFilmstrips" is on and the "Filmstrip" asset is a
+        bitmap with an image. */
+    bool usesFilmstrip() const;
+
+    /** The filmstrip's frame count: "NumImagesInFilmstrip" when above 0, else the image's long side
+        over its short side (whole frames, square ones when the count is not given); 0 without a
+        bitmap. */
+    int getNumFilmstripFrames() const;
+
+    /** The bitmap of the "Filmstrip" asset; a null image when it is none. */
+    juce::Image getFilmstripImage() const;
+
+    /** The style value of the key as a number; a value that is not finite counts as missing and
+        reads the item type's default, else 0. */
+    double getStyleNumber (const juce::Identifier& key, bool inherit = false) const;
     virtual void refreshImages() {}
     virtual bool acceptsGroupPeer (GuiItem& peer) { return false; }
     virtual void parameterReleased (const juce::String& previousParameterId) {}

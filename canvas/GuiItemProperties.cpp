@@ -108,6 +108,34 @@ std::vector<Mavrel::SettableProperty> GuiItem::getSettableProperties() const
     return properties;
 }
 
+bool GuiItem::usesFilmstrip() const
+{
+    return (bool) getStyleProperty (CanvasIds::useFilmstrips) && getFilmstripImage().isValid();
+}
+
+juce::Image GuiItem::getFilmstripImage() const
+{
+    if (filmstripAsset != nullptr)
+        if (const auto* bitmap = dynamic_cast<const juce::DrawableImage*> (filmstripAsset->getDrawable()))
+            return bitmap->getImage();
+
+    return {};
+}
+
+int GuiItem::getNumFilmstripFrames() const
+{
+    if (numImagesInFilmstrip > 0)
+        return numImagesInFilmstrip;
+
+    const auto image = getFilmstripImage();
+    const auto width = image.getWidth(), height = image.getHeight();
+
+    if (height >= 1 && height < width)
+        return width / height;
+
+    return width >= 1 ? height / width : 0;
+}
+
 juce::String GuiItem::getTypeDisplayName() const
 {
     const auto& names = typeDisplayNames();

@@ -8,7 +8,8 @@
 #include "canvas/items/GuiButtonComponent.h"
 #include "canvas/items/ListButtonComponentBase.h"
 #include "canvas/items/ListComponent.h"
-#include "canvas/items/SliderComponentBase.h"
+#include "canvas/items/SliderComponent.h"
+#include "canvas/items/SliderListSliderComponent.h"
 #include "canvas/items/TextItemComponent.h"
 #include "canvas/plots/MeterComponentBase.h"
 #include "canvas/plots/PlotComponentBase.h"
@@ -54,7 +55,7 @@ Item createView (Builder& builder, const juce::ValueTree& node)
 
 Item createSlider (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<SliderComponentBase> (builder, node);
+    return makeItem<SliderComponent> (builder, node);
 }
 
 Item createButton (Builder& builder, const juce::ValueTree& node)
@@ -183,9 +184,7 @@ Item createSliderListButton (Builder& builder, const juce::ValueTree& node)
 
 Item createSliderListSlider (Builder& builder, const juce::ValueTree& node)
 {
-    auto item = makeItem<SliderComponentBase> (builder, node);
-    item->setExpectedParameterKind (GuiItem::listKind);
-    return item;
+    return makeItem<SliderListSliderComponent> (builder, node);
 }
 
 Item createMeterValueBoxDisplay (Builder& builder, const juce::ValueTree& node)

@@ -11,8 +11,8 @@ namespace Tessavon::Pellomir
 {
 namespace
 {
-const juce::Identifier fillTypeKey{"FillType"};
-const juce::Identifier fillValueKey{"FillValue"};
+const juce::Identifier& fillTypeKey = CanvasIds::fillType;
+const juce::Identifier& fillValueKey = CanvasIds::fillValue;
 const juce::Identifier preferredPopupDirectionKey{"PreferredPopupDirection"};
 const juce::String maskPart{"Mask"};
 
@@ -48,16 +48,12 @@ Asset::Ptr stateAssetOf (GuiItem& item, const juce::Component& widget, bool down
 
 bool isHorizontalStyle (juce::Slider::SliderStyle style)
 {
-    using S = juce::Slider;
-    return style == S::LinearHorizontal || style == S::LinearBar || style == S::TwoValueHorizontal
-           || style == S::ThreeValueHorizontal;
+    return Mavrel::AutoOrientationSlider::isHorizontalStyle (style);
 }
 
 bool isVerticalStyle (juce::Slider::SliderStyle style)
 {
-    using S = juce::Slider;
-    return style == S::LinearVertical || style == S::LinearBarVertical || style == S::TwoValueVertical
-           || style == S::ThreeValueVertical;
+    return Mavrel::AutoOrientationSlider::isVerticalStyle (style);
 }
 
 bool isRotaryStyle (juce::Slider::SliderStyle style)
@@ -180,19 +176,11 @@ float fillProportion (SliderComponentBase& item, juce::Slider& slider)
     return (float) slider.valueToProportionOfLength (juce::jlimit (slider.getMinimum(), slider.getMaximum(), value));
 }
 
-/** A font setting's font at its size; a size of at most 1 is a fraction of the client height. */
+/** A font record's font for the item's content area. */
 juce::Font sizedFont (const FontInfo& info, const GuiItem& item)
 {
-    if (!info.hasFont())
-        return {};
-
-    auto size = info.getSize();
     const auto client = item.getClientBounds();
-
-    if (size <= 1.0f && !client.isEmpty())
-        size *= (float) client.getHeight();
-
-    return info.getFont().withHeight (size);
+    return info.createFont (client.getWidth(), client.getHeight());
 }
 } // namespace
 
@@ -289,7 +277,7 @@ void QuenbryLookAndFeel::drawPopupMenuItemWithOptions (juce::Graphics& g, const 
     g.setColour (list->getPopupMenuTextColour());
     auto& itemFont = list->getItemFont();
     g.setFont (sizedFont (itemFont, *list));
-    g.drawFittedText (item.text, area, itemFont.getJustification(), 1, 0.0f);
+    g.drawFittedText (item.text, area, juce::Justification (itemFont.getJustification()), 1, 0.0f);
 }
 
 //==============================================================================

@@ -66,6 +66,14 @@ inline const juce::Identifier numImagesInFilmstrip{"NumImagesInFilmstrip"};
 inline const juce::Identifier flipFilmstrip{"FlipFilmstrip"};
 inline const juce::Identifier mapParameterToMappableImage{"MapParameterToMappableImage"};
 
+// Sliders
+inline const juce::Identifier startAngle{"StartAngle"};
+inline const juce::Identifier endAngle{"EndAngle"};
+inline const juce::Identifier dragSensitivity{"DragSensitivity"};
+inline const juce::Identifier fillType{"FillType"};
+inline const juce::Identifier fillValue{"FillValue"};
+inline const juce::Identifier fillColour{"Fill Colour"};
+
 // Enabling and visibility by parameter
 inline const juce::Identifier setEnableCtrlParamId{"SetEnableCtrlParamId"};
 inline const juce::Identifier enableCtrlParam{"EnableCtrlParam"};

@@ -1,10 +1,27 @@
 #include "canvas/items/FontInfo.h"
 
 #include "canvas/GuiItem.h"
-#include "design/ItemDecorator.h"
+#include "design/MagicGUIBuilder.h"
 
 namespace Tessavon::Pellomir
 {
+namespace
+{
+using Property = Mavrel::SettableProperty;
+
+const juce::String centredName{"centred"};
+constexpr double defaultFontSize = 12.0;
+
+Property fontEntry (const juce::ValueTree& node, const juce::Identifier& key, Property::PropertyType type,
+                    const juce::var& defaultValue, const juce::String& group, const juce::String& displayName)
+{
+    Property entry (node, key, type, defaultValue, {});
+    entry.group = group;
+    entry.displayName = displayName;
+    return entry;
+}
+} // namespace
+
 FontInfo::FontInfo (GuiItem& item, const juce::Identifier& fontKeyToUse, const juce::Identifier& sizeKeyToUse,
                     const juce::Identifier& justificationKeyToUse, const juce::Identifier& allCapsKeyToUse)
     : fontKey (fontKeyToUse)
@@ -18,38 +35,102 @@ FontInfo::FontInfo (GuiItem& item, const juce::Identifier& fontKeyToUse, const j
 FontInfo::~FontInfo()
 {
     cancelPendingUpdate();
+    fontAsset = nullptr;
 }
 
-bool FontInfo::refersTo (const juce::Identifier& property) const
+const juce::NamedValueSet& FontInfo::getJustificationTable()
 {
-    return property == fontKey || property == sizeKey || property == justificationKey || property == allCapsKey;
+    static const juce::NamedValueSet table{
+        {"centred", juce::Justification::centred},          {"top-left", juce::Justification::topLeft},
+        {"centred-left", juce::Justification::centredLeft}, {"bottom-left", juce::Justification::bottomLeft},
+        {"centred-top", juce::Justification::centredTop},   {"centred-bottom", juce::Justification::centredBottom},
+        {"top-right", juce::Justification::topRight},       {"centred-right", juce::Justification::centredRight},
+        {"bottom-right", juce::Justification::bottomRight},
+    };
+
+    return table;
 }
 
-void FontInfo::update()
+int FontInfo::justificationForName (const juce::String& name)
 {
-    auto asset = owner.getAssetForProperty (owner.getStyleProperty (fontKey));
+    if (name.isEmpty())
+        return juce::Justification::centred;
 
-    if (asset == nullptr || !asset->isFont())
-        asset = owner.getCanvasState().getFontAsset();
+    // NamedValueSet compares names through juce::Identifier, which is case-sensitive.
+    const auto* flags = getJustificationTable().getVarPointer (juce::Identifier (name));
+    return flags != nullptr ? (int) *flags : 0;
+}
 
-    resolved = asset != nullptr && asset->isFont();
-    font = resolved ? asset->getFont() : juce::Font();
+bool FontInfo::handlePropertyChange (const juce::Identifier& key)
+{
+    if (!key.isValid())
+        return false;
 
-    const auto sizeValue = owner.getStyleProperty (sizeKey);
-    size = sizeValue.isVoid() ? 1.0f : (float) sizeValue;
+    if (key == fontKey)
+        fontAsset = owner.getCanvasState().getAssetForValue (owner.getStyleProperty (fontKey));
+    else if (key == sizeKey)
+        fontSize = (float) owner.getStyleNumber (sizeKey);
+    else if (key == justificationKey)
+        justification = justificationForName (owner.getStyleProperty (justificationKey).toString());
+    else if (key == allCapsKey)
+        allCaps = (bool) owner.getStyleProperty (allCapsKey);
+    else
+        return false;
 
-    const auto justificationText = owner.getStyleProperty (justificationKey).toString();
-    justification = justificationText.isEmpty() ? juce::Justification (juce::Justification::centred)
-                                                : juce::Justification (Mavrel::parseJustification (justificationText));
-
-    allCaps = (bool) owner.getStyleProperty (allCapsKey);
     triggerAsyncUpdate();
+    return true;
 }
 
-juce::Font FontInfo::getFontForHeight (int clientHeight) const
+juce::Font FontInfo::createFont (int clientWidth, int clientHeight) const
 {
-    const auto height = size <= 1.0f ? size * (float) clientHeight : size;
-    return font.withHeight (juce::jmax (1.0f, height));
+    if (fontAsset == nullptr || !fontAsset->isFont())
+        return {};
+
+    const auto relative = clientWidth > 0 && clientHeight > 0 && fontSize <= 1.0f;
+    return fontAsset->getFont().withHeight (relative ? fontSize * (float) clientHeight : fontSize);
+}
+
+std::vector<Mavrel::SettableProperty> FontInfo::getSettableProperties (const juce::String& group,
+                                                                       bool withAllCaps) const
+{
+    std::vector<Property> properties;
+    const auto& node = owner.getConfigNode();
+
+    if (fontKey.isValid())
+    {
+        const auto defaultFont = owner.getCanvasState().getFontAsset();
+        properties.push_back (fontEntry (node, fontKey, Property::font,
+                                         defaultFont != nullptr ? defaultFont->getContentHash() : juce::String(), group,
+                                         "Font"));
+    }
+
+    if (justificationKey.isValid())
+    {
+        juce::StringArray names;
+        const auto& table = getJustificationTable();
+
+        for (int i = 0; i < table.size(); ++i)
+            names.add (table.getName (i).toString());
+
+        auto entry = fontEntry (node, justificationKey, Property::choice, centredName, group, "Justification");
+        entry.menuFiller = owner.getBuilder().createChoicesMenuLambda (names);
+        properties.push_back (std::move (entry));
+    }
+
+    if (sizeKey.isValid())
+        properties.push_back (fontEntry (node, sizeKey, Property::number, defaultFontSize, group, "Font Size"));
+
+    if (withAllCaps && allCapsKey.isValid())
+        properties.push_back (fontEntry (node, allCapsKey, Property::toggle, false, group, "All Caps"));
+
+    return properties;
+}
+
+void FontInfo::appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties,
+                                         const juce::String& group) const
+{
+    for (auto& entry : getSettableProperties (group, false))
+        properties.push_back (std::move (entry));
 }
 
 void FontInfo::handleAsyncUpdate()

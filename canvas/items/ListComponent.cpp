@@ -33,28 +33,28 @@ ListComponent::ListComponent (CanvasBuilder& builderToUse, juce::ValueTree node)
 
 ListComponent::~ListComponent() = default;
 
+std::vector<Mavrel::SettableProperty> ListComponent::getSettableProperties() const
+{
+    auto properties = GuiItem::getSettableProperties();
+    boxFont.appendSettableProperties (properties, "Box");
+    itemFont.appendSettableProperties (properties, "Popup");
+    return properties;
+}
+
 void ListComponent::rebindParameter()
 {
     GuiItem::rebindParameter();
-    boxFont.update();
-    itemFont.update();
     readPopupColours();
 }
 
 void ListComponent::update (const juce::Identifier& property)
 {
-    const auto rebinding = isApplyingProperties();
+    // "allCaps" belongs to both records.
+    const auto boxKey = boxFont.handlePropertyChange (property);
+    const auto itemKey = itemFont.handlePropertyChange (property);
 
-    if (boxFont.refersTo (property) || itemFont.refersTo (property))
-    {
-        if (!rebinding && boxFont.refersTo (property))
-            boxFont.update();
-
-        if (!rebinding && itemFont.refersTo (property))
-            itemFont.update();
-
+    if (boxKey || itemKey)
         return;
-    }
 
     if (property == popupMenuBackgroundKey || property == selectedItemBackgroundKey || property == popupMenuTextKey)
     {

@@ -17,7 +17,10 @@ public:
 
     juce::Component* getWrappedComponent() override { return &comboBox; }
 
-    /** The framework's rebind, then the fonts and the pop-up colours. */
+    /** The common entries, then the box font ("Box") and the entry font ("Popup"). */
+    std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
+
+    /** The framework's rebind, then the pop-up colours. */
     void rebindParameter() override;
 
     /** A font key reads its font again, a pop-up colour its colour, a picture its part; other

@@ -13,22 +13,16 @@ TextItemComponent::TextItemComponent (CanvasBuilder& builderToUse, juce::ValueTr
 
 TextItemComponent::~TextItemComponent() = default;
 
-void TextItemComponent::rebindParameter()
+std::vector<Mavrel::SettableProperty> TextItemComponent::getSettableProperties() const
 {
-    GuiItem::rebindParameter();
-    fontInfo.update();
+    auto properties = GuiItem::getSettableProperties();
+    fontInfo.appendSettableProperties (properties, "Text");
+    return properties;
 }
 
 void TextItemComponent::update (const juce::Identifier& property)
 {
-    if (fontInfo.refersTo (property))
-    {
-        if (!isApplyingProperties())
-            fontInfo.update();
-
-        return;
-    }
-
-    GuiItem::update (property);
+    if (!fontInfo.handlePropertyChange (property))
+        GuiItem::update (property);
 }
 } // namespace Tessavon::Pellomir

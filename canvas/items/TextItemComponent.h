@@ -15,8 +15,8 @@ public:
 
     juce::Component* getWrappedComponent() override { return &label; }
 
-    /** The framework's rebind, then the font. */
-    void rebindParameter() override;
+    /** The common entries, then the font entries. */
+    std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
 
     /** A font key reads the font again; other properties go to the framework. */
     void update (const juce::Identifier& property) override;

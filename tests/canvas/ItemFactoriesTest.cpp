@@ -1,6 +1,7 @@
 #include "canvas/ItemFactories.h"
 #include "canvas/RootContainer.h"
-#include "canvas/items/SliderComponentBase.h"
+#include "canvas/items/SliderComponent.h"
+#include "canvas/items/SliderListSliderComponent.h"
 #include "common/CanvasVocabulary.h"
 #include "design/MagicProcessorState.h"
 #include "tests/canvas/CanvasItemFixture.h"
@@ -168,7 +169,8 @@ TEST (CanvasItemFactories, ASliderListSliderDiffersFromASliderOnlyInKind)
 
     const auto& a = dynamic_cast<Tessavon::Pellomir::GuiItem&> (*slider);
     const auto& b = dynamic_cast<Tessavon::Pellomir::GuiItem&> (*listSlider);
-    EXPECT_EQ (typeid (a), typeid (b));
+    EXPECT_NE (dynamic_cast<const Tessavon::Pellomir::SliderComponent*> (&a), nullptr);
+    EXPECT_NE (dynamic_cast<const Tessavon::Pellomir::SliderListSliderComponent*> (&b), nullptr);
     EXPECT_EQ (propertyNamesOf (a), propertyNamesOf (b));
     EXPECT_EQ (a.getExpectedParameterKind(), Tessavon::Pellomir::GuiItem::continuousKind);
     EXPECT_EQ (b.getExpectedParameterKind(), Tessavon::Pellomir::GuiItem::listKind);

@@ -17,7 +17,6 @@ using Tessavon::Pellomir::SliderComponentBase;
 using Tessavon::Pellomir::TextItemComponent;
 
 const auto trackColour = juce::Colour (0xff336699);
-const auto fillColour = juce::Colour (0xffff0000);
 
 bool isFillColour (juce::Colour pixel)
 {
@@ -30,8 +29,8 @@ struct SliderScene : KestraTest::CanvasItemFixture
 {
     explicit SliderScene (juce::Point<int> thumbSize = {})
     {
-        item = std::make_unique<SliderComponentBase> (*builder, addNode ("Slider"));
-        auto assets = item->getAssetSet();
+        item = std::make_unique<SliderComponentBase> (*builder, addNode ("Slider", {{"Fill Colour", "ffff0000"}}));
+        auto assets = item->getLinearAssets();
         assets->setAsset ("NormalImageA", KestraTest::assetOf (KestraTest::rectangleSvg (200, 20, "fill:#336699")));
         assets->setDefaultAsset ("NormalImageB", nullptr);
         assets->setDefaultAsset ("Mask", nullptr);
@@ -46,7 +45,7 @@ struct SliderScene : KestraTest::CanvasItemFixture
         slider().setSliderStyle (juce::Slider::LinearHorizontal);
         slider().setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider().setRange (0.0, 1.0);
-        slider().setColour (juce::Slider::rotarySliderFillColourId, fillColour);
+        item->configureStyle();
         slider().setBounds (0, 0, 100, 40);
     }
 
@@ -221,8 +220,9 @@ TEST (CanvasLook, TheListFontSizeIsAFractionOfTheItemUpToOne)
         juce::ValueTree node (scene.list->getConfigNode());
         node.setProperty ("Font", scene.state.getFontAsset()->getContentHash(), nullptr);
         node.setProperty ("FontSize", size, nullptr);
-        scene.list->getBoxFont().update();
-        ASSERT_TRUE (scene.list->getBoxFont().hasFont());
+        scene.list->getBoxFont().handlePropertyChange ("Font");
+        scene.list->getBoxFont().handlePropertyChange ("FontSize");
+        ASSERT_NE (scene.list->getBoxFont().getFontAsset(), nullptr);
 
         EXPECT_FLOAT_EQ (scene.look.getComboBoxFont (scene.list->getComboBox()).getHeight(), expected);
     }

@@ -220,7 +220,8 @@ TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)
     const auto fontOf = [] (HaldrinEditor& editor)
     {
         auto* label = dynamic_cast<Tessavon::Pellomir::TextItemComponent*> (itemsById (editor)["M01.name"]);
-        return label != nullptr && label->getFontInfo().hasFont() ? label->getFontInfo().getFont() : juce::Font();
+        return label != nullptr ? label->getFontInfo().createFont (label->getWidth(), label->getHeight())
+                                : juce::Font();
     };
 
     {
