@@ -9,7 +9,7 @@ packages=(
     juce-modules-source fonts-roboto-unhinted
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
+    libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     xvfb xauth
 )
 

@@ -74,6 +74,15 @@ juce::StringArray HostedPlugin::describeParameters (juce::AudioProcessor& instan
     return result;
 }
 
+juce::AudioProcessorParameter* HostedPlugin::findParameter (juce::AudioProcessor& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (255) == name)
+            return parameter;
+
+    return nullptr;
+}
+
 std::vector<float> HostedPlugin::parameterValues (juce::AudioProcessor& instance)
 {
     std::vector<float> values;

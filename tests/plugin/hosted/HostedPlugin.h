@@ -31,6 +31,9 @@ public:
     /** The instance's parameter ids and names in host order. */
     static juce::StringArray describeParameters (juce::AudioProcessor& instance);
 
+    /** The instance's parameter of that name, or null. */
+    static juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name);
+
     /** The normalised values of every parameter, in host order. */
     static std::vector<float> parameterValues (juce::AudioProcessor& instance);
 

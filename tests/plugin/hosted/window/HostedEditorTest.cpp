@@ -1,4 +1,5 @@
 #include "plugin/hosted/HostedPlugin.h"
+#include "plugin/hosted/window/HostedEditorWindow.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -8,52 +9,7 @@ namespace HostedEditorTests
 namespace
 {
 using KestraTest::HostedPlugin;
-
-/** The hosted editor in a window of its own, as a host shows it. */
-struct EditorWindow
-{
-    explicit EditorWindow (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-
-        editor->setTopLeftPosition (100, 100);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-
-        // The plug-in sets its resize limits from the display once the window has kept still for
-        // half a second.
-        KestraTest::pumpMessagesFor (1000);
-    }
-
-    // Deleting the editor takes the plug-in's view out of the window before the window goes, as a
-    // host closes it. The window first settles: JUCE's embedding component answers a resize of the
-    // plug-in's window with a call posted to itself, which must not outlive it.
-    ~EditorWindow() { close(); }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-
-        KestraTest::pumpMessagesFor (700);
-        editor.reset();
-        KestraTest::pumpMessagesFor (50);
-    }
-
-    /** Asks for the size as a host's resizable window does, and gives the size the plug-in chose. */
-    juce::Point<int> resizeTo (int width, int height)
-    {
-        editor->setSize (width, height);
-        KestraTest::pumpMessagesFor (50);
-        return size();
-    }
-
-    juce::Point<int> size() const { return {editor->getWidth(), editor->getHeight()}; }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
+using EditorWindow = KestraTest::HostedEditorWindow;
 
 juce::File windowSettingsFile()
 {
