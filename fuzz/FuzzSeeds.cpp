@@ -2,6 +2,7 @@
 
 #include "common/ModuleTypeVocabulary.h"
 #include "common/SilentProcessor.h"
+#include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
 #include "modules/host/CppFxModuleProcessor.h"
 #include "parameters/DetachedMacroRack.h"
@@ -185,6 +186,12 @@ std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
     if (targetName == "manifestText")
         return {juce::MemoryBlock (EmbeddedData::manifestJson, EmbeddedData::manifestJsonSize),
                 fromText ("{\"name\": \"x\", \"latestRelease\": {\"downloads\": [{}]}}")};
+
+    if (targetName == "pluginState")
+        return PluginFixture::makePluginStates();
+
+    if (targetName == "rackState")
+        return PluginFixture::makeRackStates();
 
     return {};
 }

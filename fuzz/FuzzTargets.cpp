@@ -1,5 +1,8 @@
 #include "fuzz/FuzzTargets.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,8 @@ const std::vector<Target>& getTargets()
         {"macroAssignmentState", restoreMacroAssignment},
         {"catalogueRecord", readCatalogueRecord},
         {"manifestText", readManifestText},
+        {"pluginState", restorePluginState},
+        {"rackState", restoreRackState},
     };
 
     return targets;
@@ -42,5 +47,12 @@ void require (bool condition, const char* promise)
 bool isUnit (float value)
 {
     return std::isfinite (value) && value >= 0.0f && value <= 1.0f;
+}
+
+bool allParametersInRange (const juce::AudioProcessor& processor)
+{
+    const auto& parameters = processor.getParameters();
+    return std::all_of (parameters.begin(), parameters.end(),
+                        [] (const auto* parameter) { return isUnit (parameter->getValue()); });
 }
 } // namespace Tessavon::Fuzz

@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace Tessavon::Fuzz
 {
 /** One reader of outside input, run on arbitrary bytes. A target returns normally for every
@@ -31,9 +36,13 @@ void require (bool condition, const char* promise);
 /** Whether a normalised value is finite and within 0 to 1. */
 bool isUnit (float value);
 
+/** Whether every parameter of the processor is. */
+bool allParametersInRange (const juce::AudioProcessor& processor);
+
 // The targets: a preset file's bytes, an XML preset's text, a host state block, a module node's
 // state block (its first byte picks the module type), a macro's saved node with its assignment, a
-// catalogue tree, and the product manifest's text.
+// catalogue tree, the product manifest's text, the plug-in's state block (a refused one changes
+// nothing) and the rack's saved tree (likewise).
 void readPresetFile (const std::uint8_t* data, size_t size);
 void readXmlPreset (const std::uint8_t* data, size_t size);
 void readHostState (const std::uint8_t* data, size_t size);
@@ -41,4 +50,6 @@ void restoreModuleNode (const std::uint8_t* data, size_t size);
 void restoreMacroAssignment (const std::uint8_t* data, size_t size);
 void readCatalogueRecord (const std::uint8_t* data, size_t size);
 void readManifestText (const std::uint8_t* data, size_t size);
+void restorePluginState (const std::uint8_t* data, size_t size);
+void restoreRackState (const std::uint8_t* data, size_t size);
 } // namespace Tessavon::Fuzz

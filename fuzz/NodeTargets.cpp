@@ -5,23 +5,12 @@
 #include "modules/host/CppFxModuleProcessor.h"
 #include "modules/host/OversamplingSwitcher.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 
 namespace Tessavon::Fuzz
 {
-namespace
-{
-bool allParametersInRange (const juce::AudioProcessor& processor)
-{
-    const auto& parameters = processor.getParameters();
-    return std::all_of (parameters.begin(), parameters.end(),
-                        [] (const auto* parameter) { return isUnit (parameter->getValue()); });
-}
-} // namespace
-
 void restoreModuleNode (const std::uint8_t* data, size_t size)
 {
     if (size < 1)

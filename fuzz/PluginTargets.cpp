@@ -1,0 +1,59 @@
+#include "common/BinaryValueTreeGuard.h"
+#include "fuzz/FuzzTargets.h"
+#include "fuzz/PluginFixture.h"
+#include "fuzz/TreeChecks.h"
+#include "plugin/HaldrinProcessor.h"
+#include "rack/fxrack/Processor.h"
+
+namespace Tessavon::Fuzz
+{
+namespace
+{
+/** What the processor writes now, and that it can be read again. */
+juce::MemoryBlock requireReadableState (juce::AudioProcessor& processor, const char* promise)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    require (BinaryValueTreeGuard::isSafe (state.getData(), state.getSize()), promise);
+    return state;
+}
+} // namespace
+
+void restorePluginState (const std::uint8_t* data, size_t size)
+{
+    auto& plugin = PluginFixture::getPlugin();
+    PluginFixture::resetPluginState();
+    const auto before = requireReadableState (plugin, "the plug-in's state can be read again");
+
+    const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
+    plugin.setStateInformation (data, length);
+
+    const auto tree = BinaryValueTreeGuard::read (data, size);
+    const auto after = requireReadableState (plugin, "the plug-in's state after a restore can be read again");
+
+    if (!tree.isValid() || !tree.hasType (PluginFixture::pluginStateType()))
+        require (after == before, "a refused plug-in state changes nothing");
+
+    require (allParametersInRange (plugin), "the plug-in's parameters are finite and within 0 to 1");
+}
+
+void restoreRackState (const std::uint8_t* data, size_t size)
+{
+    auto& rack = PluginFixture::getRack();
+    PluginFixture::resetRackState();
+    const auto before = requireReadableState (rack, "the rack's state can be read again");
+
+    const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
+    rack.setStateInformation (data, length);
+
+    const auto after = requireReadableState (rack, "the rack's state after a restore can be read again");
+
+    if (!BinaryValueTreeGuard::read (data, size).isValid())
+        require (after == before, "a refused rack state changes nothing");
+    else
+        PluginFixture::rackStateChanged();
+
+    require (allParametersInRange (PluginFixture::getPlugin()),
+             "the plug-in's parameters are finite and within 0 to 1 after a rack restore");
+}
+} // namespace Tessavon::Fuzz
