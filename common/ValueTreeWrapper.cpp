@@ -37,11 +37,75 @@ void ValueTreeWrapper::createNewTree()
     setDefaultProperties();
 }
 
+void ValueTreeWrapper::setValueTree (const juce::ValueTree& newTree, bool createIfInvalid)
+{
+    if (!newTree.isValid())
+    {
+        if (createIfInvalid)
+            createNewTree();
+
+        return;
+    }
+
+    if (newTree.getType() == type)
+    {
+        tree = newTree;
+        valueTreeAdopted();
+        return;
+    }
+
+    if (const auto child = newTree.getChildWithName (type); child.isValid())
+    {
+        tree = child;
+        valueTreeAdopted();
+        return;
+    }
+
+    if (!createIfInvalid)
+        return;
+
+    createNewTree();
+
+    if (newTree != tree && !newTree.isAChildOf (tree))
+        juce::ValueTree (newTree).appendChild (tree, nullptr);
+}
+
+juce::ValueTree ValueTreeWrapper::findDescendantOfType (const juce::ValueTree& parent,
+                                                        const juce::Identifier& typeToFind)
+{
+    for (const auto& child : parent)
+    {
+        if (child.getType() == typeToFind)
+            return child;
+
+        if (auto found = findDescendantOfType (child, typeToFind); found.isValid())
+            return found;
+    }
+
+    return {};
+}
+
+bool ValueTreeWrapper::getBoolProperty (const juce::Identifier& name) const
+{
+    return (bool) tree.getProperty (name);
+}
+
+int ValueTreeWrapper::getIntProperty (const juce::Identifier& name) const
+{
+    return (int) tree.getProperty (name);
+}
+
+juce::String ValueTreeWrapper::getStringProperty (const juce::Identifier& name) const
+{
+    return tree.getProperty (name).toString();
+}
+
 void ValueTreeWrapper::startListening()
 {
     if (listening || !tree.isValid())
         return;
 
+    listeningStarted (true);
     tree.addListener (this);
     listening = true;
 }
@@ -90,9 +154,9 @@ void ValueTreeWrapper::setStringProperty (const juce::String& value, const juce:
     setValue (value, name, notifySelf, true);
 }
 
-void ValueTreeWrapper::setBoolPropertyAlwaysNotify (bool value, const juce::Identifier& name)
+void ValueTreeWrapper::setBoolPropertyAlwaysNotify (bool value, const juce::Identifier& name, bool notifySelf)
 {
-    setValue (value, name, false, true);
+    setValue (value, name, notifySelf, true);
 }
 
 void ValueTreeWrapper::setIntPropertyAlwaysNotify (int value, const juce::Identifier& name)

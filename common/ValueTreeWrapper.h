@@ -32,6 +32,24 @@ public:
     /** Same as createNewTree(). */
     void resetToDefaults() { createNewTree(); }
 
+    /** Adopts a tree: the tree itself when it has this wrapper's type, else its first child of
+        that type. Otherwise, with createIfInvalid, a new tree with the defaults, appended to the
+        given tree as its last child when that is valid (and not the new tree or inside it);
+        without it, the wrapper keeps what it had. Listeners registered through the wrapper
+        follow the adopted tree and hear a redirect. */
+    void setValueTree (const juce::ValueTree& newTree, bool createIfInvalid = false);
+
+    /** A handle to the wrapped tree (the same data); invalid while the wrapper is empty. */
+    juce::ValueTree getValueTree() const { return tree; }
+
+    /** The first descendant of that type, depth-first in document order; invalid when none. */
+    static juce::ValueTree findDescendantOfType (const juce::ValueTree& parent, const juce::Identifier& typeToFind);
+
+    /** The property as bool, int or String; false, 0 or empty when absent or without a tree. */
+    bool getBoolProperty (const juce::Identifier& name) const;
+    int getIntProperty (const juce::Identifier& name) const;
+    juce::String getStringProperty (const juce::Identifier& name) const;
+
     /** Store a value without undo. When the stored value changes, the listeners of the tree and
         of its ancestors are told, except this wrapper; an unchanged value sends nothing. */
     void setBoolProperty (bool value, const juce::Identifier& name);
@@ -40,9 +58,9 @@ public:
     /** As above; notifySelf includes this wrapper among the notified listeners. These and the
         setters below also send the change message for an unchanged value while forced
         notification is on (noForcedNotify false). */
-    void setStringProperty (const juce::String& value, const juce::Identifier& name, bool notifySelf);
+    void setStringProperty (const juce::String& value, const juce::Identifier& name, bool notifySelf = false);
 
-    void setBoolPropertyAlwaysNotify (bool value, const juce::Identifier& name);
+    void setBoolPropertyAlwaysNotify (bool value, const juce::Identifier& name, bool notifySelf = false);
     void setIntPropertyAlwaysNotify (int value, const juce::Identifier& name);
     void setInt64PropertyAlwaysNotify (juce::int64 value, const juce::Identifier& name);
 
@@ -66,6 +84,12 @@ public:
 protected:
     /** Fills a freshly created tree with the record's default properties and children. */
     virtual void setDefaultProperties() = 0;
+
+    /** Called after setValueTree has adopted a tree. */
+    virtual void valueTreeAdopted() {}
+
+    /** Called with true when the wrapper starts listening to its tree. */
+    virtual void listeningStarted (bool) {}
 
     /** While true (the default), an unchanged value sends no change message. */
     bool noForcedNotify = true;

@@ -165,3 +165,102 @@ TEST (ValueTreeWrapper, CopiesShareTheTreeAndDoNotListen)
     EXPECT_FALSE (copy.isListening());
     EXPECT_TRUE (original.isListening());
 }
+
+TEST (ValueTreeWrapper, SetValueTreeAdoptsFindsCreatesOrKeeps)
+{
+    // 1: invalid tree; 2: a tree of the type; 3: a parent with a child of the type; 4: a parent without.
+    struct Case
+    {
+        const char* name;
+        juce::ValueTree given;
+        bool createIfInvalid;
+        bool wrapsGiven, wrapsGivenChild, wrapsNewDefaults, appendedToGiven, keepsPrevious;
+    };
+
+    juce::ValueTree withChild ("Parent");
+    withChild.appendChild (juce::ValueTree ("Other"), nullptr);
+    withChild.appendChild (juce::ValueTree (recordType), nullptr);
+    withChild.appendChild (juce::ValueTree (recordType), nullptr);
+
+    const Case cases[] = {
+        {"1 invalid, keep", juce::ValueTree(), false, false, false, false, false, true},
+        {"1 invalid, create", juce::ValueTree(), true, false, false, true, false, false},
+        {"2 own type", juce::ValueTree (recordType), false, true, false, false, false, false},
+        {"3 child of the type", withChild, false, false, true, false, false, false},
+        {"4 no child, keep", juce::ValueTree ("Parent"), false, false, false, false, false, true},
+        {"4 no child, create", juce::ValueTree ("Parent"), true, false, false, true, true, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::ValueTree previous (recordType);
+        Record record (recordType, previous);
+        const auto childrenBefore = c.given.getNumChildren();
+
+        record.setValueTree (c.given, c.createIfInvalid);
+
+        EXPECT_EQ (record.getValueTree() == c.given, c.wrapsGiven);
+        EXPECT_EQ (record.getValueTree() == withChild.getChild (1), c.wrapsGivenChild);
+        EXPECT_EQ (record.getValueTree() == previous, c.keepsPrevious);
+
+        if (c.wrapsNewDefaults)
+        {
+            EXPECT_EQ (record.getIntProperty (level), 3);
+            EXPECT_EQ (record.getStringProperty ("label"), "none");
+        }
+
+        EXPECT_EQ (c.given.getNumChildren() - childrenBefore, c.appendedToGiven ? 1 : 0);
+
+        if (c.appendedToGiven)
+        {
+            EXPECT_EQ (c.given.getChild (childrenBefore), record.getValueTree());
+        }
+    }
+}
+
+TEST (ValueTreeWrapper, ListenersFollowTheAdoptedTree)
+{
+    Record record (recordType);
+    record.createNewTree();
+    record.startListening();
+
+    juce::ValueTree adopted (recordType);
+    record.setValueTree (adopted);
+    adopted.setProperty (level, 8, nullptr);
+
+    EXPECT_EQ (record.ownCalls, 1);
+}
+
+TEST (ValueTreeWrapper, GettersGiveDefaultsWithoutTreeOrProperty)
+{
+    Record record (recordType);
+    record.setValueTree ({}, false);
+
+    EXPECT_TRUE (record.isEmpty());
+    EXPECT_FALSE (record.getBoolProperty ("On"));
+    EXPECT_EQ (record.getIntProperty (level), 0);
+    EXPECT_EQ (record.getStringProperty ("label"), "");
+}
+
+TEST (ValueTreeWrapper, FindDescendantOfTypeSearchesDepthFirstInDocumentOrder)
+{
+    const auto xml = juce::parseXML (R"(<Root><A><B><Target id="deep"/></B></A><Target id="shallow"/></Root>)");
+    const auto root = juce::ValueTree::fromXml (*xml);
+
+    EXPECT_EQ (ValueTreeWrapper::findDescendantOfType (root, "Target")["id"].toString(), "deep");
+    EXPECT_FALSE (ValueTreeWrapper::findDescendantOfType (root, "Missing").isValid());
+    EXPECT_FALSE (ValueTreeWrapper::findDescendantOfType ({}, "Target").isValid());
+}
+
+TEST (ValueTreeWrapper, BoolSetterMayNotifyTheWrapperToo)
+{
+    Record record (recordType);
+    record.createNewTree();
+    record.startListening();
+
+    record.setBoolPropertyAlwaysNotify (true, "Active", true);
+    record.setBoolPropertyAlwaysNotify (false, "Active");
+
+    EXPECT_EQ (record.ownCalls, 1);
+}
