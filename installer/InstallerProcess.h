@@ -1,0 +1,77 @@
+#pragma once
+
+#include "installer/AppProperties.h"
+#include "installer/ManifestProperties.h"
+#include "installer/RuntimeProperties.h"
+
+#include <juce_events/juce_events.h>
+
+namespace ZibWorks
+{
+class AppInstaller;
+
+/** The worker thread "InstallerWorker" that runs one operation, and the log through which it
+    reports.
+
+    The concrete worker's run() does the work on the thread, adds messages for the user to errors
+    and, unless it was asked to stop, ends with endInstallerProcess(). What the pages and the console
+    see is posted to the message thread, each post holding a weak reference, so posts from a deleted
+    worker do nothing: log lines reach "LastLogMessage" and standard output, the errors reach
+    "InstallationErrors", and the end shows the result page or, in a headless run, prints the closing
+    lines and ends the process with 0 (no errors) or 9.
+
+    The owner makes the worker on the message thread and starts its thread once it is complete.
+    A concrete worker calls stopWorker() first in its destructor, so that its run() never outlives
+    it; deleting a worker asks the thread to stop, wakes its pauses and waits 2000 ms at most.
+*/
+struct InstallerProcess : public juce::Thread
+{
+    explicit InstallerProcess (AppInstaller& owner);
+    ~InstallerProcess() override;
+
+    /** Posts one log line. Any thread; returns at once. */
+    void log (const juce::String& line);
+
+    /** Posts the errors and the end handling. The last step of a run that was not asked to stop. */
+    void endInstallerProcess();
+
+protected:
+    /** Posts the errors, joined with ";", to "InstallationErrors". */
+    void writeErrorsToRuntimeProperties();
+
+    /** Asks the thread to stop, wakes its pauses and waits for it (2000 ms at most). */
+    void stopWorker();
+
+    /** The check of the working manifest before anything is touched: when it fails, adds one error
+        that names the fault, posts the end and returns true. Worker thread. */
+    bool refuseIncompleteManifest();
+
+    /** The end handling's pauses, on the message thread. */
+    virtual void pause (int milliseconds);
+
+    /** "Installation" or "Deinstallation", by the operation the worker was made for. */
+    juce::String getProcessName() const;
+
+    AppInstaller& owner;
+    RuntimeProperties runtimeProperties;
+    AppProperties appProperties;
+    ManifestProperties manifest;
+    juce::StringArray errors;
+
+private:
+    /** Calls the function with this worker on the message thread, when the worker still exists. */
+    void post (std::function<void (InstallerProcess&)> call);
+
+    /** Shows a line on the pages (through "LastLogMessage", cleared first so that a repeated line is
+        heard), and prints it unless the end handling printed it already. Message thread. */
+    void showLogLine (const juce::String& line, bool print);
+
+    /** The end of a run, on the message thread. */
+    void finish (const juce::StringArray& finalErrors);
+
+    const int operationMode;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (InstallerProcess)
+    JUCE_DECLARE_NON_COPYABLE (InstallerProcess)
+};
+} // namespace ZibWorks

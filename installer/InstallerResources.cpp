@@ -1,0 +1,51 @@
+#include "installer/InstallerResources.h"
+
+#include "canvas/builtin/BuiltInResources.h"
+#include "compat/TypefaceFromData.h"
+#include "installer/BinaryData.h"
+
+namespace
+{
+/** A font on a built-in Roboto face; the default font when the face cannot be loaded. */
+juce::Font makeRobotoFont (const char* resourceName)
+{
+    const auto* resource = Tessavon::Pellomir::BuiltInResources::find (resourceName);
+    const auto typeface =
+        resource != nullptr ? compat::createTypefaceFromData (resource->data, resource->size) : nullptr;
+
+    auto font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
+    font.setExtraKerningFactor (0.01f);
+    return font;
+}
+} // namespace
+
+const juce::Font& getRobotoBoldFont()
+{
+    static const juce::Font font = makeRobotoFont ("RobotoBold_ttf");
+    return font;
+}
+
+const juce::Font& getRobotoLightFont()
+{
+    static const juce::Font font = makeRobotoFont ("RobotoLight_ttf");
+    return font;
+}
+
+const juce::Font& getRobotoMediumFont()
+{
+    static const juce::Font font = makeRobotoFont ("RobotoMedium_ttf");
+    return font;
+}
+
+const juce::Font& getRobotoRegularFont()
+{
+    static const juce::Font font = makeRobotoFont ("RobotoRegular_ttf");
+    return font;
+}
+
+juce::Image getBackgroundImage()
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("BackgroundGradient_png", size);
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ZibWorks
+{
+/** Everything the installer asks of the operating system: special folders and where the manifest's
+    folders lie, administrator rights and the elevated relaunch, the registry, file attributes,
+    shortcuts, starting a batch script and opening a file with its default application.
+
+    The Windows implementation calls the system; the POSIX one maps folders into the user's or the
+    system's places and never needs elevation; tests use a fake. A special folder that cannot be
+    found is an empty path. The calls may come from any thread; implementations keep no state that
+    two calls share, apart from the registry file store, which serialises its own writes.
+*/
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    /** The current user's application-data folder. */
+    virtual juce::File getUserAppDataFolder() const = 0;
+
+    /** The application-data folder common to all users. */
+    virtual juce::File getCommonAppDataFolder() const = 0;
+
+    virtual juce::File getTemporaryFolder() const = 0;
+
+    /** The folder that holds the Start-menu program groups; it may not exist. */
+    virtual juce::File getStartMenuFolder() const = 0;
+
+    /** The running program's own file; an empty path when it cannot be found. */
+    virtual juce::File getExecutableFile() const = 0;
+
+    /** Where a folder of the manifest (placeholders already expanded) lies on this machine. */
+    struct Destination
+    {
+        enum Kind
+        {
+            mapped,      // file is the folder to use
+            unavailable, // the folder has no place on this platform: the object is passed over
+            refused      // the folder lies outside the run's sandbox, or is not an absolute path
+        };
+
+        Kind kind = unavailable;
+        juce::File file;
+    };
+
+    virtual Destination mapManifestPath (const juce::String& path) const = 0;
+
+    /** Whether the process has administrator rights. */
+    virtual bool isRunningElevated() const = 0;
+
+    enum class RelaunchResult
+    {
+        started,     // the elevated copy runs
+        declined,    // the user declined the elevation prompt
+        failed,      // the system could not start it
+        noExecutable // the program's own file could not be found: nothing was tried
+    };
+
+    /** Starts the program's own file with administrator rights and the given arguments. */
+    virtual RelaunchResult relaunchElevated (const juce::StringArray& arguments) = 0;
+
+    /** One string value of a registry key. */
+    struct RegistryValue
+    {
+        bool found = false;
+        juce::String text;
+        int errorCode = 0; // the system's error code when not found
+    };
+
+    /** Registry keys below the local machine's root, paths separated by backslashes. */
+    virtual bool createRegistryKey (const juce::String& keyPath) = 0;
+
+    /** False when the key cannot be opened for writing. */
+    virtual bool setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text) = 0;
+    virtual RegistryValue readRegistryValue (const juce::String& keyPath, const juce::String& name) const = 0;
+
+    /** Deletes the key with all its sub-keys; true when it is gone (also when it never existed). */
+    virtual bool deleteRegistryKey (const juce::String& keyPath) = 0;
+
+    /** Sets or clears the read-only and hidden attributes of a file. */
+    virtual bool setFileAttributes (const juce::File& file, bool readOnly, bool hidden) = 0;
+
+    /** Makes a shortcut file that opens the target. */
+    virtual bool createShortcut (const juce::File& target, const juce::File& shortcut,
+                                 const juce::String& description) = 0;
+
+    /** Starts the batch script through the command interpreter, detached from this process. */
+    virtual bool startDetachedScript (const juce::File& script) = 0;
+
+    virtual bool openWithDefaultApplication (const juce::File& file) = 0;
+};
+} // namespace ZibWorks

@@ -1,0 +1,171 @@
+#include "installer/platform/PosixPlatform.h"
+
+#include "installer/InstallerVocabulary.h"
+
+#include <cstdlib>
+
+namespace ZibWorks
+{
+namespace
+{
+const juce::String windowsVst3Folder{"C:/Program Files/Common Files/VST3"};
+
+bool hasParentStep (const juce::String& path)
+{
+    return juce::StringArray::fromTokens (path, "/", "").contains ("..");
+}
+
+bool isDrivePath (const juce::String& path)
+{
+    return path.length() >= 2 && juce::CharacterFunctions::isLetter (path[0]) && path[1] == ':';
+}
+} // namespace
+
+PosixPlatform::PosixPlatform (const juce::File& sandboxFolder, bool installForSystem)
+    : sandbox (sandboxFolder)
+    , forSystem (installForSystem)
+    , registry (getCommonAppDataFolder() == juce::File()
+                    ? juce::File()
+                    : getCommonAppDataFolder().getChildFile ("Zib Works").getChildFile ("Registry"))
+{
+}
+
+juce::File PosixPlatform::findSandbox (const juce::StringArray& arguments)
+{
+    juce::String named;
+
+    for (const auto& argument : arguments)
+        if (argument.startsWith (Texts::sandboxSwitch))
+            named = argument.fromFirstOccurrenceOf (Texts::sandboxSwitch, false, false);
+
+    if (named.isEmpty())
+        if (const auto* variable = std::getenv (Texts::sandboxVariable))
+            named = juce::String::fromUTF8 (variable);
+
+    if (named.isEmpty())
+        return {};
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (named);
+}
+
+juce::File PosixPlatform::place (const juce::File& machinePath) const
+{
+    if (machinePath == juce::File() || sandbox == juce::File())
+        return machinePath;
+
+    return sandbox.getChildFile (machinePath.getFullPathName().trimCharactersAtStart ("/"));
+}
+
+juce::File PosixPlatform::absoluteFolderOf (const char* variable)
+{
+    if (const auto* value = std::getenv (variable); value != nullptr && value[0] == '/')
+        return juce::File (juce::String::fromUTF8 (value));
+
+    return {};
+}
+
+juce::File PosixPlatform::xdgFolder (const char* variable, const char* fallbackBelowHome)
+{
+    if (const auto folder = absoluteFolderOf (variable); folder != juce::File())
+        return folder;
+
+    const auto home = absoluteFolderOf ("HOME");
+    return home == juce::File() ? juce::File() : home.getChildFile (fallbackBelowHome);
+}
+
+juce::File PosixPlatform::getUserAppDataFolder() const
+{
+    return place (xdgFolder ("XDG_CONFIG_HOME", ".config"));
+}
+
+juce::File PosixPlatform::getCommonAppDataFolder() const
+{
+    if (forSystem)
+        return place (juce::File (localPrefix).getChildFile ("share"));
+
+    return place (xdgFolder ("XDG_DATA_HOME", ".local/share"));
+}
+
+juce::File PosixPlatform::getTemporaryFolder() const
+{
+    return place (juce::File::getSpecialLocation (juce::File::tempDirectory));
+}
+
+juce::File PosixPlatform::getStartMenuFolder() const
+{
+    return {};
+}
+
+juce::File PosixPlatform::getExecutableFile() const
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+Platform::Destination PosixPlatform::mapManifestPath (const juce::String& path) const
+{
+    const auto normalised = path.replaceCharacter ('\\', '/');
+
+    if (normalised == windowsVst3Folder || normalised.startsWith (windowsVst3Folder + "/"))
+    {
+        const auto rest = normalised.substring (windowsVst3Folder.length()).trimCharactersAtStart ("/");
+        const auto home = absoluteFolderOf ("HOME");
+        const auto folder = forSystem ? juce::File (localPrefix).getChildFile ("lib/vst3")
+                                      : (home == juce::File() ? juce::File() : home.getChildFile (".vst3"));
+
+        if (folder == juce::File() || hasParentStep (rest))
+            return {Destination::refused, {}};
+
+        return {Destination::mapped, place (rest.isEmpty() ? folder : folder.getChildFile (rest))};
+    }
+
+    if (isDrivePath (normalised))
+        return {Destination::unavailable, {}};
+
+    if (!normalised.startsWithChar ('/'))
+        return {Destination::refused, {}};
+
+    if (hasParentStep (normalised))
+        return {Destination::refused, {}};
+
+    const juce::File file (normalised);
+
+    if (sandbox != juce::File() && file != sandbox && !file.isAChildOf (sandbox))
+        return {Destination::refused, {}};
+
+    return {Destination::mapped, file};
+}
+
+bool PosixPlatform::createRegistryKey (const juce::String& keyPath)
+{
+    return registry.createKey (keyPath);
+}
+
+bool PosixPlatform::setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text)
+{
+    return registry.setValue (keyPath, name, text);
+}
+
+Platform::RegistryValue PosixPlatform::readRegistryValue (const juce::String& keyPath, const juce::String& name) const
+{
+    return registry.readValue (keyPath, name);
+}
+
+bool PosixPlatform::deleteRegistryKey (const juce::String& keyPath)
+{
+    return registry.deleteKey (keyPath);
+}
+
+bool PosixPlatform::setFileAttributes (const juce::File& file, bool readOnly, bool)
+{
+    if (file.isDirectory())
+        return true;
+
+    return file.existsAsFile() && file.setReadOnly (readOnly, false);
+}
+
+bool PosixPlatform::openWithDefaultApplication (const juce::File& file)
+{
+    juce::ChildProcess opener;
+    return opener.start (juce::StringArray{"xdg-open", file.getFullPathName()}, 0);
+}
+} // namespace ZibWorks

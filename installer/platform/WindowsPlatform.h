@@ -1,0 +1,35 @@
+#pragma once
+
+#include "installer/platform/Platform.h"
+
+namespace ZibWorks
+{
+/** The installer's platform layer on Windows: the shell's special folders, the Administrators
+    group check, the "runas" relaunch, the registry below HKEY_LOCAL_MACHINE, file attributes,
+    shell links, the command interpreter for batch scripts and the shell's default applications.
+    Compiled on Windows only. The manifest's folders are used as they are written. */
+class WindowsPlatform : public Platform
+{
+public:
+    juce::File getUserAppDataFolder() const override;
+    juce::File getCommonAppDataFolder() const override;
+    juce::File getTemporaryFolder() const override;
+    juce::File getStartMenuFolder() const override;
+    juce::File getExecutableFile() const override;
+    Destination mapManifestPath (const juce::String& path) const override;
+
+    bool isRunningElevated() const override;
+    RelaunchResult relaunchElevated (const juce::StringArray& arguments) override;
+
+    bool createRegistryKey (const juce::String& keyPath) override;
+    bool setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text) override;
+    RegistryValue readRegistryValue (const juce::String& keyPath, const juce::String& name) const override;
+    bool deleteRegistryKey (const juce::String& keyPath) override;
+
+    bool setFileAttributes (const juce::File& file, bool readOnly, bool hidden) override;
+    bool createShortcut (const juce::File& target, const juce::File& shortcut,
+                         const juce::String& description) override;
+    bool startDetachedScript (const juce::File& script) override;
+    bool openWithDefaultApplication (const juce::File& file) override;
+};
+} // namespace ZibWorks

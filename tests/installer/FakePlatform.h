@@ -1,0 +1,59 @@
+#pragma once
+
+#include "installer/platform/Platform.h"
+
+#include <map>
+
+namespace KestraTest
+{
+/** A platform layer for tests: its folders lie below a root folder, its registry is in memory, it
+    records every call by name (with its main argument) and fails a call on request. Drive paths of
+    the manifest map below the root ("C:/a" becomes <root>/C/a); an absolute path inside the root is
+    used as it is, any other path is refused. Any thread. */
+class FakePlatform : public ZibWorks::Platform
+{
+public:
+    explicit FakePlatform (const juce::File& rootFolder);
+
+    bool elevated = true;
+    RelaunchResult relaunchResult = RelaunchResult::started;
+    juce::File userAppData, commonAppData, temporary, startMenu, executable;
+
+    /** The named call fails at its given occurrence counted from now (1: the next one). A failing
+        call answers false, an empty path, "not found" or "failed", and changes nothing. */
+    void failCall (const juce::String& name, int occurrence = 1);
+
+    /** The calls made, each as its name followed by a blank and its main argument. */
+    juce::StringArray getCalls() const;
+    int countCalls (const juce::String& name) const;
+
+    juce::File getUserAppDataFolder() const override;
+    juce::File getCommonAppDataFolder() const override;
+    juce::File getTemporaryFolder() const override;
+    juce::File getStartMenuFolder() const override;
+    juce::File getExecutableFile() const override;
+    Destination mapManifestPath (const juce::String& path) const override;
+    bool isRunningElevated() const override;
+    RelaunchResult relaunchElevated (const juce::StringArray& arguments) override;
+    bool createRegistryKey (const juce::String& keyPath) override;
+    bool setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text) override;
+    RegistryValue readRegistryValue (const juce::String& keyPath, const juce::String& name) const override;
+    bool deleteRegistryKey (const juce::String& keyPath) override;
+    bool setFileAttributes (const juce::File& file, bool readOnly, bool hidden) override;
+    bool createShortcut (const juce::File& target, const juce::File& shortcut,
+                         const juce::String& description) override;
+    bool startDetachedScript (const juce::File& script) override;
+    bool openWithDefaultApplication (const juce::File& file) override;
+
+    const juce::File root;
+
+private:
+    /** Records the call; false when it is to fail. */
+    bool record (const juce::String& name, const juce::String& argument) const;
+
+    juce::CriticalSection lock;
+    mutable juce::StringArray calls;
+    mutable std::map<juce::String, juce::Array<int>> failures; // remaining calls before each failure
+    std::map<juce::String, std::map<juce::String, juce::String>> registry;
+};
+} // namespace KestraTest

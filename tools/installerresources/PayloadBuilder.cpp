@@ -1,0 +1,136 @@
+#include "PayloadBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Tessavon::Tools
+{
+namespace
+{
+/** The zip entries' time, fixed so that builds are reproducible. */
+juce::Time entryTime()
+{
+    return juce::Time (2024, 0, 1, 0, 0, 0, 0, false);
+}
+
+juce::MemoryBlock zip (const juce::StringArray& names, const juce::Array<juce::MemoryBlock>& contents, int level)
+{
+    juce::ZipFile::Builder builder;
+
+    for (int i = 0; i < names.size(); ++i)
+        builder.addEntry (new juce::MemoryInputStream (contents.getReference (i), false), level, names[i], entryTime());
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+bool PayloadBuilder::isStrippedElf (const juce::MemoryBlock& module)
+{
+    static const char elfMagic[] = {0x7f, 'E', 'L', 'F'};
+
+    if (module.getSize() < sizeof (elfMagic) || std::memcmp (module.getData(), elfMagic, sizeof (elfMagic)) != 0)
+        return false;
+
+    // The section names of an ELF file lie in its string table: a stripped file names no
+    // debug section.
+    const auto holds = [&module] (const char* text)
+    {
+        const auto* begin = static_cast<const char*> (module.getData());
+        const auto* end = begin + module.getSize();
+        return std::search (begin, end, text, text + std::strlen (text)) != end;
+    };
+
+    return !holds (".debug_info") && !holds (".debug_line");
+}
+
+juce::StringArray PayloadBuilder::listBundleFiles (const juce::File& bundle)
+{
+    juce::StringArray files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (bundle, true, "*", juce::File::findFiles))
+        files.add (entry.getFile().getRelativePathFrom (bundle).replaceCharacter ('\\', '/'));
+
+    files.sort (false);
+    return files;
+}
+
+juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const juce::File& strippedModule,
+                                         const juce::String& bundleName, const juce::String& archiveName,
+                                         juce::String& error)
+{
+    const auto archFolder = builtModule.getParentDirectory();
+    const auto contents = archFolder.getParentDirectory();
+    const auto bundle = contents.getParentDirectory();
+
+    if (!archFolder.getFileName().endsWith ("-linux") || contents.getFileName() != "Contents"
+        || !bundle.getFileName().endsWith (".vst3"))
+    {
+        error = builtModule.getFullPathName() + " is not the module of a VST3 bundle";
+        return {};
+    }
+
+    if (!bundleName.endsWith (".vst3") || archiveName != bundleName + ".zip")
+    {
+        error = "the archive \"" + archiveName + "\" does not hold the bundle \"" + bundleName + "\"";
+        return {};
+    }
+
+    juce::MemoryBlock stripped;
+
+    if (!strippedModule.loadFileAsData (stripped) || !isStrippedElf (stripped))
+    {
+        error = strippedModule.getFullPathName() + " is not a module without debug information";
+        return {};
+    }
+
+    const auto moduleEntry = builtModule.getRelativePathFrom (bundle).replaceCharacter ('\\', '/');
+    const auto productModuleName = bundleName.upToLastOccurrenceOf (".vst3", false, false) + ".so";
+    juce::StringArray names;
+    juce::Array<juce::MemoryBlock> entryData;
+
+    for (const auto& path : listBundleFiles (bundle))
+    {
+        juce::MemoryBlock data;
+
+        if (path == moduleEntry)
+        {
+            names.add (bundleName + "/Contents/" + archFolder.getFileName() + "/" + productModuleName);
+            data = stripped;
+        }
+        else
+        {
+            names.add (bundleName + "/" + path);
+
+            if (!bundle.getChildFile (path).loadFileAsData (data))
+            {
+                error = bundle.getChildFile (path).getFullPathName() + " cannot be read";
+                return {};
+            }
+        }
+
+        entryData.add (data);
+    }
+
+    if (!names.contains (bundleName + "/Contents/" + archFolder.getFileName() + "/" + productModuleName))
+    {
+        error = bundle.getFullPathName() + " does not hold " + moduleEntry;
+        return {};
+    }
+
+    const auto bundleZip = zip (names, entryData, 6);
+    return zip ({archiveName}, {bundleZip}, 0);
+}
+
+juce::Array<juce::MemoryBlock> PayloadBuilder::split (const juce::MemoryBlock& payload, size_t pieceSize)
+{
+    juce::Array<juce::MemoryBlock> pieces;
+
+    for (size_t start = 0; start < payload.getSize(); start += pieceSize)
+        pieces.add (juce::MemoryBlock (static_cast<const char*> (payload.getData()) + start,
+                                       juce::jmin (pieceSize, payload.getSize() - start)));
+
+    return pieces;
+}
+} // namespace Tessavon::Tools
