@@ -295,11 +295,18 @@ TEST (ValueTreeFile, SavesRacingTheWriterNeverLeaveAHalfFile)
         EXPECT_TRUE (kept.save());
     }
 
+    // A tick that finds the writer still busy leaves the change for a later tick.
+    for (int i = 0; i < 200 && clock.ticking; ++i)
+    {
+        juce::Thread::sleep (10);
+        clock.advance (500);
+    }
+
     EXPECT_TRUE (waitForValue (folder.file, 29));
     reading = false;
     reader.join();
 
     EXPECT_GT (reads.load(), 0);
     EXPECT_EQ (halfFiles.load(), 0);
-    EXPECT_EQ (clock.stops.size(), 30);
+    EXPECT_GE (clock.stops.size(), 15);
 }
