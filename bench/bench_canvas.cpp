@@ -1,6 +1,6 @@
-#include "canvas/BuiltInAssets.h"
-#include "canvas/CanvasState.h"
 #include "canvas/builtin/BuiltInResources.h"
+#include "canvas/state/BuiltInAssets.h"
+#include "canvas/state/CanvasState.h"
 #include "common/SilentProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
 #include "canvas/GuiItem.h"
+#include "canvas/state/CanvasState.h"
 #include "common/SilentProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "common/SilentProcessor.h"
 #include "design/GuiItem.h"
 #include "design/MagicGUIBuilder.h"
-#include "design/MagicProcessorState.h"
+#include "design/state/MagicProcessorState.h"
 
 #include <benchmark/benchmark.h>
 

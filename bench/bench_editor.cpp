@@ -1,7 +1,7 @@
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "plugin/EmbeddedEditorDesign.h"
-#include "plugin/HaldrinEditor.h"
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/editor/HaldrinEditor.h"
 #include "rack/fxrack/Processor.h"
 
 #include <benchmark/benchmark.h>

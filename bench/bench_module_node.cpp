@@ -1,4 +1,4 @@
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/dsp/ModuleRegistry.h"

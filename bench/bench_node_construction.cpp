@@ -1,9 +1,9 @@
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/RackContext.h"
-#include "modules/host/SidechainInput.h"
-#include "modules/host/SidechainInputBuffer.h"
+#include "modules/host/node/RackContext.h"
+#include "modules/host/sidechain/SidechainInput.h"
+#include "modules/host/sidechain/SidechainInputBuffer.h"
 
 #include <benchmark/benchmark.h>
 

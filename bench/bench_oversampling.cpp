@@ -5,9 +5,9 @@
 
 #include "BiquadUnit.h"
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/CppFxModuleProcessor.h"
-#include "widgets/MetersLevelState.h"
-#include "widgets/MetersProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
+#include "widgets/audio/MetersLevelState.h"
+#include "widgets/audio/MetersProcessor.h"
 
 #include <benchmark/benchmark.h>
 

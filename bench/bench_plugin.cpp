@@ -1,5 +1,5 @@
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/RackTraversal.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/RackTraversal.h"
 #include "plugin/CreatePluginFilter.h"
 #include "plugin/HaldrinProcessor.h"
 #include "rack/fxrack/Processor.h"

@@ -1,6 +1,6 @@
 #include "common/SilentProcessor.h"
-#include "presets/PresetBrowser.h"
 #include "presets/Presets.h"
+#include "presets/ui/PresetBrowser.h"
 
 #include <benchmark/benchmark.h>
 

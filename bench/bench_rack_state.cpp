@@ -1,4 +1,4 @@
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroParameter.h"
 #include "rack/fxrack/Processor.h"

@@ -1,7 +1,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "common/XmlPresetGuard.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "parameters/BypassParameter.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowEnabledParameter.h"

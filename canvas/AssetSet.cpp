@@ -1,8 +1,8 @@
 #include "canvas/AssetSet.h"
 
-#include "canvas/BuiltInAssets.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/GuiItem.h"
+#include "canvas/state/BuiltInAssets.h"
 #include "common/CanvasVocabulary.h"
 
 namespace Tessavon::Pellomir

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/Asset.h"
-#include "canvas/ReferenceCountedObject.h"
+#include "canvas/state/Asset.h"
+#include "canvas/state/ReferenceCountedObject.h"
 #include "design/SettableProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

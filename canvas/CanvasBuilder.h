@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/CanvasState.h"
 #include "canvas/QuenbryLookAndFeel.h"
+#include "canvas/state/CanvasState.h"
 #include "design/MagicGUIBuilder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "canvas/GroupMembers.h"
 
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 

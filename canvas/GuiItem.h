@@ -1,15 +1,15 @@
 #pragma once
 
-#include "canvas/Asset.h"
 #include "canvas/AssetSet.h"
-#include "canvas/CanvasState.h"
+#include "canvas/state/Asset.h"
+#include "canvas/state/CanvasState.h"
 #include "common/CanvasVocabulary.h"
 #include "design/GuiItem.h"
 #include "design/MouseLambdas.h"
 #include "design/ValueLambda.h"
 #include "parameters/MacroAssignment.h"
 #include "parameters/MacroParameter.h"
-#include "widgets/AsyncHelper.h"
+#include "widgets/audio/AsyncHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "canvas/InOutGainLinkHelper.h"
 
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "common/CanvasVocabulary.h"
 
 namespace Tessavon::Pellomir

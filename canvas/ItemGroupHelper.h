@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/GuiItem.h"
-#include "widgets/AsyncHelper.h"
+#include "widgets/audio/AsyncHelper.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "canvas/PluginView.h"
 
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "common/DesignVocabulary.h"
 #include "design/GuiItem.h"
 #include "design/Stylesheet.h"

@@ -1,6 +1,6 @@
 #include "canvas/PresentationModeWidget.h"
 
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 
 namespace Tessavon::Pellomir
 {

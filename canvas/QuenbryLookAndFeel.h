@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/Asset.h"
+#include "canvas/state/Asset.h"
 #include "moduleeditor/AlertWindowLookAndFeelBase.h"
 
 #include <memory>

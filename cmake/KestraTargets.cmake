@@ -20,12 +20,16 @@ function(kestra_unity_build)
     endforeach()
 endfunction()
 
-# kestra_add_library(<target> <folder> [EXCLUDE <regex>] [DEPENDS <targets>...])
-# Collects the sources of the folder (sub-folders excluded). A folder with no sources
-# yet gives an interface library so that dependants can already name it.
+# kestra_add_library(<target> <folder> [EXCLUDE <regex>] [SUBFOLDERS <names>...] [DEPENDS <targets>...])
+# Collects the sources of the folder and of the named sub-folders (other sub-folders excluded).
+# A folder with no sources yet gives an interface library so that dependants can already name it.
 function(kestra_add_library target folder)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "SUBFOLDERS;DEPENDS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
+    foreach(_sub IN LISTS ARG_SUBFOLDERS)
+        file(GLOB _sub_sources CONFIGURE_DEPENDS "${folder}/${_sub}/*.cpp" "${folder}/${_sub}/*.h")
+        list(APPEND _sources ${_sub_sources})
+    endforeach()
     if(ARG_EXCLUDE)
         list(FILTER _sources EXCLUDE REGEX "${ARG_EXCLUDE}")
     endif()

@@ -4,7 +4,7 @@
 
 #include "common/DesignVocabulary.h"
 #include "design/MagicGUIBuilder.h"
-#include "design/MagicProcessorState.h"
+#include "design/state/MagicProcessorState.h"
 
 #include <optional>
 

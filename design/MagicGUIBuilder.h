@@ -2,9 +2,9 @@
 
 #include "compat/ListenerList.h"
 #include "design/GuiItem.h"
-#include "design/MagicGUIState.h"
 #include "design/SettableProperty.h"
 #include "design/Stylesheet.h"
+#include "design/state/MagicGUIState.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/MagicPlotSource.h"
+#include "design/state/MagicPlotSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

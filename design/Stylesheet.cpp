@@ -1,9 +1,9 @@
 #include "design/Stylesheet.h"
 
 #include "common/DesignVocabulary.h"
-#include "design/DefaultStyle.h"
 #include "design/GuiItem.h"
 #include "design/MagicGUIBuilder.h"
+#include "design/state/DefaultStyle.h"
 
 #include <limits>
 

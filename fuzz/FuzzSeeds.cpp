@@ -4,7 +4,7 @@
 #include "common/SilentProcessor.h"
 #include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "parameters/DetachedMacroRack.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MacroParameter.h"

@@ -2,8 +2,8 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/TreeChecks.h"
-#include "modules/host/CppFxModuleProcessor.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 
 #include <array>
 #include <cmath>

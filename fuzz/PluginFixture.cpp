@@ -1,7 +1,7 @@
 #include "fuzz/PluginFixture.h"
 
 #include "fuzz/TreeChecks.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "plugin/EmbeddedCreatorRack.h"
 #include "plugin/HaldrinProcessor.h"
 #include "rack/fxrack/Processor.h"

@@ -1,14 +1,14 @@
 #include "plugin/HaldrinProcessor.h"
 
-#include "canvas/CanvasState.h"
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/RackTraversal.h"
+#include "canvas/state/CanvasState.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/RackTraversal.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/InOutGainManager.h"
 #include "plugin/CreatorPresetConfig.h"
 #include "plugin/EmbeddedEditorDesign.h"
 #include "plugin/EmbeddedProduct.h"
-#include "plugin/HaldrinEditor.h"
+#include "plugin/editor/HaldrinEditor.h"
 #include "rack/fxrack/Processor.h"
 
 namespace Tessavon

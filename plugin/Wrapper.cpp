@@ -1,8 +1,8 @@
 #include "plugin/Wrapper.h"
 
 #include "common/BinaryValueTreeGuard.h"
-#include "modules/host/BufferConversion.h"
-#include "modules/host/SidechainInputBuffer.h"
+#include "modules/host/node/BufferConversion.h"
+#include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "parameters/BypassParameter.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
 #include "presets/Presets.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compat/AudioWorkgroup.h"
-#include "moduleeditor/SavedStateUiComponent.h"
+#include "moduleeditor/state/SavedStateUiComponent.h"
 #include "presets/Config.h"
 #include "rack/fxrack/RackFrontContext.h"
 #include "rack/fxrack/WrapperRackContext.h"

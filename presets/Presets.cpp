@@ -4,8 +4,8 @@
 #include "common/RegularFile.h"
 #include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
-#include "presets/PresetBrowser.h"
-#include "presets/PresetsBgOverlay.h"
+#include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBgOverlay.h"
 
 #include <filesystem>
 

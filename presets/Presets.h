@@ -1,11 +1,11 @@
 #pragma once
 
 #include "compat/ListenerList.h"
-#include "presets/ArrowButton.h"
 #include "presets/Config.h"
-#include "presets/ManagePresetsButton.h"
 #include "presets/PresetDialogs.h"
-#include "presets/SavePresetButton.h"
+#include "presets/ui/ArrowButton.h"
+#include "presets/ui/ManagePresetsButton.h"
+#include "presets/ui/SavePresetButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CallCounter.h"
+#include "widgets/audio/CallCounter.h"
 
 #include <atomic>
 

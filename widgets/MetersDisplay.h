@@ -1,8 +1,8 @@
 #pragma once
 
 #include "compat/ListenerList.h"
-#include "widgets/MetersLevelState.h"
-#include "widgets/MetersProcessor.h"
+#include "widgets/audio/MetersLevelState.h"
+#include "widgets/audio/MetersProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

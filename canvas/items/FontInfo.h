@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/Asset.h"
+#include "canvas/state/Asset.h"
 #include "design/SettableProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

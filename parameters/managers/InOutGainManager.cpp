@@ -1,6 +1,6 @@
 #include "parameters/managers/InOutGainManager.h"
 
-#include "modules/host/FxModuleProcessorWrapper.h"
+#include "modules/host/node/FxModuleProcessorWrapper.h"
 #include "parameters/InputGainMacroParameter.h"
 #include "parameters/MacroSettingsState.h"
 #include "parameters/OutputGainMacroParameter.h"

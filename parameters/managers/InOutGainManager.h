@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/host/RackContext.h"
+#include "modules/host/node/RackContext.h"
 #include "parameters/GainMacroParameter.h"
 #include "parameters/MacroRackContext.h"
 

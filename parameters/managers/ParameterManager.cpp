@@ -1,9 +1,9 @@
 #include "parameters/managers/ParameterManager.h"
 
 #include "common/RackVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/OversamplingManager.h"
-#include "modules/host/OversamplingParameter.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/oversampling/OversamplingManager.h"
+#include "modules/host/oversampling/OversamplingParameter.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MappableNonModuleParameterBase.h"
 #include "parameters/managers/ParameterMappingPopupLookAndFeel.h"

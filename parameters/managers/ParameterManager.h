@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/CanvasState.h"
-#include "modules/host/RackContext.h"
+#include "canvas/state/CanvasState.h"
+#include "modules/host/node/RackContext.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/MacroParametersUiState.h"
 #include "parameters/MacroRackContext.h"

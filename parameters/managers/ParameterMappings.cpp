@@ -1,6 +1,6 @@
 #include "parameters/managers/ParameterMappings.h"
 
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/MappableNonModuleParameterBase.h"

@@ -1,8 +1,8 @@
 #include "rack/fxrack/GainReductionHostParameter.h"
 
-#include "modules/host/AggregateGainReductionParameter.h"
-#include "modules/host/GRParameterListener.h"
-#include "modules/host/GainReductionParameterManager.h"
+#include "modules/host/gainreduction/AggregateGainReductionParameter.h"
+#include "modules/host/gainreduction/GRParameterListener.h"
+#include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "parameters/GainReductionMirrorParameter.h"
 #include "parameters/managers/HostKind.h"
 

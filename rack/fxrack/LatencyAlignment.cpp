@@ -1,7 +1,7 @@
 #include "rack/fxrack/LatencyAlignment.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "presets/Presets.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 
 #include <juce_events/juce_events.h>
 

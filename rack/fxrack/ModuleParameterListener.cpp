@@ -1,6 +1,6 @@
 #include "rack/fxrack/ModuleParameterListener.h"
 
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
 

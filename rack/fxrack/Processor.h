@@ -2,7 +2,7 @@
 
 #include "compat/AudioWorkgroup.h"
 #include "compat/ListenerList.h"
-#include "modules/host/RackContext.h"
+#include "modules/host/node/RackContext.h"
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
@@ -10,7 +10,7 @@
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"
 #include "rack/fxrack/WrapperRackContext.h"
-#include "widgets/MetersProcessor.h"
+#include "widgets/audio/MetersProcessor.h"
 
 #include <atomic>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "rack/fxrack/ProcessorRow.h"
 
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/host/CppFxModuleProcessor.h"
-#include "modules/host/SidechainInput.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
+#include "modules/host/sidechain/SidechainInput.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
 #include "rack/AudioGraphIOProcessor.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "compat/ListenerList.h"
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/ModuleRowContext.h"
-#include "modules/host/RackContext.h"
-#include "modules/host/RealtimeListenerArray.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/ModuleRowContext.h"
+#include "modules/host/node/RackContext.h"
+#include "modules/host/node/RealtimeListenerArray.h"
 #include "parameters/RealtimeReadGate.h"
 #include "rack/ProcessorGraph.h"
 #include "rack/RowNodeOperations.h"

@@ -1,7 +1,7 @@
 #include "rack/fxrack/RackPresetFilter.h"
 
 #include "common/RackVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "rack/fxrack/ProcessorRow.h"
 
 namespace Tessavon::FxRack

@@ -2,9 +2,9 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/RackVocabulary.h"
-#include "modules/host/GainReductionParameterManager.h"
-#include "modules/host/OversamplingManager.h"
-#include "modules/host/OversamplingParameter.h"
+#include "modules/host/gainreduction/GainReductionParameterManager.h"
+#include "modules/host/oversampling/OversamplingManager.h"
+#include "modules/host/oversampling/OversamplingParameter.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/ModuleEnableOversamplingParameter.h"
 #include "parameters/managers/InOutGainManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compat/LinearSmoothedValue.h"
-#include "modules/host/BypassMixer.h"
+#include "modules/host/node/BypassMixer.h"
 #include "rack/fxrack/RowDryPath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

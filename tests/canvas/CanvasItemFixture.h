@@ -1,10 +1,10 @@
 #pragma once
 
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
 #include "canvas/GuiItem.h"
+#include "canvas/state/CanvasState.h"
 #include "parameters/MacroParameter.h"
-#include "tests/canvas/CanvasTestSupport.h"
+#include "tests/canvas/state/CanvasTestSupport.h"
 #include "tests/parameters/MacroTestFakes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 #include "canvas/items/SliderComponent.h"
 #include "canvas/items/SliderListSliderComponent.h"
 #include "common/CanvasVocabulary.h"
-#include "design/MagicProcessorState.h"
+#include "design/state/MagicProcessorState.h"
 #include "tests/canvas/CanvasItemFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "canvas/PluginView.h"
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "design/GuiItem.h"
-#include "tests/canvas/CanvasTestSupport.h"
+#include "tests/canvas/state/CanvasTestSupport.h"
 
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"

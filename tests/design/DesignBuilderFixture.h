@@ -2,8 +2,8 @@
 
 #include "design/GuiItem.h"
 #include "design/MagicGUIBuilder.h"
-#include "design/MagicProcessorState.h"
-#include "tests/design/DesignTestProcessor.h"
+#include "design/state/MagicProcessorState.h"
+#include "tests/design/state/DesignTestProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
 #include "design/GuiItemBorderDragger.h"
-#include "design/MagicProcessorState.h"
+#include "design/state/MagicProcessorState.h"
 #include "support/MouseEvents.h"
 #include "tests/design/DesignBuilderFixture.h"
 

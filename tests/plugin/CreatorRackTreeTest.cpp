@@ -1,6 +1,6 @@
 #include "PluginTestSupport.h"
 #include "common/BinaryValueTreeGuard.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "plugin/EmbeddedCreatorRack.h"
 

@@ -1,6 +1,6 @@
-#include "canvas/CanvasState.h"
-#include "canvas/DesignStateArchive.h"
 #include "canvas/builtin/BuiltInResources.h"
+#include "canvas/state/CanvasState.h"
+#include "canvas/state/DesignStateArchive.h"
 #include "common/BinaryValueTreeGuard.h"
 #include "plugin/EmbeddedCreatorRack.h"
 #include "plugin/EmbeddedEditorDesign.h"

@@ -1,6 +1,6 @@
 #include "PluginTestSupport.h"
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "parameters/MacroParameter.h"
 #include "plugin/HaldrinProcessor.h"
 #include "rack/fxrack/Processor.h"

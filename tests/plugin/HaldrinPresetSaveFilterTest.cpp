@@ -1,4 +1,4 @@
-#include "modules/host/RackTraversal.h"
+#include "modules/host/node/RackTraversal.h"
 #include "plugin/HaldrinProcessor.h"
 #include "presets/Presets.h"
 #include "rack/ProcessorGraph.h"

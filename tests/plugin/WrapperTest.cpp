@@ -1,7 +1,7 @@
 #include "FakeWrapperRack.h"
 #include "LockCounter.h"
 #include "modules/dsp/AllocationCounter.h"
-#include "modules/host/SidechainInputBuffer.h"
+#include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "plugin/GainReductionVST3ClientExtensions.h"
 #include "presets/Presets.h"
 

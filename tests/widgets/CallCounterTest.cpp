@@ -1,4 +1,4 @@
-#include "widgets/CallCounter.h"
+#include "widgets/audio/CallCounter.h"
 #include "widgets/FpsLimiter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/SilentProcessor.h"
-#include "modules/host/RackContext.h"
+#include "modules/host/node/RackContext.h"
 #include "parameters/DetachedMacroRack.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

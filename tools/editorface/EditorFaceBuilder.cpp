@@ -1,8 +1,8 @@
 #include "tools/editorface/EditorFaceBuilder.h"
 
-#include "canvas/CanvasState.h"
-#include "canvas/DesignStateArchive.h"
 #include "canvas/builtin/BuiltInResources.h"
+#include "canvas/state/CanvasState.h"
+#include "canvas/state/DesignStateArchive.h"
 
 #include <map>
 #include <set>

@@ -1,6 +1,6 @@
-#include "canvas/CanvasState.h"
 #include "canvas/PluginView.h"
-#include "tests/canvas/CanvasTestSupport.h"
+#include "canvas/state/CanvasState.h"
+#include "tests/canvas/state/CanvasTestSupport.h"
 
 #include "support/MessagePump.h"
 

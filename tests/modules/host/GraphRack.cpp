@@ -1,7 +1,7 @@
 #include "GraphRack.h"
 
-#include "modules/host/RackTraversal.h"
-#include "modules/host/SidechainInput.h"
+#include "modules/host/node/RackTraversal.h"
+#include "modules/host/sidechain/SidechainInput.h"
 
 namespace KestraTest
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ModuleNodeTestSupport.h"
-#include "canvas/CanvasState.h"
-#include "modules/host/RackContext.h"
-#include "modules/host/SidechainInputBuffer.h"
+#include "canvas/state/CanvasState.h"
+#include "modules/host/node/RackContext.h"
+#include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "rack/ProcessorGraph.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

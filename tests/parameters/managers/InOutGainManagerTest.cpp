@@ -1,7 +1,7 @@
 #include "parameters/managers/InOutGainManager.h"
 #include "../MacroTestFakes.h"
 #include "modules/dsp/AllocationCounter.h"
-#include "modules/host/FxModuleProcessorWrapper.h"
+#include "modules/host/node/FxModuleProcessorWrapper.h"
 #include "parameters/GainMacroAssignableParameter.h"
 #include "support/MessagePump.h"
 

@@ -1,6 +1,6 @@
 #include "parameters/managers/ParameterManager.h"
 #include "../MacroTestFakes.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MappableNonModuleParameter.h"
 #include "parameters/NameParameter.h"

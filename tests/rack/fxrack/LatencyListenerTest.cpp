@@ -3,8 +3,8 @@
 #include "LatencyTestSupport.h"
 #include "RowTestSupport.h"
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LatencyTestSupport.h"
-#include "modules/host/FxModuleProcessor.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
 

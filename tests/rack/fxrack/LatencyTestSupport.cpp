@@ -1,7 +1,7 @@
 #include "LatencyTestSupport.h"
 
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/FxModuleProcessor.h"
+#include "modules/host/node/FxModuleProcessor.h"
 #include "rack/fxrack/Processor.h"
 
 namespace KestraTest

@@ -1,7 +1,7 @@
-#include "modules/host/PresetStateFilter.h"
+#include "modules/host/state/PresetStateFilter.h"
 #include "RackTestFront.h"
 #include "common/ModuleTypeVocabulary.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "rack/fxrack/Processor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "RackTestFront.h"
-#include "modules/host/OversamplingSwitcher.h"
+#include "modules/host/oversampling/OversamplingSwitcher.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
 

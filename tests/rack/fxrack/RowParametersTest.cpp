@@ -1,5 +1,5 @@
 #include "RowTestSupport.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "rack/fxrack/ModuleParameterListener.h"
 #include "rack/fxrack/RowEnabledParameter.h"
 #include "rack/fxrack/RowMixParameter.h"

@@ -1,6 +1,6 @@
 #include "../../modules/dsp/AllocationCounter.h"
 #include "RowTestSupport.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "rack/fxrack/RowMixParameter.h"
 
 #include <gtest/gtest.h>

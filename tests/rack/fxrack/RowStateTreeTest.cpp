@@ -1,6 +1,6 @@
 #include "rack/fxrack/RowStateTree.h"
 #include "RowTestSupport.h"
-#include "modules/host/CppFxModuleProcessor.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "rack/fxrack/NodeRemover.h"
 #include "rack/fxrack/RowEnabledParameter.h"
 #include "rack/fxrack/RowMixParameter.h"

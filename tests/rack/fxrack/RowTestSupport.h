@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modules/host/CppFxModuleProcessor.h"
-#include "modules/host/RackContext.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
+#include "modules/host/node/RackContext.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"

@@ -6,7 +6,7 @@
 #include "DesignNode.h"
 #include "SceneRegistry.h"
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
+#include "canvas/state/CanvasState.h"
 #include "common/SilentProcessor.h"
 
 namespace CanvasContainerScenes

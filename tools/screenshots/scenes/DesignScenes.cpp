@@ -6,7 +6,7 @@
 #include "SceneRegistry.h"
 #include "common/SilentProcessor.h"
 #include "design/MagicGUIBuilder.h"
-#include "design/MagicProcessorState.h"
+#include "design/state/MagicProcessorState.h"
 
 namespace
 {

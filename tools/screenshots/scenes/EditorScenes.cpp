@@ -4,13 +4,13 @@
 #include "DesignNode.h"
 #include "SceneRegistry.h"
 #include "canvas/CanvasBuilder.h"
-#include "canvas/CanvasState.h"
 #include "canvas/QuenbryLookAndFeel.h"
 #include "canvas/items/ListComponent.h"
 #include "canvas/items/SliderComponentBase.h"
+#include "canvas/state/CanvasState.h"
 #include "common/SilentProcessor.h"
-#include "plugin/HaldrinEditor.h"
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/editor/HaldrinEditor.h"
 #include "rack/fxrack/Processor.h"
 
 namespace EditorScenes

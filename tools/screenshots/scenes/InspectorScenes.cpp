@@ -4,9 +4,9 @@
 #include "SceneRegistry.h"
 #include "common/SilentProcessor.h"
 #include "design/MagicGUIBuilder.h"
-#include "design/MagicProcessorState.h"
 #include "design/StyleColourPropertyComponent.h"
 #include "design/StyleGradientPropertyComponent.h"
+#include "design/state/MagicProcessorState.h"
 
 namespace
 {

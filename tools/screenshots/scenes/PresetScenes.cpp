@@ -2,8 +2,8 @@
 
 #include "SceneRegistry.h"
 #include "common/SilentProcessor.h"
-#include "presets/PresetBrowser.h"
 #include "presets/Presets.h"
+#include "presets/ui/PresetBrowser.h"
 
 namespace
 {

@@ -1,0 +1,32 @@
+#include "canvas/state/DspSource.h"
+
+namespace Tessavon::Pellomir
+{
+DspSource::~DspSource()
+{
+    notifyDeletionCheckers();
+}
+
+void DspSource::addDeletionChecker (DeletionChecker* checker)
+{
+    const juce::SpinLock::ScopedLockType sl (checkerLock);
+    checkers.addIfNotAlreadyThere (checker);
+}
+
+void DspSource::removeDeletionChecker (DeletionChecker* checker)
+{
+    const juce::SpinLock::ScopedLockType sl (checkerLock);
+    checkers.removeFirstMatchingValue (checker);
+}
+
+void DspSource::notifyDeletionCheckers()
+{
+    const juce::SpinLock::ScopedLockType sl (checkerLock);
+
+    for (auto* checker : checkers)
+        if (checker != nullptr)
+            checker->dspSourceDeleted (this);
+
+    checkers.clear();
+}
+} // namespace Tessavon::Pellomir

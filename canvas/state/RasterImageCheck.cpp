@@ -1,0 +1,146 @@
+#include "canvas/state/RasterImageCheck.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Tessavon::Pellomir
+{
+namespace
+{
+using Bytes = const std::uint8_t*;
+using Size = std::optional<std::uint64_t>;
+
+std::uint32_t bigEndian16 (Bytes p)
+{
+    return (std::uint32_t) (p[0] << 8 | p[1]);
+}
+std::uint32_t littleEndian16 (Bytes p)
+{
+    return (std::uint32_t) (p[1] << 8 | p[0]);
+}
+
+std::uint64_t bigEndian32 (Bytes p)
+{
+    return (std::uint64_t) p[0] << 24 | (std::uint64_t) p[1] << 16 | (std::uint64_t) p[2] << 8 | p[3];
+}
+
+// The first chunk after the signature is IHDR: width and height as 32-bit big-endian numbers.
+Size pngPixels (Bytes d, std::size_t n)
+{
+    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+
+    if (n < 24 || std::equal (signature, signature + 8, d) == false || d[12] != 'I' || d[13] != 'H' || d[14] != 'D'
+        || d[15] != 'R')
+        return std::nullopt;
+
+    return bigEndian32 (d + 16) * bigEndian32 (d + 20);
+}
+
+// The frame header (SOF0 to SOF15 but DHT, JPG and DAC) holds height and width; it comes before
+// the first scan.
+Size jpegPixels (Bytes d, std::size_t n)
+{
+    std::size_t pos = 2;
+
+    while (pos + 1 < n)
+    {
+        if (d[pos] != 0xff)
+            return std::nullopt;
+
+        while (pos < n && d[pos] == 0xff)
+            ++pos;
+
+        if (pos >= n)
+            return std::nullopt;
+
+        const auto marker = d[pos++];
+
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+
+        if (marker == 0xd9 || marker == 0xda || pos + 2 > n)
+            return std::nullopt;
+
+        const auto length = bigEndian16 (d + pos);
+
+        if (length < 2)
+            return std::nullopt;
+
+        const auto isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+
+        if (isFrame)
+        {
+            if (pos + 7 > n)
+                return std::nullopt;
+
+            return (std::uint64_t) bigEndian16 (d + pos + 3) * bigEndian16 (d + pos + 5);
+        }
+
+        pos += length;
+    }
+
+    return std::nullopt;
+}
+
+// JUCE's reader walks the blocks after the screen descriptor and its colour table, skipping
+// extensions, and makes its picture at the size of the first image descriptor.
+Size gifPixels (Bytes d, std::size_t n)
+{
+    if (n < 13)
+        return std::nullopt;
+
+    std::size_t pos = 13;
+
+    if ((d[10] & 0x80) != 0)
+        pos += 3u * (2u << (d[10] & 7));
+
+    while (pos < n)
+    {
+        const auto block = d[pos++];
+
+        if (block == ';')
+            return std::nullopt;
+
+        if (block == '!')
+        {
+            ++pos; // extension label
+
+            while (pos < n && d[pos] != 0)
+                pos += 1u + d[pos];
+
+            ++pos;
+        }
+        else if (block == ',')
+        {
+            if (pos + 8 > n)
+                return std::nullopt;
+
+            return (std::uint64_t) littleEndian16 (d + pos + 4) * littleEndian16 (d + pos + 6);
+        }
+    }
+
+    return std::nullopt;
+}
+} // namespace
+
+RasterImageCheck::Verdict RasterImageCheck::check (const void* data, std::size_t numBytes)
+{
+    const auto* d = static_cast<Bytes> (data);
+
+    if (d == nullptr || numBytes < 4)
+        return Verdict::notRaster;
+
+    Size pixels;
+
+    if (d[1] == 'P' && d[2] == 'N' && d[3] == 'G')
+        pixels = pngPixels (d, numBytes);
+    else if (numBytes >= 24 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+        pixels = jpegPixels (d, numBytes);
+    else if (d[0] == 'G' && d[1] == 'I' && d[2] == 'F')
+        pixels = gifPixels (d, numBytes);
+    else
+        return Verdict::notRaster;
+
+    return pixels && *pixels <= maxPixels ? Verdict::withinLimit : Verdict::refused;
+}
+} // namespace Tessavon::Pellomir

@@ -1,0 +1,141 @@
+#include "canvas/state/SvgCheck.h"
+
+#include "canvas/state/RasterImageCheck.h"
+#include "common/XmlPresetGuard.h"
+
+#include <map>
+#include <set>
+
+namespace Tessavon::Pellomir
+{
+namespace
+{
+const juce::String linkAttribute{"xlink:href"};
+
+/** The id of a "#id" link, as JUCE's reader takes it. */
+juce::String linkedId (const juce::XmlElement& element)
+{
+    const auto link = element.getStringAttribute (linkAttribute);
+    return link.startsWithChar ('#') ? link.substring (1) : juce::String();
+}
+
+/** The elements JUCE's reader finds for each id: the first in document order that is not a
+    <defs>, searched below the root. */
+void collectIds (const juce::XmlElement& parent, std::map<juce::String, const juce::XmlElement*>& ids)
+{
+    for (const auto* child : parent.getChildIterator())
+    {
+        if (child->hasAttribute ("id") && !child->hasTagName ("defs"))
+            ids.emplace (child->getStringAttribute ("id"), child);
+
+        collectIds (*child, ids);
+    }
+}
+
+bool useChainIsBounded (const juce::XmlElement& use, const std::map<juce::String, const juce::XmlElement*>& ids)
+{
+    std::set<const juce::XmlElement*> visited{&use};
+    const auto* current = &use;
+
+    for (int uses = 1;; ++uses)
+    {
+        const auto found = ids.find (linkedId (*current));
+
+        if (found == ids.end() || !found->second->hasTagName ("use"))
+            return true;
+
+        if (uses >= SvgCheck::maxUseChain || !visited.insert (found->second).second)
+            return false;
+
+        current = found->second;
+    }
+}
+
+/** The width or height attribute as JUCE's reader turns it into a picture size. */
+bool sizeAttributeIsSafe (const juce::XmlElement& image, const char* name, double& value)
+{
+    if (!image.hasAttribute (name))
+        return true;
+
+    const auto parsed = (double) image.getStringAttribute (name).getFloatValue();
+
+    if (!std::isfinite (parsed))
+    {
+        value = 0.0;
+        return true;
+    }
+
+    value = std::trunc (parsed);
+    return value >= 0.0 && value <= (double) RasterImageCheck::maxPixels;
+}
+
+bool imageIsSafe (const juce::XmlElement& image)
+{
+    const auto link = image.getStringAttribute (linkAttribute);
+
+    if (!link.startsWith ("data:"))
+        return link.isEmpty();
+
+    double width = 1.0, height = 1.0;
+
+    if (!sizeAttributeIsSafe (image, "width", width) || !sizeAttributeIsSafe (image, "height", height)
+        || width * height > (double) RasterImageCheck::maxPixels)
+        return false;
+
+    const auto comma = link.indexOf (",");
+    const auto format = link.substring (5, comma).trim();
+    const auto semicolon = format.indexOf (";");
+
+    if (!format.substring (semicolon + 1).trim().equalsIgnoreCase ("base64"))
+        return true;
+
+    juce::MemoryOutputStream decoded;
+
+    if (!juce::Base64::convertFromBase64 (decoded, link.substring (comma + 1).removeCharacters ("\t\n\r ")))
+        return true;
+
+    return RasterImageCheck::check (decoded.getData(), decoded.getDataSize()) != RasterImageCheck::Verdict::refused;
+}
+
+bool elementsAreSafe (const juce::XmlElement& element, const std::map<juce::String, const juce::XmlElement*>& ids)
+{
+    if (element.hasTagName ("image") && !imageIsSafe (element))
+        return false;
+
+    if (element.hasTagName ("use") && !useChainIsBounded (element, ids))
+        return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (!elementsAreSafe (*child, ids))
+            return false;
+
+    return true;
+}
+} // namespace
+
+SvgCheck::Result SvgCheck::check (const juce::String& text)
+{
+    Result result;
+
+    if (!XmlPresetGuard::isSafe (text))
+        return result;
+
+    auto document = juce::XmlDocument (text).getDocumentElementIfTagMatches ("svg");
+
+    if (document == nullptr)
+        return result;
+
+    std::map<juce::String, const juce::XmlElement*> ids;
+    collectIds (*document, ids);
+
+    if (!elementsAreSafe (*document, ids))
+    {
+        result.verdict = Verdict::refused;
+        return result;
+    }
+
+    result.verdict = Verdict::safe;
+    result.document = std::move (document);
+    return result;
+}
+} // namespace Tessavon::Pellomir

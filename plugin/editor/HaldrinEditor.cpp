@@ -1,0 +1,44 @@
+#include "plugin/editor/HaldrinEditor.h"
+
+#include "canvas/CanvasBuilder.h"
+#include "plugin/EmbeddedProduct.h"
+
+namespace Tessavon
+{
+namespace
+{
+const juce::Identifier maxSizeKey{"maxSize"};
+constexpr double defaultMaxSizePercent = 150.0;
+} // namespace
+
+HaldrinEditor::HaldrinEditor (HaldrinProcessor& processorToUse, Pellomir::CanvasState& canvasState,
+                              HaldrinEditorState& editorState)
+    : HaldrinAssetLoader (canvasState, editorState)
+    , Pellomir::PluginView (canvasState)
+    , haldrinProcessor (processorToUse)
+{
+    setInterceptsMouseClicks (false, true);
+
+    auto* builder = getBuilder();
+    const auto minScale = (double) builder->getMinimumScale();
+    const auto maxScale = juce::jmax (
+        minScale, (double) builder->getGuiRootNode().getProperty (maxSizeKey, defaultMaxSizePercent) / 100.0);
+
+    windowHandler = std::make_unique<QZ::PluginWindowHandler> (*this, getWindowSettingsFile(), getWidth(), getHeight(),
+                                                               isResizable(), true, minScale, maxScale);
+}
+
+HaldrinEditor::~HaldrinEditor()
+{
+    windowHandler.reset();
+}
+
+juce::File HaldrinEditor::getWindowSettingsFile()
+{
+    const auto& product = Garrowin::getEmbeddedProduct();
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (product.creatorName)
+        .getChildFile (product.name)
+        .getChildFile ("WindowSettings");
+}
+} // namespace Tessavon

@@ -1,0 +1,166 @@
+// The preset manager's bar: layout, painting and the pointer on the name.
+
+#include "presets/Presets.h"
+
+#include "canvas/builtin/BuiltInResources.h"
+#include "common/CanvasVocabulary.h"
+#include "compat/TypefaceFromData.h"
+#include "presets/ui/PresetBrowser.h"
+
+namespace ZibPresetMenu
+{
+namespace
+{
+constexpr float gapFactor = 0.2f;
+constexpr float styledFontHeight = 14.0f;
+constexpr float largestFontHeight = 23.0f;
+constexpr float fontHeightFactor = 0.55f;
+constexpr float fontHeightStep = 0.1f;
+constexpr float smallestFontHeight = 0.1f; // JUCE's own floor
+
+juce::uint8 alphaByte (float alpha)
+{
+    if (alpha <= 0.0f)
+        return 0;
+
+    if (alpha >= 1.0f)
+        return 255;
+
+    return (juce::uint8) juce::roundToInt (255.0f * alpha);
+}
+/** The bar's and the browser's typeface, made on first use from the built-in Roboto Regular;
+    null when it cannot be made, and then JUCE's default font stands in. */
+juce::Typeface::Ptr getRegularTypeface()
+{
+    static const auto typeface = []() -> juce::Typeface::Ptr
+    {
+        if (const auto* font = Tessavon::Pellomir::BuiltInResources::find (Tessavon::CanvasTexts::robotoRegularTtf))
+            return compat::createTypefaceFromData (font->data, font->size);
+
+        return {};
+    }();
+
+    return typeface;
+}
+
+juce::Font makeFont (float height)
+{
+    if (const auto typeface = getRegularTypeface())
+        return juce::Font (typeface).withHeight (height);
+
+    return juce::Font (height);
+}
+} // namespace
+
+juce::Font Presets::getBrowserFont() const
+{
+    return makeFont (12.0f * browserScale);
+}
+
+juce::Font Presets::getNameFont() const
+{
+    const auto startHeight =
+        textStyler ? styledFontHeight : juce::jmin (fontHeightFactor * (float) getHeight(), largestFontHeight);
+    auto font = makeFont (startHeight);
+    const auto room = (float) (nameArea.getWidth() - 2 * savePresetButton.getWidth() - 25);
+
+    // Stops at the smallest height even when the name never fits.
+    while (font.getStringWidthFloat (presetName) > room && font.getHeight() - fontHeightStep >= smallestFontHeight)
+        font.setHeight (font.getHeight() - fontHeightStep);
+
+    return font;
+}
+
+void Presets::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto k = gapFactor * (float) h;
+
+    if (!previousButton.isVisible() && !nextButton.isVisible())
+    {
+        nameArea = {0, 0, w, h};
+    }
+    else
+    {
+        const auto s = juce::jmin (w, h);
+        nextButton.setBounds (w - s, 0, s, h);
+
+        const auto g = (int) k;
+        const auto g1 = juce::jmin (w - s, g);
+        const auto a = w - s - g1;
+        const auto p = juce::jmin (a, h);
+        previousButton.setBounds (a - p, 0, p, h);
+
+        const auto g2 = juce::jmin (a - p, g);
+        nameArea = {1, 1, juce::jmax (a - p - g2 - 2, 0), juce::jmax (h - 2, 0)};
+    }
+
+    // Both icons are squares of the box's height, 0.5 x its height + k inside its ends.
+    const auto x = nameArea.getX();
+    const auto y = nameArea.getY();
+    const auto nw = nameArea.getWidth();
+    const auto nh = nameArea.getHeight();
+    const auto manageCentre = (int) ((float) x + 0.5f * (float) nh + k);
+    const auto saveCentre = (int) ((float) (x + nw) - 0.5f * (float) nh - k);
+    managePresetsButton.setBounds (manageCentre - nh / 2, y, nh, nh);
+    savePresetButton.setBounds (saveCentre - nh / 2, y, nh, nh);
+}
+
+void Presets::paint (juce::Graphics& g)
+{
+    const auto pointerOver = mouseOverName.load();
+    const auto browserShown = browser != nullptr && browser->isVisible();
+
+    if (backgroundPainter)
+    {
+        backgroundPainter (g, getLocalBounds(), pointerOver, browserShown);
+    }
+    else
+    {
+        const auto box = nameArea.toFloat();
+        const auto corner = 0.2f * juce::jmax ((float) getHeight() - 4.0f, 0.0f);
+        g.setColour (backgroundColour.withAlpha (alphaByte (backgroundAlpha)));
+        g.fillRoundedRectangle (box, corner);
+
+        const juce::uint8 outlineAlpha = mouseDownOnName.load() ? 255 : pointerOver ? 230 : 191;
+        g.setColour (textColour.withAlpha (outlineAlpha));
+        g.drawRoundedRectangle (box, corner, 1.0f);
+    }
+
+    if (textStyler)
+        textStyler (g, pointerOver, browserShown);
+
+    g.setFont (getNameFont());
+    g.drawText (presetName, nameArea, juce::Justification::centred, false);
+}
+
+void Presets::mouseMove (const juce::MouseEvent& e)
+{
+    mouseOverName = nameArea.contains (e.getPosition());
+    repaint();
+}
+
+void Presets::mouseExit (const juce::MouseEvent&)
+{
+    mouseOverName = false;
+    repaint();
+}
+
+void Presets::mouseDown (const juce::MouseEvent& e)
+{
+    if (nameArea.contains (e.getPosition()))
+        mouseDownOnName = true;
+
+    repaint();
+}
+
+void Presets::mouseUp (const juce::MouseEvent& e)
+{
+    if (nameArea.contains (e.getPosition()))
+        showPresetBrowser (browser == nullptr);
+
+    mouseDownOnName = false;
+    repaint();
+}
+} // namespace ZibPresetMenu

@@ -1,0 +1,100 @@
+#include "modules/host/node/DryDelayLine.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+using Tessavon::FxRack::DryDelayLine;
+
+namespace
+{
+using InterpolatingLine = juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+// Noise with signed zeros, infinities and NaNs mixed in, which a read must pass on bit for bit.
+double dryLineTestSample (juce::Random& random)
+{
+    switch (random.nextInt (40))
+    {
+        case 0:
+            return -0.0;
+        case 1:
+            return 0.0;
+        case 2:
+            return std::numeric_limits<double>::infinity();
+        case 3:
+            return std::numeric_limits<double>::quiet_NaN();
+        default:
+            return random.nextDouble() * 2.0 - 1.0;
+    }
+}
+} // namespace
+
+// Pushed and read in blocks of varying lengths and delays (whole, 0 and the maximum), with
+// blocks that are only pushed and a change of the maximum in between, the line reads bit for
+// bit what a linear-interpolating line gives at whole delays.
+TEST (DryDelayLine, ReadsWhatALinearInterpolatingLineReadsAtWholeDelays)
+{
+    struct Case
+    {
+        int maximum, channels;
+    };
+
+    for (const auto& c : {Case{48000, 2}, Case{100, 1}, Case{2, 2}, Case{0, 1}, Case{7, 3}})
+    {
+        SCOPED_TRACE ("maximum " + std::to_string (c.maximum) + ", channels " + std::to_string (c.channels));
+        DryDelayLine line (c.maximum);
+        InterpolatingLine reference (c.maximum);
+        line.prepare (c.channels);
+        reference.prepare ({48000.0, 512, (juce::uint32) c.channels});
+        ASSERT_EQ (line.getMaximumDelayInSamples(), reference.getMaximumDelayInSamples());
+
+        juce::Random random (7 + c.maximum);
+        std::vector<double> block (600);
+
+        for (int round = 0; round < 300; ++round)
+        {
+            if (round == 150)
+            {
+                line.setMaximumDelayInSamples (c.maximum + 5);
+                reference.setMaximumDelayInSamples (c.maximum + 5);
+            }
+
+            const auto maximum = reference.getMaximumDelayInSamples();
+            const auto length = random.nextInt ({1, 600});
+            const auto pushOnly = random.nextInt (3) == 0;
+            const auto delay = round % 7 == 0 ? maximum : round % 11 == 0 ? 0 : random.nextInt (maximum + 1);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                for (int i = 0; i < length; ++i)
+                    block[(size_t) i] = dryLineTestSample (random);
+
+                if (pushOnly)
+                    line.push (ch, block.data(), length);
+
+                for (int i = 0; i < length; ++i)
+                {
+                    reference.pushSample (ch, block[(size_t) i]);
+                    const auto expected = reference.popSample (ch, (double) delay, true);
+
+                    if (pushOnly)
+                        continue;
+
+                    line.pushSample (ch, block[(size_t) i]);
+                    const auto read = line.readSample (ch, delay);
+                    ASSERT_TRUE (sameBits (read, expected))
+                        << "round " << round << ", channel " << ch << ", sample " << i << ", delay " << delay << ": "
+                        << read << " vs " << expected;
+                }
+            }
+        }
+    }
+}

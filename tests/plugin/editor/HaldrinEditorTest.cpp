@@ -1,0 +1,303 @@
+#include "plugin/editor/HaldrinEditor.h"
+#include "canvas/AsyncMessageBox.h"
+#include "canvas/Container.h"
+#include "canvas/GuiItem.h"
+#include "canvas/ItemGroupHelper.h"
+#include "canvas/items/TextItemComponent.h"
+#include "canvas/state/CanvasState.h"
+#include "plugin/EmbeddedEditorDesign.h"
+#include "plugin/HaldrinProcessor.h"
+#include "rack/fxrack/Processor.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace HaldrinEditorTests
+{
+namespace
+{
+using Tessavon::HaldrinEditor;
+using Tessavon::HaldrinEditorState;
+using Tessavon::HaldrinProcessor;
+using Tessavon::Pellomir::CanvasState;
+using Tessavon::Pellomir::GuiItem;
+
+const juce::String linkKey{"extern:inoutgain:linked"};
+
+juce::MemoryBlock designWithSizeLimits (int minSize, int maxSize)
+{
+    juce::ValueTree view ("View", {{"width", 400}, {"height", 200}, {"minSize", minSize}, {"maxSize", maxSize}});
+    juce::ValueTree magic ("magic");
+    magic.appendChild (view, nullptr);
+    juce::ValueTree design ("CanvasState");
+    design.appendChild (magic, nullptr);
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    design.writeToStream (out);
+    return block;
+}
+
+CanvasState& canvasOf (HaldrinProcessor& processor)
+{
+    return processor.getFxRack()->getParameterManager().getCanvasState();
+}
+
+/** A plug-in instance with editors over the embedded design, counted apart from the process's own
+    editor state. Message boxes the canvas would show are collected. */
+struct EditorScene
+{
+    EditorScene()
+        : messageBoxes ([this] (const Tessavon::Pellomir::AsyncMessageBox::Request& request)
+                        { messages.add (request.message); })
+    {
+    }
+
+    std::unique_ptr<HaldrinEditor> open (HaldrinProcessor& instance)
+    {
+        return std::make_unique<HaldrinEditor> (instance, canvasOf (instance), shared);
+    }
+
+    std::unique_ptr<HaldrinEditor> open() { return open (processor); }
+
+    juce::StringArray messages;
+    Tessavon::Pellomir::AsyncMessageBox::ScopedReplacement messageBoxes;
+    HaldrinProcessor processor;
+    HaldrinEditorState shared{Tessavon::EmbeddedData::editorDesign, Tessavon::EmbeddedData::editorDesignSize};
+};
+
+/** Every canvas item of the editor by its "id": the items in the component tree and the item
+    groups, which the root container owns without showing them. */
+std::map<juce::String, GuiItem*> itemsById (HaldrinEditor& editor)
+{
+    std::map<juce::String, GuiItem*> items;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& component)
+    {
+        if (auto* item = dynamic_cast<GuiItem*> (&component))
+            items[item->getConfigNode()["id"].toString()] = item;
+
+        if (auto* container = dynamic_cast<Tessavon::Pellomir::Container*> (&component))
+            for (const auto& group : container->getGroupHelpers())
+                items[group->getConfigNode()["id"].toString()] = group.get();
+
+        for (auto* child : component.getChildren())
+            visit (*child);
+    };
+    visit (editor);
+    return items;
+}
+
+juce::String macroId (int number)
+{
+    return "MacroParameter_" + juce::String (number).paddedLeft ('0', 2);
+}
+
+//==============================================================================
+TEST (HaldrinEditor, TheShippedDesignOpensAt755By301WithScaleLimitsOfHalfAndOneAndAHalf)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+
+    EXPECT_EQ (editor->getWidth(), 755);
+    EXPECT_EQ (editor->getHeight(), 301);
+    EXPECT_TRUE (editor->isResizable());
+
+    const auto& handler = editor->getWindowHandler();
+    EXPECT_DOUBLE_EQ (handler.getMinScale(), 0.5);
+    EXPECT_DOUBLE_EQ (handler.getMaxScale(), 1.5);
+    EXPECT_EQ (handler.getDefaultSize(), juce::Point<int> (755, 301));
+
+    bool self = true, children = false;
+    editor->getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_TRUE (children);
+}
+
+TEST (HaldrinEditor, AMaximumBelowTheMinimumGivesEqualLimits)
+{
+    EditorScene scene;
+    const auto bytes = designWithSizeLimits (80, 60);
+    HaldrinEditorState shared (bytes.getData(), bytes.getSize());
+
+    const HaldrinEditor editor (scene.processor, canvasOf (scene.processor), shared);
+
+    EXPECT_NEAR (editor.getWindowHandler().getMinScale(), 0.8, 1.0e-6);
+    EXPECT_EQ (editor.getWindowHandler().getMaxScale(), editor.getWindowHandler().getMinScale());
+}
+
+TEST (HaldrinEditor, TheFrontMakesItsEditorOverItsRacksCanvas)
+{
+    HaldrinProcessor processor;
+    EXPECT_TRUE (processor.hasEditor());
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (dynamic_cast<HaldrinEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (&dynamic_cast<HaldrinEditor&> (*editor).getCanvasState(), &canvasOf (processor));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 755, 301));
+}
+
+//==============================================================================
+TEST (HaldrinEditor, EditorsOfTwoInstancesShareOneParse)
+{
+    EditorScene scene;
+    HaldrinProcessor other;
+
+    {
+        const auto first = scene.open();
+        const auto second = scene.open (other);
+        EXPECT_EQ (scene.shared.getOpenEditorCount(), 2);
+    }
+
+    EXPECT_EQ (scene.shared.getOpenEditorCount(), 0);
+    const auto again = scene.open();
+    EXPECT_EQ (scene.shared.getNumParses(), 1);
+}
+
+TEST (HaldrinEditor, StatesSavedWithoutAnEditorKeepTheGainLink)
+{
+    const auto savedLink = [] (HaldrinProcessor& processor)
+    {
+        return processor.getStateTree()
+            .getChildWithName ("FxRack")
+            .getChildWithName ("ParameterManager")
+            .getChildWithName ("CanvasState")
+            .getChildWithName ("RevealedProperties")
+            .getProperty (juce::Identifier (linkKey));
+    };
+
+    EditorScene scene;
+    EXPECT_EQ (canvasOf (scene.processor).getRevealedProperties(), juce::StringArray (linkKey));
+
+    canvasOf (scene.processor).getPropertyAsValue (linkKey, true).setValue (true);
+    EXPECT_EQ (savedLink (scene.processor), juce::var (true)) << "before any editor";
+
+    scene.open().reset();
+    EXPECT_EQ (savedLink (scene.processor), juce::var (true)) << "after the editor closed";
+}
+
+TEST (HaldrinEditor, KeepsItsWindowSettingsInTheUsersApplicationDataFolder)
+{
+    const auto file = HaldrinEditor::getWindowSettingsFile();
+
+    EXPECT_EQ (file.getFileName(), "WindowSettings");
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "KESTRA LT");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory().getFileName(), "Brenmoor");
+    EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    EXPECT_TRUE (file.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+
+//==============================================================================
+TEST (HaldrinEditorFace, EveryItemOfTheShippedFaceBuildsWithoutAWarning)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+    KestraTest::pumpMessagesFor (50);
+    const auto items = itemsById (*editor);
+
+    EXPECT_EQ (items.size(), 230u); // the root and the 229 items below it
+
+    juce::StringArray bound;
+
+    for (const auto& [id, item] : items)
+    {
+        if (auto* overlay = item->getWarningOverlay())
+            ADD_FAILURE() << id << ": " << overlay->getText();
+
+        if (item->getParameterId().isNotEmpty() && item->getControlledParameterIndex() >= 0)
+            bound.addIfNotAlreadyThere (item->getParameterId());
+    }
+
+    // Every host macro and "bypass", each through a host parameter.
+    EXPECT_EQ (bound.size(), 52);
+    EXPECT_TRUE (bound.contains ("bypass"));
+    EXPECT_EQ (scene.messages, juce::StringArray());
+}
+
+TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)
+{
+    EditorScene scene;
+    const auto fontOf = [] (HaldrinEditor& editor)
+    {
+        auto* label = dynamic_cast<Tessavon::Pellomir::TextItemComponent*> (itemsById (editor)["M01.name"]);
+        return label != nullptr ? label->getFontInfo().createFont (label->getWidth(), label->getHeight())
+                                : juce::Font();
+    };
+
+    {
+        const auto editor = scene.open();
+        EXPECT_EQ (fontOf (*editor).getTypefaceName(), "Roboto");
+        EXPECT_EQ (fontOf (*editor).getTypefaceStyle(), "Medium");
+    }
+
+    const auto reopened = scene.open();
+    EXPECT_EQ (fontOf (*reopened).getTypefaceName(), "Roboto");
+    EXPECT_EQ (fontOf (*reopened).getTypefaceStyle(), "Medium");
+}
+
+TEST (HaldrinEditorFace, SwitchesGreyTheControlsOfTheirSectionOnly)
+{
+    struct Rule
+    {
+        int switchMacro;
+        const char* offText;
+        const char* onText;
+        std::vector<int> greyed, stayEnabled;
+    };
+
+    const std::vector<Rule> rules = {
+        {11, "Off", "On", {12, 13, 14, 15, 16, 17, 18}, {11}},
+        {20, "Off", "On", {22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32}, {20, 21}},
+        {50, "Off", "On", {51, 53, 54}, {50, 52}},
+        {4, "Off", "On", {5, 6, 7, 8, 9}, {4}},
+        {63, "Off", "On", {55, 56, 62}, {63}},
+    };
+
+    EditorScene scene;
+    const auto editor = scene.open();
+    auto items = itemsById (*editor);
+    auto& canvas = canvasOf (scene.processor);
+
+    const auto setText = [&] (int macro, const char* text)
+    {
+        auto* parameter = canvas.getParameter (macroId (macro));
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        KestraTest::pumpMessagesFor (20);
+    };
+
+    for (const auto& rule : rules)
+    {
+        SCOPED_TRACE (rule.switchMacro);
+        setText (rule.switchMacro, rule.offText);
+
+        for (const auto macro : rule.greyed)
+        {
+            const auto group = "M" + juce::String (macro).paddedLeft ('0', 2);
+            ASSERT_NE (items[group], nullptr) << group;
+            EXPECT_FALSE (items[group]->isEnabled()) << group;
+
+            auto* name = items[group + ".name"];
+            ASSERT_NE (name, nullptr) << group;
+            EXPECT_FALSE (name->isEnabled()) << group;
+            EXPECT_NEAR (name->getAlpha(), 0.35f, 1.0f / 255.0f) << group; // component alpha has 8 bits
+        }
+
+        for (const auto macro : rule.stayEnabled)
+        {
+            const auto group = "M" + juce::String (macro).paddedLeft ('0', 2);
+            EXPECT_TRUE (items[group]->isEnabled()) << group;
+            EXPECT_TRUE (items[group + ".name"]->isEnabled()) << group;
+        }
+
+        setText (rule.switchMacro, rule.onText);
+
+        for (const auto macro : rule.greyed)
+        {
+            const auto group = "M" + juce::String (macro).paddedLeft ('0', 2);
+            EXPECT_TRUE (items[group + ".name"]->isEnabled()) << group;
+            EXPECT_FLOAT_EQ (items[group + ".name"]->getAlpha(), 1.0f) << group;
+        }
+    }
+}
+} // namespace
+} // namespace HaldrinEditorTests

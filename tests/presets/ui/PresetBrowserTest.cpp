@@ -1,0 +1,350 @@
+#include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBgOverlay.h"
+#include "support/MessagePump.h"
+#include "tests/presets/PresetTestSupport.h"
+
+#include <sys/stat.h>
+
+using namespace PresetTest;
+using ZibPresetMenu::PresetBrowser::Element;
+
+namespace
+{
+/** A manager whose bar sits at the top of a 400 x 300 host, with the browser below it. */
+class PresetBrowserFixture : public PresetsFixture
+{
+protected:
+    void TearDown() override
+    {
+        PresetsFixture::TearDown();
+        host.reset();
+    }
+
+    ZibPresetMenu::Presets& open()
+    {
+        if (presets == nullptr)
+        {
+            makePresets();
+            host = std::make_unique<juce::Component>();
+            host->setSize (400, 300);
+            host->addAndMakeVisible (*presets);
+            presets->setBounds (0, 0, 300, 40);
+            presets->presetBrowserTop = 40;
+        }
+
+        presets->showPresetBrowser (true);
+        return *presets;
+    }
+
+    ZibPresetMenu::PresetBrowser::Browser& browser() const { return *presets->getPresetBrowser(); }
+    ZibPresetMenu::PresetBrowser::ElementContainer& container() const { return browser().getContainer(); }
+
+    /** The visible rows from top to bottom, as "name" with one blank of indentation per level below the top. */
+    juce::StringArray visibleRows() const
+    {
+        juce::Array<Element*> rows;
+
+        for (auto* child : container().getChildren())
+            if (auto* row = dynamic_cast<Element*> (child); row != nullptr && !row->getBounds().isEmpty())
+                rows.add (row);
+
+        std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+        juce::StringArray names;
+
+        for (auto* row : rows)
+            names.add (juce::String::repeatedString (" ", row->getDepth() - 1) + row->getDisplayName());
+
+        return names;
+    }
+
+    Element* rowNamed (const juce::String& name, Element* parent = nullptr) const
+    {
+        for (auto* row : (parent ? parent : &container().getRootElement())->children)
+        {
+            if (row->getDisplayName() == name)
+                return row;
+
+            if (auto* found = rowNamed (name, row))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    juce::File writeEmpty (const juce::String& relativePath) const
+    {
+        return writePreset (relativePath, makeState (relativePath));
+    }
+
+    std::unique_ptr<juce::Component> host;
+};
+
+class RefusingListener : public ZibPresetMenu::Presets::Listener
+{
+public:
+    bool canShowPresetBrowser (bool) override { return false; }
+};
+} // namespace
+
+TEST_F (PresetBrowserFixture, RowsListFoldersFirstThenNamesInNaturalOrder)
+{
+    writeEmpty ("Preset 10.quenbrypreset");
+    writeEmpty ("Preset 9.quenbrypreset");
+    writeEmpty ("preset 2.quenbrypreset");
+    writeEmpty ("A.quenbrypreset");
+    writeEmpty ("Z/Inside.quenbrypreset");
+    folder.getChildFile ("Empty").createDirectory();
+    folder.getChildFile ("Other/readme.txt").create();
+    folder.getChildFile ("Deep/Deeper").createDirectory();
+
+    open();
+
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"Z", "A", "preset 2", "Preset 9", "Preset 10"}));
+}
+
+TEST_F (PresetBrowserFixture, ASingleFactoryFolderOpensWithItsRowsIndented)
+{
+    writeEmpty ("Factory Presets/Bright.quenbrypreset");
+    writeEmpty ("Factory Presets/Dark.quenbrypreset");
+    folder.getChildFile (".DS_Store").create();
+
+    open();
+
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"Factory Presets", " Bright", " Dark"}));
+    EXPECT_EQ (rowNamed ("Factory Presets")->getContentArea().getX(), 27);
+    EXPECT_EQ (rowNamed ("Bright")->getContentArea().getX(), 49);
+
+    // Closing forgets the expansion; with a second visible entry the folder opens closed.
+    presets->showPresetBrowser (false);
+    writeEmpty ("Mine.quenbrypreset");
+    open();
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"Factory Presets", "Mine"}));
+}
+
+TEST_F (PresetBrowserFixture, LayoutGivesRowsContentHeightAndCloseButton)
+{
+    for (const auto* name : {"One", "Two", "Three", "Four", "Five"})
+        writeEmpty (juce::String ("F/") + name + ".quenbrypreset");
+
+    writeEmpty ("Top.quenbrypreset");
+    open();
+    ASSERT_EQ (visibleRows().size(), 2);
+
+    // A click on the folder row opens it: seven visible rows.
+    rowNamed ("F")->mouseUp (mouseEventAt (*rowNamed ("F"), {10, 10}));
+    ASSERT_EQ (visibleRows().size(), 7);
+    EXPECT_EQ (container().getHeight(), 180);
+    EXPECT_EQ (rowNamed ("One")->getBounds(), juce::Rectangle<int> (0, 60, 400, 20));
+
+    EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (0, 40, 400, 260));
+    EXPECT_EQ (presets->getPresetBrowserOverlay()->getBounds(), browser().getBounds());
+    ASSERT_NE (browser().getCloseButton(), nullptr);
+    EXPECT_EQ (browser().getCloseButton()->getBounds(), juce::Rectangle<int> (356, 16, 28, 28));
+
+    // The host growing lays the browser out again.
+    host->setSize (500, 400);
+    EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (0, 40, 500, 360));
+}
+
+TEST_F (PresetBrowserFixture, TopIsTranslatedFromTheBarAndLimitedToTheHost)
+{
+    struct Case
+    {
+        int top;
+        bool relative;
+        juce::Rectangle<int> expected;
+    };
+
+    const Case cases[] = {
+        {40, true, {0, 50, 400, 250}},
+        {40, false, {0, 40, 400, 260}},
+        {500, false, {0, 300, 400, 0}},
+        {500, true, {0, 300, 400, 0}},
+    };
+
+    writeEmpty ("A.quenbrypreset");
+
+    for (const auto& c : cases)
+    {
+        open();
+        presets->setTopLeftPosition (0, 10);
+        presets->presetBrowserTop = c.top;
+        presets->presetBrowserTopIsRelative = c.relative;
+        presets->updatePresetBrowserBounds();
+
+        EXPECT_EQ (browser().getBounds(), c.expected) << c.top << (c.relative ? " relative" : "");
+        EXPECT_EQ (presets->getPresetBrowserOverlay()->getBounds(), c.expected);
+    }
+}
+
+TEST_F (PresetBrowserFixture, ArrowKeysStepThroughTheListAndWrap)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto* name : {"P1", "P2", "P3", "P4", "P5"})
+        files.add (writeEmpty (juce::String (name) + ".quenbrypreset"));
+
+    struct Case
+    {
+        int current; // -1: not in the list
+        int key;
+        int expected;
+    };
+
+    const Case cases[] = {
+        {4, juce::KeyPress::downKey, 0}, {0, juce::KeyPress::upKey, 4}, {-1, juce::KeyPress::upKey, 4},
+        {2, juce::KeyPress::downKey, 3}, {2, juce::KeyPress::upKey, 1},
+    };
+
+    open();
+
+    for (const auto& c : cases)
+    {
+        presets->setCurrentPresetFile (c.current < 0 ? folder.getChildFile ("Elsewhere.quenbrypreset")
+                                                     : files[c.current]);
+        const auto restores = processor.restoreCount;
+
+        EXPECT_TRUE (container().keyPressed (juce::KeyPress (c.key)));
+        ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return processor.restoreCount > restores; }, 2000));
+        EXPECT_EQ (presets->getCurrentPresetFile(), files[c.expected]) << c.current;
+    }
+
+    for (const auto modifier : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier,
+                                juce::ModifierKeys::altModifier, juce::ModifierKeys::commandModifier})
+        for (const auto key : {juce::KeyPress::downKey, juce::KeyPress::upKey})
+            EXPECT_FALSE (container().keyPressed (juce::KeyPress (key, modifier, 0))) << modifier;
+
+    EXPECT_FALSE (container().keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (dialogs->asked.empty());
+}
+
+TEST_F (PresetBrowserFixture, ArrowKeysInAnEmptyFolderAskForAFile)
+{
+    open();
+    EXPECT_TRUE (container().keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !dialogs->asked.empty(); }, 2000));
+    EXPECT_EQ (dialogs->asked, std::vector<std::string>{"load"});
+}
+
+TEST_F (PresetBrowserFixture, ClicksLoadPickAndClose)
+{
+    const auto a = writeEmpty ("A.quenbrypreset");
+    const auto b = writeEmpty ("B.quenbrypreset");
+    open();
+
+    // A click loads and leaves the browser open.
+    rowNamed ("A")->mouseUp (mouseEventAt (*rowNamed ("A"), {10, 10}));
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return presets->getCurrentPresetFile() == a; }, 2000));
+    EXPECT_TRUE (presets->isPresetBrowserOpen());
+
+    // A double click loads and closes.
+    rowNamed ("B")->mouseDoubleClick (mouseEventAt (*rowNamed ("B"), {10, 10}, {}, 2));
+    EXPECT_FALSE (presets->isPresetBrowserOpen());
+    EXPECT_EQ (presets->getPresetBrowserOverlay(), nullptr);
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return presets->getCurrentPresetFile() == b; }, 2000));
+
+    // The cover closes at once, the close button from the message loop.
+    open();
+    presets->getPresetBrowserOverlay()->mouseUp (mouseEventAt (*presets->getPresetBrowserOverlay(), {5, 5}));
+    EXPECT_FALSE (presets->isPresetBrowserOpen());
+
+    open();
+    browser().getCloseButton()->triggerClick();
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !presets->isPresetBrowserOpen(); }, 2000));
+
+    // In pick mode a click picks without loading.
+    presets->pickModeEnabled = true;
+    open();
+    listener.events.clear();
+    const auto restores = processor.restoreCount;
+    rowNamed ("A")->mouseUp (mouseEventAt (*rowNamed ("A"), {10, 10}));
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_EQ (presets->getPickedPresetPath(), a.getFullPathName());
+    EXPECT_EQ (listener.events, juce::StringArray ("picked:" + a.getFullPathName()));
+    EXPECT_EQ (processor.restoreCount, restores);
+}
+
+TEST_F (PresetBrowserFixture, ListenersMayRefuseToShowOrHide)
+{
+    writeEmpty ("A.quenbrypreset");
+    makePresets();
+    RefusingListener refusing;
+
+    // Without a host nothing opens.
+    presets->showPresetBrowser (true);
+    EXPECT_FALSE (presets->isPresetBrowserOpen());
+
+    host = std::make_unique<juce::Component>();
+    host->setSize (400, 300);
+    host->addAndMakeVisible (*presets);
+    open();
+    ASSERT_TRUE (presets->isPresetBrowserOpen());
+    presets->addListener (&refusing);
+    presets->showPresetBrowser (false);
+    EXPECT_TRUE (presets->isPresetBrowserOpen());
+    presets->removeListener (&refusing);
+    presets->showPresetBrowser (false);
+    presets->addListener (&refusing);
+    presets->showPresetBrowser (true);
+    EXPECT_FALSE (presets->isPresetBrowserOpen());
+    presets->removeListener (&refusing);
+}
+
+TEST_F (PresetBrowserFixture, LoadRevealsTheRowAndSaveKeepsOpenFolders)
+{
+    for (int i = 0; i < 20; ++i)
+        writeEmpty ("Top " + juce::String (i) + ".quenbrypreset");
+
+    writeEmpty ("Kept/Inside.quenbrypreset");
+    const auto deep = writeEmpty ("Outer/Inner/Deep.quenbrypreset");
+    open();
+    host->setSize (400, 100); // a view of three rows
+
+    rowNamed ("Kept")->expanded = true;
+    presets->updatePresetBrowserBounds();
+    ASSERT_TRUE (visibleRows().contains (" Inside"));
+
+    CallbackRecord result;
+    presets->processLoadCurrentStateFromPreset (deep, true, result.make());
+    ASSERT_TRUE (result.success);
+    KestraTest::pumpMessagesFor (20);
+
+    EXPECT_TRUE (rowNamed ("Outer")->expanded);
+    EXPECT_TRUE (rowNamed ("Inner")->expanded);
+    const auto row = rowNamed ("Deep")->getBounds();
+    const auto viewTop = browser().getViewport().getViewPositionY();
+    EXPECT_GT (viewTop, 0);
+    EXPECT_GE (row.getY(), viewTop);
+    EXPECT_LE (row.getBottom(), viewTop + browser().getViewport().getHeight());
+
+    // Saving a new preset rebuilds the rows; the open folders stay open.
+    presets->saveCurrentStateAsPreset (folder.getChildFile ("Kept/New.quenbrypreset"), nullptr);
+    KestraTest::pumpMessagesFor (20);
+    ASSERT_NE (rowNamed ("New"), nullptr);
+    EXPECT_TRUE (rowNamed ("Kept")->expanded);
+    EXPECT_TRUE (rowNamed ("Outer")->expanded);
+    EXPECT_TRUE (visibleRows().contains (" Inside"));
+}
+
+TEST_F (PresetBrowserFixture, ASymbolicLinkLoopDoesNotHang)
+{
+    writeEmpty ("Real/One.quenbrypreset");
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("Real/Loop"), true));
+
+    open();
+
+    EXPECT_EQ (presets->getNumPresetFiles(), 1);
+    EXPECT_NE (rowNamed ("One"), nullptr);
+}
+
+TEST_F (PresetBrowserFixture, PipesAndDevicesGetNoRow)
+{
+    writeEmpty ("One.quenbrypreset");
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Pipe.quenbrypreset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.quenbrypreset"), true));
+
+    open();
+
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"One"}));
+}
