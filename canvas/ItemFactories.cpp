@@ -4,8 +4,10 @@
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/PlainCanvasItem.h"
 #include "canvas/RootContainer.h"
-#include "canvas/items/ButtonComponentBase.h"
+#include "canvas/items/ButtonComponent.h"
+#include "canvas/items/BypassButtonComponent.h"
 #include "canvas/items/GuiButtonComponent.h"
+#include "canvas/items/InOutGainLinkButtonComponent.h"
 #include "canvas/items/ListButtonComponentBase.h"
 #include "canvas/items/ListComponent.h"
 #include "canvas/items/SliderComponent.h"
@@ -60,7 +62,7 @@ Item createSlider (Builder& builder, const juce::ValueTree& node)
 
 Item createButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<ButtonComponentBase> (builder, node);
+    return makeItem<ButtonComponent> (builder, node);
 }
 
 Item createAlertButton (Builder& builder, const juce::ValueTree& node)
@@ -100,7 +102,7 @@ Item createGainReductionMeter (Builder& builder, const juce::ValueTree& node)
 
 Item createBypassButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<ButtonComponentBase> (builder, node);
+    return makeItem<BypassButtonComponent> (builder, node);
 }
 
 Item createManualButton (Builder& builder, const juce::ValueTree& node)
@@ -209,14 +211,7 @@ Item createItemGroup (Builder& builder, const juce::ValueTree& node)
 
 Item createInOutGainLinkButton (Builder& builder, const juce::ValueTree& node)
 {
-    // The off set's click picture is its normal image.
-    return makeButtonWithDefaults<ButtonComponentBase> (builder, node,
-                                                        {{"NormalImageA", "ButtonLincMeters_Off_Click_svg"},
-                                                         {"OverImageA", "ButtonLincMeters_Off_Normal_svg"},
-                                                         {"DownImageA", "ButtonLincMeters_Off__Over_svg"},
-                                                         {"NormalImageB", "ButtonLincMeters_On_Normal_svg"},
-                                                         {"OverImageB", "ButtonLincMeters_On_Over_svg"},
-                                                         {"DownImageB", "ButtonLincMeters_On_Click_svg"}});
+    return makeItem<InOutGainLinkButtonComponent> (builder, node);
 }
 
 //==============================================================================

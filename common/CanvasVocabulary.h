@@ -55,6 +55,10 @@ inline const juce::Identifier outlineColour{"OutlineColour"};
 inline const juce::Identifier text{"text"};
 inline const juce::Identifier justification{"justification"};
 inline const juce::Identifier allCaps{"allCaps"};
+inline const juce::Identifier drawText{"DrawText"};
+
+// Buttons
+inline const juce::Identifier property{"property"};
 
 // Links, manual, filmstrips
 inline const juce::Identifier manual{"Manual"};

@@ -69,6 +69,7 @@ MacroParameter::MacroParameter (juce::AudioProcessor& front, MacroRackContext& o
 
 MacroParameter::~MacroParameter()
 {
+    typeListeners.call ([this] (TypeListener& l) { l.macroAboutToBeDeleted (this); });
     masterReference.clear();
     removeListener (this);
     typeListeners.clear();

@@ -58,6 +58,9 @@ public:
         virtual void nameMappingChanged (bool /*isMapped*/) {}
         virtual void mappedNameParameterChanged (MacroParameter* /*nameParameterOwner*/) {}
         virtual void macroUsedInFinalProductChanged (MacroParameter*) {}
+
+        /** The macro is being destroyed: the last moment to let go of what refers to it. */
+        virtual void macroAboutToBeDeleted (MacroParameter*) {}
     };
 
     using AssignmentList = std::vector<MacroAssignableParameter*>;

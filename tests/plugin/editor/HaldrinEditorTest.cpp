@@ -1,8 +1,13 @@
 #include "plugin/editor/HaldrinEditor.h"
 #include "canvas/AsyncMessageBox.h"
+#include "canvas/CanvasBuilder.h"
 #include "canvas/Container.h"
 #include "canvas/GuiItem.h"
 #include "canvas/ItemGroupHelper.h"
+#include "canvas/items/ButtonComponent.h"
+#include "canvas/items/BypassButtonComponent.h"
+#include "canvas/items/InOutGainLinkButtonComponent.h"
+#include "canvas/items/SliderComponentBase.h"
 #include "canvas/items/TextItemComponent.h"
 #include "canvas/state/CanvasState.h"
 #include "plugin/EmbeddedEditorDesign.h"
@@ -176,6 +181,36 @@ TEST (HaldrinEditor, StatesSavedWithoutAnEditorKeepTheGainLink)
     EXPECT_EQ (savedLink (scene.processor), juce::var (true)) << "after the editor closed";
 }
 
+TEST (HaldrinEditor, AGainLinkButtonFollowsTheLinkOfARestoredState)
+{
+    HaldrinProcessor processor;
+    auto& canvas = canvasOf (processor);
+    auto link = canvas.getPropertyAsValue (linkKey, true);
+
+    const auto stateWithLink = [&] (bool linked)
+    {
+        link = linked;
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    };
+
+    const auto linkedState = stateWithLink (true);
+    const auto unlinkedState = stateWithLink (false);
+
+    auto builder = Tessavon::Pellomir::CanvasBuilder::create (canvas);
+    Tessavon::Pellomir::InOutGainLinkButtonComponent button (*builder, juce::ValueTree ("InOutGainLinkButton"));
+
+    processor.setStateInformation (linkedState.getData(), (int) linkedState.getSize());
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (button.getButton().getToggleState());
+
+    processor.setStateInformation (unlinkedState.getData(), (int) unlinkedState.getSize());
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_FALSE (button.getButton().getToggleState());
+    EXPECT_FALSE ((bool) link.getValue());
+}
+
 TEST (HaldrinEditor, KeepsItsWindowSettingsInTheUsersApplicationDataFolder)
 {
     const auto file = HaldrinEditor::getWindowSettingsFile();
@@ -212,6 +247,43 @@ TEST (HaldrinEditorFace, EveryItemOfTheShippedFaceBuildsWithoutAWarning)
     EXPECT_EQ (bound.size(), 52);
     EXPECT_TRUE (bound.contains ("bypass"));
     EXPECT_EQ (scene.messages, juce::StringArray());
+}
+
+TEST (HaldrinEditorFace, EveryKnobAndButtonIsBoundAndShowsItsParametersValue)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+    KestraTest::pumpMessagesFor (50);
+    auto& canvas = canvasOf (scene.processor);
+    int knobs = 0, buttons = 0;
+
+    for (const auto& [id, item] : itemsById (*editor))
+    {
+        auto* parameter = canvas.getParameter (item->getParameterId());
+
+        if (auto* knob = dynamic_cast<Tessavon::Pellomir::SliderComponentBase*> (item))
+        {
+            ++knobs;
+            ASSERT_NE (parameter, nullptr) << id;
+            EXPECT_EQ (knob->getWarningOverlay(), nullptr) << id;
+            EXPECT_NE (knob->getAttachment(), nullptr) << id;
+            auto& slider = knob->getSlider();
+            EXPECT_NEAR (slider.valueToProportionOfLength (slider.getValue()), parameter->getValue(), 1.0e-4) << id;
+        }
+        else if (auto* button = dynamic_cast<Tessavon::Pellomir::ButtonComponentBase*> (item);
+                 dynamic_cast<Tessavon::Pellomir::ButtonComponent*> (item) != nullptr
+                 || dynamic_cast<Tessavon::Pellomir::BypassButtonComponent*> (item) != nullptr)
+        {
+            ++buttons;
+            ASSERT_NE (parameter, nullptr) << id;
+            EXPECT_EQ (button->getWarningOverlay(), nullptr) << id;
+            EXPECT_TRUE (button->hasToggleBinding()) << id;
+            EXPECT_EQ (button->getButton().getToggleState(), parameter->getValue() >= 0.5f) << id;
+        }
+    }
+
+    EXPECT_EQ (knobs, 41);
+    EXPECT_EQ (buttons, 6); // five macro buttons and the bypass button
 }
 
 TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)

@@ -14,6 +14,24 @@ using KestraTest::ParameterWatch;
 
 // Design rectangles of the shipped face.
 const juce::Rectangle<float> threshKnob{51.0f, 138.0f, 22.0f, 22.0f};
+const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
+const juce::Rectangle<float> compButton{12.0f, 140.0f, 20.0f, 20.0f};
+
+/** The cell of a macro group at its origin. */
+juce::Rectangle<float> cellAt (float x, float y)
+{
+    return {x, y, 40.0f, 40.0f};
+}
+
+/** How far a cell stands out of its section's panel: the mean difference of its pixels from the
+    panel colour. */
+float contrastOf (const juce::Image& image)
+{
+    const juce::Colour panel (0xff1c1f24);
+    juce::Image plain (juce::Image::RGB, image.getWidth(), image.getHeight(), false);
+    plain.clear (plain.getBounds(), panel);
+    return KestraTest::imageDifference (image, plain);
+}
 
 /** A hosted instance with its editor open on the virtual screen. */
 struct HostedScene
@@ -82,6 +100,64 @@ TEST (HostedControls, TheHostsValueOfAMacroTurnsItsKnob)
 
     EXPECT_GT (KestraTest::imageDifference (atMinimum, atMaximum), 4.0f);
     EXPECT_LT (KestraTest::imageDifference (atMinimum, back), 0.5f);
+}
+TEST (HostedControls, ClicksOnTheBypassButtonSwitchBypassAndTheHostsBypassSwapsItsPicture)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& bypass = scene.parameter ("Bypass");
+    ASSERT_EQ (bypass.getValue(), 0.0f);
+    const auto off = scene.window->capture (bypassButton);
+
+    {
+        ParameterWatch watch (bypass);
+        scene.window->click (bypassButton);
+        EXPECT_EQ (bypass.getValue(), 1.0f);
+        EXPECT_EQ (watch.gesturesBegun, 1);
+        EXPECT_EQ (watch.gesturesEnded, 1);
+
+        scene.window->click (bypassButton);
+        EXPECT_EQ (bypass.getValue(), 0.0f);
+        EXPECT_EQ (watch.gesturesBegun, 2);
+        EXPECT_EQ (watch.gesturesEnded, 2);
+    }
+
+    // The pointer leaves, so that no hover picture shows.
+    scene.window->screen.moveTo (scene.window->toScreen (juce::Point<float> (300.0f, 23.0f)));
+    scene.hostSets (bypass, 1.0f);
+    const auto on = scene.window->capture (bypassButton);
+    scene.hostSets (bypass, 0.0f);
+    const auto offAgain = scene.window->capture (bypassButton);
+
+    EXPECT_GT (KestraTest::imageDifference (off, on), 4.0f);
+    EXPECT_LT (KestraTest::imageDifference (off, offAgain), 0.5f);
+}
+
+TEST (HostedControls, SwitchingTheCompressRowOffGreysItsOtherControls)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& comp = scene.parameter ("Comp");
+    ASSERT_EQ (comp.getValue(), 1.0f);
+
+    const juce::Rectangle<float> others[] = {cellAt (42, 129), cellAt (82, 129), cellAt (122, 129), cellAt (2, 170),
+                                             cellAt (42, 170), cellAt (82, 170), cellAt (122, 170)};
+    std::vector<float> before;
+
+    for (const auto& cell : others)
+        before.push_back (contrastOf (scene.window->capture (cell)));
+
+    ParameterWatch watch (comp);
+    scene.window->click (compButton);
+    scene.window->screen.moveTo (scene.window->toScreen (juce::Point<float> (300.0f, 23.0f)));
+    KestraTest::pumpMessagesFor (150);
+
+    EXPECT_EQ (comp.getValue(), 0.0f);
+    EXPECT_EQ (watch.gesturesBegun, 1);
+    EXPECT_EQ (watch.gesturesEnded, 1);
+
+    for (size_t i = 0; i < std::size (others); ++i)
+        EXPECT_LT (contrastOf (scene.window->capture (others[i])), before[i] * 0.6f) << others[i].toString();
 }
 } // namespace
 } // namespace HostedControlsTests
