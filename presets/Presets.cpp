@@ -1,6 +1,7 @@
 #include "presets/Presets.h"
 
 #include "common/BinaryValueTreeGuard.h"
+#include "common/FolderListing.h"
 #include "common/RegularFile.h"
 #include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
@@ -101,11 +102,9 @@ void Presets::extractFactoryPresets (const Config& config)
         return;
 
     const auto factoryFolder = rootFolder.getChildFile (factoryFolderName);
-    const auto hasFactoryPresets = factoryFolder.isDirectory()
-                                   && !factoryFolder
-                                           .findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
-                                                            juce::File::FollowSymlinks::noCycles)
-                                           .isEmpty();
+    const auto hasFactoryPresets =
+        factoryFolder.isDirectory()
+        && !Tessavon::FolderListing::list (factoryFolder, juce::File::findFiles, true, "*" + presetExtension).isEmpty();
 
     if (hasFactoryPresets)
         return;
@@ -229,8 +228,7 @@ void Presets::refreshPresetList()
 {
     {
         const juce::ScopedLock sl (presetListLock);
-        presetFiles = rootFolder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
-                                                 juce::File::FollowSymlinks::noCycles);
+        presetFiles = Tessavon::FolderListing::list (rootFolder, juce::File::findFiles, true, "*" + presetExtension);
         presetFiles.removeIf ([] (const juce::File& file) { return !Tessavon::RegularFile::isRegular (file); });
 
         std::sort (presetFiles.begin(), presetFiles.end(),

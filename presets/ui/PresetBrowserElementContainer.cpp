@@ -1,5 +1,6 @@
 #include "presets/ui/PresetBrowserElementContainer.h"
 
+#include "common/FolderListing.h"
 #include "common/RegularFile.h"
 #include "presets/Presets.h"
 
@@ -43,16 +44,12 @@ void sortElements (Element& row)
         sortElements (*child);
 }
 
-/** Entries directly in the folder that the file system does not hide, counted up to two. */
+/** Entries directly in the folder that the file system does not hide. */
 int countVisibleEntries (const juce::File& folder)
 {
-    int count = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        if (!entry.isHidden() && ++count >= 2)
-            break;
-
-    return count;
+    return Tessavon::FolderListing::list (folder, juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                                          false)
+        .size();
 }
 
 Element* findRow (Element& row, const juce::File& target, juce::Array<Element*>& folders)
@@ -113,12 +110,9 @@ void ElementContainer::rebuildElements()
     const auto root = presets.getRootFolder();
 
     // Symbolic links are followed, but never round a cycle.
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (root, true, "*" + presets.getPresetExtension(), juce::File::findFiles,
-                                        juce::File::FollowSymlinks::noCycles))
+    for (const auto& file :
+         Tessavon::FolderListing::list (root, juce::File::findFiles, true, "*" + presets.getPresetExtension()))
     {
-        const auto file = entry.getFile();
-
         // Pipes and devices are no presets, also behind a link.
         if (!Tessavon::RegularFile::isRegular (file))
             continue;

@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "support/BadlyNamedEntries.h"
 
 #include <sys/stat.h>
 
@@ -147,6 +148,33 @@ TEST_F (PresetsFixture, ListsOnlyOrdinaryFilesAlsoBehindLinks)
     EXPECT_TRUE (presets->isUsablePresetFile (folder.getChildFile ("b.quenbrypreset")));
     EXPECT_FALSE (presets->isUsablePresetFile (folder.getChildFile ("c.quenbrypreset")));
     EXPECT_FALSE (presets->isUsablePresetFile (folder.getChildFile ("d.quenbrypreset")));
+}
+
+// Entries whose names are not UTF-8, in the root and in the factory folder, are passed over when
+// the manager is made (its factory check and first listing) and whenever it lists again.
+TEST_F (PresetsFixture, ListsAroundEntriesWhoseNamesAreNotUtf8)
+{
+    writePreset ("Good.quenbrypreset", makeState ("good"));
+    writePreset ("Factory Presets/Kept.quenbrypreset", makeState ("kept"));
+    const KestraTest::BadlyNamedEntries inRoot (folder, ".quenbrypreset");
+    const KestraTest::BadlyNamedEntries inFactory (folder.getChildFile ("Factory Presets"), ".quenbrypreset");
+
+    const auto archive = makeZip ({"Factory Presets/Unpacked.quenbrypreset"});
+    ZibPresetMenu::Config config;
+    config.factoryPresetsZip = archive.getData();
+    config.factoryPresetsZipSize = (int) archive.getSize();
+    makePresets (config);
+
+    for (auto pass = 0; pass < 2; ++pass)
+    {
+        juce::StringArray listed;
+
+        for (const auto& file : presets->getPresetFiles())
+            listed.add (file.getRelativePathFrom (folder));
+
+        EXPECT_EQ (listed.joinIntoString ("|"), "Factory Presets/Kept.quenbrypreset|Good.quenbrypreset");
+        presets->refreshPresetList();
+    }
 }
 
 TEST_F (PresetsFixture, OnlyRegularFilesInsideTheRootAreUsablePaths)

@@ -2,6 +2,8 @@
 #include "plugin/HaldrinProcessor.h"
 #include "plugin/PinkNoise.h"
 #include "plugin/PluginTestSupport.h"
+#include "rack/fxrack/Processor.h"
+#include "support/BadlyNamedEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -272,4 +274,43 @@ TEST (HostedVst3, SurvivesBitFlippedStateBlocksWithSaneParameters)
 
     for (const auto sample : HostedPlugin::process (*instance, noise, noise))
         ASSERT_TRUE (std::isfinite (sample));
+}
+
+// Entries whose names are not UTF-8 in the user's preset folders (the front's and the rack's):
+// every instance lists them when it is made, and is still made and plays.
+TEST (HostedVst3, IsCreatedWithBadlyNamedEntriesInItsPresetFolders)
+{
+    std::vector<std::pair<juce::File, juce::String>> folders;
+    {
+        const auto processor = Tessavon::HaldrinProcessor::createOnMessageThread();
+        const auto* creatorPresets = processor->getCreatorPresets();
+        ASSERT_NE (creatorPresets, nullptr);
+        folders.emplace_back (creatorPresets->getRootFolder(), creatorPresets->getPresetExtension());
+        const auto& rackPresets = processor->getFxRack()->getPresets();
+        folders.emplace_back (rackPresets.getRootFolder(), rackPresets.getPresetExtension());
+    }
+
+    std::vector<std::unique_ptr<KestraTest::BadlyNamedEntries>> badNames;
+
+    for (const auto& [folder, extension] : folders)
+    {
+        ASSERT_TRUE (folder.isDirectory());
+        badNames.push_back (std::make_unique<KestraTest::BadlyNamedEntries> (folder, extension));
+        ASSERT_FALSE (badNames.back()->getNames().empty());
+    }
+
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    HostedPlugin::prepareOffline (*instance);
+    const auto noise = KestraTest::pinkNoise (9600, 5);
+    auto peak = 0.0f;
+
+    for (const auto sample : HostedPlugin::process (*instance, noise, noise))
+    {
+        ASSERT_TRUE (std::isfinite (sample));
+        peak = std::max (peak, std::abs (sample));
+    }
+
+    EXPECT_GT (peak, 0.0f);
+    instance->releaseResources();
 }

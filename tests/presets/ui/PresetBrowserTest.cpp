@@ -1,5 +1,6 @@
 #include "presets/ui/PresetBrowser.h"
 #include "presets/ui/PresetsBgOverlay.h"
+#include "support/BadlyNamedEntries.h"
 #include "support/MessagePump.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -347,4 +348,21 @@ TEST_F (PresetBrowserFixture, PipesAndDevicesGetNoRow)
     open();
 
     EXPECT_EQ (visibleRows(), juce::StringArray ({"One"}));
+}
+
+TEST_F (PresetBrowserFixture, EntriesWhoseNamesAreNotUtf8GetNoRow)
+{
+    writeEmpty ("One.quenbrypreset");
+    writeEmpty ("Sub/Two.quenbrypreset");
+    const KestraTest::BadlyNamedEntries inRoot (folder, ".quenbrypreset");
+    const KestraTest::BadlyNamedEntries inSub (folder.getChildFile ("Sub"), ".quenbrypreset");
+
+    open();
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"Sub", "One"}));
+    auto* sub = rowNamed ("Sub");
+    ASSERT_NE (sub, nullptr);
+    sub->expanded = true;
+    container().rebuildElements();
+
+    EXPECT_EQ (visibleRows(), juce::StringArray ({"Sub", " Two", "One"}));
 }
