@@ -270,14 +270,12 @@ void HaldrinProcessor::setStateTree (const juce::ValueTree& tree)
 {
     auto* rack = getFxRack();
 
-    if (rack == nullptr)
+    // A refused tree changes nothing, the canvas values it carries included.
+    if (rack == nullptr || !acceptsStateTree (tree))
         return;
 
     const ScopedGainLinkSuspension suspension (rack->getInOutGainManager());
     Wrapper::setStateTree (tree);
-
-    if (!tree.isValid())
-        return;
 
     const auto& ids = haldrinIds();
     const auto revealed = tree.getChildWithName (ids.fxRack)

@@ -274,7 +274,7 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
 {
     isRestoringState.store (true);
 
-    if (tree.isValid() && tree.hasType (ids().paramTree))
+    if (acceptsStateTree (tree))
     {
         const auto uuid = tree.getProperty (ids().uuid);
 
@@ -292,6 +292,11 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
     isRestoringState.store (false);
     syncLatencyWithRack();
     updateTailLength();
+}
+
+bool Wrapper::acceptsStateTree (const juce::ValueTree& tree) const
+{
+    return tree.isValid() && tree.hasType (ids().paramTree);
 }
 
 std::optional<bool> Wrapper::restoreProperties (const juce::ValueTree& properties)

@@ -97,8 +97,11 @@ public:
     /** The plug-in state tree "ZibboParamTree". */
     virtual juce::ValueTree getStateTree();
 
-    /** Restores what `getStateTree` writes; an invalid tree or another root changes nothing. */
+    /** Restores what `getStateTree` writes; a tree `acceptsStateTree` refuses changes nothing. */
     virtual void setStateTree (const juce::ValueTree& tree);
+
+    /** Whether a restore may take the tree: a valid "ZibboParamTree". */
+    virtual bool acceptsStateTree (const juce::ValueTree& tree) const;
 
     /** Tells the host that latency, parameter info and program changed, unless destroying. */
     virtual void notifyHostOfChanges();

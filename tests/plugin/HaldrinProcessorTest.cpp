@@ -265,6 +265,55 @@ TEST (HaldrinProcessor, TreeWithoutRevealedValuesOrOfAnotherTypeLeavesTheCanvasA
     EXPECT_FALSE ((bool) canvas.getPropertyAsValue ("extern:inoutgain:linked", true).getValue());
 }
 
+// A state the front refuses changes nothing at all: the instance writes the same bytes after it
+// as before, although the refused state carries an identity, macro values, saved UI values, a
+// preset selection and a revealed design value.
+TEST (HaldrinProcessor, RefusedStatesLeaveTheWrittenStateByteIdentical)
+{
+    HaldrinProcessor source;
+    setMacro (source, 12, -20.0f);
+    auto carried = source.getStateTree();
+    carried.getChildWithName ("ZibboProperties")
+        .getOrCreateChildWithName ("ZibboSavedUiProperties", nullptr)
+        .appendChild (juce::ValueTree ("PARAM", {{"name", "tab"}, {"value", 2.0}}), nullptr);
+    carried.getChildWithName ("FxRack")
+        .getOrCreateChildWithName ("ParameterManager", nullptr)
+        .getOrCreateChildWithName ("CanvasState", nullptr)
+        .getOrCreateChildWithName ("RevealedProperties", nullptr)
+        .setProperty ("extern:inoutgain:linked", false, nullptr);
+
+    const auto toBlock = [] (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+
+    juce::ValueTree otherRoot ("rackProcessorSaveTree");
+    otherRoot.copyPropertiesAndChildrenFrom (carried, nullptr);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+        {"root of another type", toBlock (otherRoot)},
+        {"not a tree", juce::MemoryBlock ("\x05junk", 5)},
+    };
+
+    for (const auto& [what, block] : cases)
+    {
+        SCOPED_TRACE (what);
+        HaldrinProcessor processor;
+        auto& canvas = processor.getFxRack()->getParameterManager().getCanvasState();
+        canvas.getPropertyAsValue ("extern:inoutgain:linked", true).setValue (true);
+        juce::MemoryBlock before, after;
+        processor.getStateInformation (before);
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        processor.getStateInformation (after);
+        EXPECT_TRUE (after == before);
+        EXPECT_TRUE ((bool) canvas.getPropertyAsValue ("extern:inoutgain:linked", true).getValue());
+    }
+}
+
 //==============================================================================
 TEST (HaldrinProcessor, CreatorRackPlaysFiniteBelowFullScale)
 {

@@ -822,7 +822,7 @@ void CppFxModuleProcessor::readState (const juce::ValueTree& state)
         const juce::ScopedLock lock (getCallbackLock());
         pushAllParametersToModule();
 
-        if (hasLiveModule())
+        if (hasLiveModule() && ModuleNodeState::isAccepted (state))
             ModuleNodeState::readCustomStates (state, *module, [this] { return isRegistered(); });
     }
 
@@ -864,7 +864,7 @@ void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInByte
     const auto state = BinaryValueTreeGuard::read (data, (size_t) juce::jmax (0, sizeInBytes));
     readState (state);
 
-    if (state.isValid())
+    if (ModuleNodeState::isAccepted (state))
     {
         restoringFlag = true;
 

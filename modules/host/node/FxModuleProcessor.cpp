@@ -248,7 +248,7 @@ void FxModuleProcessor::readState (const juce::ValueTree& state)
 {
     restoringFlag = true;
 
-    if (state.isValid() && state.hasType (ModuleNodeState::rootType))
+    if (ModuleNodeState::isAccepted (state))
     {
         if (const auto restored = ModuleNodeState::readUuid (state); !restored.isNull())
             setUuid (restored);

@@ -75,6 +75,11 @@ private:
 };
 } // namespace
 
+bool ModuleNodeState::isAccepted (const juce::ValueTree& root)
+{
+    return root.isValid() && root.hasType (rootType);
+}
+
 juce::ValueTree ModuleNodeState::write (const juce::Uuid& uuid, std::optional<int> filterType,
                                         const juce::Array<juce::AudioProcessorParameter*>& parameters,
                                         const PresetTest& isPresetParameter)

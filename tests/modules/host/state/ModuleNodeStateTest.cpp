@@ -206,6 +206,54 @@ TEST (ModuleNodeState, RefusesDamagedOrForeignBlocksWithoutChangingAnything)
     }
 }
 
+// A tree of another root type carrying everything a node state holds (identity, parameters,
+// saved UI values, side-chain selection, send name and identity) is refused whole: the node
+// writes the same bytes as before and its send keeps its name and identity.
+TEST (ModuleNodeState, AForeignRootCarryingAWholeNodeStateChangesNothing)
+{
+    for (const auto* typeId : {ModuleTypes::sendTypeId, ModuleTypes::compressorTypeId})
+    {
+        SCOPED_TRACE (typeId);
+        TestModuleNode source (typeId);
+
+        for (auto* parameter : source.getParameters())
+            parameter->setValueNotifyingHost (0.3f);
+
+        if (auto* send = source.getSend())
+            send->setSendName ("Crafted");
+
+        auto carried = juce::ValueTree::readFromData (stateOf (source).getData(), stateOf (source).getSize());
+        carried.getOrCreateChildWithName ("sidechainInput", nullptr)
+            .setProperty ("currentSidechainInputId", juce::Uuid().toString(), nullptr);
+        carried.getOrCreateChildWithName ("ZibboProperties", nullptr)
+            .getOrCreateChildWithName ("ZibboSavedUiProperties", nullptr)
+            .appendChild (juce::ValueTree ("PARAM", {{"name", "tab"}, {"value", 3.0}}), nullptr);
+        juce::ValueTree foreign ("SomethingElse");
+        foreign.copyPropertiesAndChildrenFrom (carried, nullptr);
+        const auto block = blockOf (foreign);
+
+        TestModuleNode node (typeId);
+
+        if (auto* send = node.getSend())
+            send->setSendName ("Mine");
+
+        const auto before = stateOf (node);
+        const auto sendId = node.getSend() != nullptr ? node.getSend()->getSourceId() : juce::Uuid::null();
+        const auto pending = node.getPendingState().createCopy();
+
+        node.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (stateOf (node), before);
+        EXPECT_TRUE (node.getPendingState().isEquivalentTo (pending));
+
+        if (auto* send = node.getSend())
+        {
+            EXPECT_EQ (send->getSendName(), "Mine");
+            EXPECT_EQ (send->getSourceId(), sendId);
+        }
+    }
+}
+
 struct FilterTypeCase
 {
     const char* label;
