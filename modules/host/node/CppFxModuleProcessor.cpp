@@ -6,6 +6,7 @@
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/gainreduction/MultibandGrMeterProcessor.h"
 #include "modules/host/node/BufferConversion.h"
+#include "modules/host/node/ModuleEditorFactory.h"
 #include "modules/host/oversampling/CppOversamplingProcessor.h"
 #include "modules/host/sidechain/SidechainInput.h"
 #include "modules/host/state/ModuleHostParameters.h"
@@ -830,6 +831,16 @@ void CppFxModuleProcessor::readState (const juce::ValueTree& state)
         refreshBackendLatency();
 
     applyLatencyChange();
+}
+
+juce::AudioProcessorEditor* CppFxModuleProcessor::createEditor()
+{
+    return ModuleEditorFactory::create (*this);
+}
+
+bool CppFxModuleProcessor::hasEditor() const
+{
+    return ModuleEditorFactory::isInstalled();
 }
 
 void CppFxModuleProcessor::getStateInformation (juce::MemoryBlock& destination)

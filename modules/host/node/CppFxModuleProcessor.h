@@ -102,8 +102,11 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** The module editor for this node and its rack, made by the installed factory; null while
+        none is installed. The caller owns it. */
+    juce::AudioProcessorEditor* createEditor() override;
+    /** True once the module-editor library has installed its factory. */
+    bool hasEditor() const override;
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}

@@ -214,6 +214,10 @@ public:
     const ModuleUiDescription& getUiDescription() const noexcept { return uiDescription; }
     const juce::Uuid& getUuid() const noexcept { return uuid; }
 
+    /** The node's own random generator, seeded from the system when the node is made; only the
+        module editor's randomiser draws from it. Message thread. */
+    juce::Random& getRandom() noexcept { return random; }
+
     /** UI values kept with the node's state; the module editor attaches its controls to them. */
     juce::OwnedArray<SavedStateUiComponent>& getSavedUiComponents() noexcept { return savedUiComponents; }
     bool isMonoNode() const noexcept { return monoFlag; }
