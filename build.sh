@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    juce-modules-source fonts-roboto-unhinted
+    juce-modules-source fonts-roboto-unhinted fonts-inter
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev

@@ -106,3 +106,9 @@ target_include_directories(juce_static INTERFACE $<TARGET_PROPERTY:juce_static,I
 
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_static PRIVATE -w)
+
+# JUCE's core and GUI sources log a failed assertion to the current logger, also in release builds,
+# so that tests can fail on one (a look-and-feel deleted while a component still uses it, say).
+set_source_files_properties("${KESTRA_JUCE_COPY}/juce_core/juce_core.cpp"
+                            "${KESTRA_JUCE_COPY}/juce_gui_basics/juce_gui_basics.cpp"
+    PROPERTIES COMPILE_DEFINITIONS JUCE_LOG_ASSERTIONS=1)

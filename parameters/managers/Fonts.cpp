@@ -27,6 +27,12 @@ const juce::Font& getRobotoSemiBoldTypeface()
     return font;
 }
 
+juce::Font Fonts::getInterBold()
+{
+    static const juce::Font font = makeBuiltInFont ("InterBold_otf", 0.02f);
+    return font;
+}
+
 juce::Font Fonts::getRobotoRegular()
 {
     static const juce::Font font = makeBuiltInFont ("RobotoRegular_ttf", 0.0f);

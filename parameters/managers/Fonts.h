@@ -13,5 +13,8 @@ namespace Fonts
 {
 /** The shared Roboto Regular font (height 14, no extra kerning), made on the first call. Any thread. */
 juce::Font getRobotoRegular();
+
+/** The shared Inter Bold font (height 14, extra kerning 0.02), made on the first call. Any thread. */
+juce::Font getInterBold();
 } // namespace Fonts
 } // namespace Tessavon::FxRack
