@@ -1,0 +1,3 @@
+#include "moduleeditor/editor/VerticalSliderLAF.h"
+
+VerticalSliderLAF::~VerticalSliderLAF() = default;
