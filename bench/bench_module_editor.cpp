@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 // The module editor: opening and closing the editor of the first node of each module type in the
 // creator rack (prepared at 48 kHz, 512-sample blocks), and one asynchronous update that shows a
 // new value in every widget of the editor with the most parameters.
@@ -18,21 +16,6 @@ namespace
 {
 using Tessavon::FxRack::CppFxModuleEditor;
 using Tessavon::FxRack::FxModuleProcessor;
-
-/** The window settings go to a temporary folder, not the user's own. */
-struct TemporaryConfigFolder
-{
-    TemporaryConfigFolder()
-    {
-        folder.createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryConfigFolder() { folder.deleteRecursively(); }
-
-    const juce::File folder{juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("kestra-bench-config", "", false)};
-};
 
 /** A prepared plug-in whose module nodes make module editors. */
 struct PreparedPlugin
@@ -67,7 +50,6 @@ struct PreparedPlugin
         return most;
     }
 
-    TemporaryConfigFolder config;
     Tessavon::HaldrinProcessor plugin;
 };
 
