@@ -5,6 +5,7 @@
 #include "moduleeditor/editor/EditorBackend.h"
 #include "moduleeditor/editor/ListLAF.h"
 #include "moduleeditor/editor/ModuleComboBox.h"
+#include "moduleeditor/editor/ModuleEditorArt.h"
 #include "moduleeditor/editor/ModuleSliderLabel.h"
 #include "moduleeditor/editor/ModuleThreadSafeButton.h"
 #include "moduleeditor/editor/ModuleThreadSafeSlider.h"
@@ -209,6 +210,66 @@ TEST (ModuleEditorFrame, TheCategoryPicksItsColourRowExactly)
     }
 
     EXPECT_EQ (CategoryColourScheme::forCategory ("EQ Kit").colours[4].getARGB(), 0xff6dbf7fu);
+}
+
+TEST (ModuleEditorFrame, ElementInfoIsFoundByNameThenDisplayName)
+{
+    auto first = describedElement ("a/threshold", slider, 0);
+    first.name = "Threshold";
+    first.label = "Thresh";
+    auto second = describedElement ("b/threshold", slider, 1);
+    second.name = "Thresh";
+    const ModuleUiElementInfo infos[] = {first, second};
+
+    EXPECT_EQ (FxModuleEditor::findElementInfo (infos, 2, "Threshold").parameterId, "a/threshold");
+    EXPECT_EQ (FxModuleEditor::findElementInfo (infos, 2, "Thresh").parameterId, "a/threshold");
+    EXPECT_EQ (FxModuleEditor::findElementInfo (infos + 1, 1, "Thresh").parameterId, "b/threshold");
+
+    const auto missing = FxModuleEditor::findElementInfo (infos, 2, "a/threshold");
+    EXPECT_FALSE (missing.isValid);
+    EXPECT_EQ (missing.parameterIndex, -1);
+    EXPECT_TRUE (missing.parameterId.isEmpty());
+}
+
+TEST (ModuleEditorFrame, EmbeddedDrawingsHaveTheirViewBoxes)
+{
+    const struct
+    {
+        const char* name;
+        float width, height;
+    } drawings[] = {{"LevelMeterBackdrop_svg", 1.5f, 74.5f},
+                    {"LevelMeterShape_svg", 1.5f, 74.5f},
+                    {"StrengthKnobBackground_svg", 86.01f, 86.01f},
+                    {"StrengthKnobMask_svg", 86.01f, 86.01f},
+                    {"DiceDark_svg", 15.0f, 15.0f},
+                    {"DiceLight_svg", 15.0f, 15.0f},
+                    {"PadlockOpenSmall_svg", 10.0f, 12.0f},
+                    {"PadlockOpenOver_svg", 18.0f, 18.0f},
+                    {"PadlockOpenDown_svg", 18.0f, 18.0f},
+                    {"PadlockClosedNormal_svg", 18.0f, 18.0f},
+                    {"PadlockClosedOver_svg", 18.0f, 18.0f},
+                    {"PadlockClosedDown_svg", 18.0f, 18.0f},
+                    {"ListBoxNormal_svg", 110.0f, 36.0f},
+                    {"ListBoxOver_svg", 110.0f, 36.0f},
+                    {"ListBoxDown_svg", 110.0f, 36.0f},
+                    {"SwitchOffNormal_svg", 29.0f, 18.0f},
+                    {"SwitchOnDown_svg", 29.0f, 18.0f}};
+
+    for (const auto& drawing : drawings)
+    {
+        SCOPED_TRACE (drawing.name);
+        const auto parsed = Tessavon::FxRack::ModuleEditorArt::create (drawing.name);
+        auto* composite = dynamic_cast<juce::DrawableComposite*> (parsed.get());
+        ASSERT_NE (composite, nullptr);
+        EXPECT_EQ (composite->getContentArea().getWidth(), drawing.width);
+        EXPECT_EQ (composite->getContentArea().getHeight(), drawing.height);
+    }
+
+    // The mask's outline is the open ring: nothing at the bottom centre, the ring's band at the top.
+    const auto mask = Tessavon::FxRack::ModuleEditorArt::create ("StrengthKnobMask_svg")->getOutlineAsPath();
+    EXPECT_TRUE (mask.contains (43.0f, 6.0f));
+    EXPECT_FALSE (mask.contains (43.0f, 80.0f));
+    EXPECT_FALSE (mask.contains (43.0f, 43.0f));
 }
 
 TEST (ModuleEditorFrame, EveryModuleTypeOfTheCreatorRackOpensItsEditor)
