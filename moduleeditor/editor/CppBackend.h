@@ -12,8 +12,8 @@ class ModuleUiElement;
 
     Threads: `setParameterValueAsync` runs on whatever thread changed a parameter; it touches only
     the editor's pending value and flag of that index (one atomic exchange each) and triggers the
-    editor's asynchronous update, so changes coalesce into one update showing the last values. It
-    takes no lock and allocates nothing. Everything else runs on the message thread. */
+    editor's asynchronous update (JUCE posts one message while none is pending), so changes
+    coalesce into one update showing the last values. Everything else runs on the message thread. */
 class FxModuleEditor::CppBackend : public FxModuleEditor::EditorBackend
 {
 public:

@@ -15,21 +15,19 @@
 
 namespace Tessavon::FxRack
 {
-namespace
-{
-using ModuleEditorArt::create;
-} // namespace
-
 FxModuleEditor::FxModuleEditor (FxModuleProcessor& node, Processor* rack)
     : juce::AudioProcessorEditor (node.getAudioProcessor())
     , moduleProcessor (node)
     , rackProcessor (rack)
     , levelMeter (node.getLevelMeter(), QZ::Meters::Display::vertical, QZ::Meters::Display::Mode::peak)
-    , randomizeButtonLookAndFeel (nullptr, create ("DiceDark_svg"), create ("DiceLight_svg"), create ("DiceLight_svg"),
-                                  nullptr, create ("DiceDark_svg"), create ("DiceLight_svg"), create ("DiceLight_svg"))
-    , randomLockButtonLookAndFeel (nullptr, create ("PadlockOpenSmall_svg"), create ("PadlockOpenOver_svg"),
-                                   create ("PadlockOpenDown_svg"), nullptr, create ("PadlockClosedNormal_svg"),
-                                   create ("PadlockClosedOver_svg"), create ("PadlockClosedDown_svg"))
+    , randomizeButtonLookAndFeel (nullptr, ModuleEditorArt::create ("DiceDark_svg"),
+                                  ModuleEditorArt::create ("DiceLight_svg"), ModuleEditorArt::create ("DiceLight_svg"),
+                                  nullptr, ModuleEditorArt::create ("DiceDark_svg"),
+                                  ModuleEditorArt::create ("DiceLight_svg"), ModuleEditorArt::create ("DiceLight_svg"))
+    , randomLockButtonLookAndFeel (
+          nullptr, ModuleEditorArt::create ("PadlockOpenSmall_svg"), ModuleEditorArt::create ("PadlockOpenOver_svg"),
+          ModuleEditorArt::create ("PadlockOpenDown_svg"), nullptr, ModuleEditorArt::create ("PadlockClosedNormal_svg"),
+          ModuleEditorArt::create ("PadlockClosedOver_svg"), ModuleEditorArt::create ("PadlockClosedDown_svg"))
 {
     // Made now, so that a notification from another thread only copies it.
     masterReference.getSharedPointer (this);
@@ -84,9 +82,9 @@ FxModuleEditor::~FxModuleEditor()
 void FxModuleEditor::setUpLevelMeter()
 {
     addAndMakeVisible (levelMeter);
-    levelMeter.backgroundDrawable = create ("LevelMeterBackdrop_svg");
+    levelMeter.backgroundDrawable = ModuleEditorArt::create ("LevelMeterBackdrop_svg");
 
-    if (const auto shape = create ("LevelMeterShape_svg"))
+    if (const auto shape = ModuleEditorArt::create ("LevelMeterShape_svg"))
         levelMeter.setMeterShape (shape.get(), true);
 
     levelMeter.setScaleMarks ({});
@@ -116,8 +114,8 @@ void FxModuleEditor::setUpHeader()
     randomLockButton.setLookAndFeel (&randomLockButtonLookAndFeel);
 
     randomizeStrengthLookAndFeel = std::make_unique<RoundedRotaryArcLAF> (
-        create ("StrengthKnobBackground_svg"), create ("StrengthKnobMask_svg"), 0, categoryColours.colours[0],
-        categoryColours.colours[1], juce::Colours::transparentBlack, true, false, nullptr);
+        ModuleEditorArt::create ("StrengthKnobBackground_svg"), ModuleEditorArt::create ("StrengthKnobMask_svg"), 0,
+        categoryColours.colours[0], categoryColours.colours[1], juce::Colours::transparentBlack, true, false, nullptr);
     randomizeStrengthSlider.setLookAndFeel (randomizeStrengthLookAndFeel.get());
 
     randomizeButton.onClick = [this] { randomiseParameters (-1.0f); };
