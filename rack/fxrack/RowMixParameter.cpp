@@ -17,9 +17,13 @@ float RowMixParameter::getValue() const
 
 void RowMixParameter::setValue (float newValue)
 {
-    // A non-finite mix would turn the row's output into NaN for as long as it stays.
-    if (std::isfinite (newValue) && newValue != getValue())
-        value = newValue;
+    // A non-finite mix would turn the row's output into NaN for as long as it stays, and one
+    // outside 0 ... 1 scales the row's output and its dry signal up by as much.
+    if (!std::isfinite (newValue))
+        return;
+
+    if (const auto limited = juce::jlimit (0.0f, 1.0f, newValue); limited != getValue())
+        value = limited;
 }
 
 juce::String RowMixParameter::getName (int maximumStringLength) const

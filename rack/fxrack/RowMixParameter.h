@@ -20,7 +20,7 @@ public:
 
     float getValue() const override;
 
-    /** Stores a finite value that differs from the current one. */
+    /** Stores a finite value, limited to 0 ... 1, that differs from the current one. */
     void setValue (float newValue) override;
 
     float getDefaultValue() const override { return 1.0f; }

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,5 +40,54 @@ inline const std::vector<std::pair<int, const char*>>& creatorRackHostMacros()
         {60, "Output"},   {62, "Soften"},    {63, "Finish"},
     };
     return macros;
+}
+
+/** Runs the signal through the processor in 512-sample stereo blocks at 48 kHz; the output RMS
+    in dBFS over the second half, and the peak. */
+struct Level
+{
+    double rmsDb = 0.0, peak = 0.0;
+    bool finite = true;
+};
+
+inline Level play (juce::AudioProcessor& processor, const std::function<float (int)>& signal, int numSamples = 48000)
+{
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    Level level;
+    double sum = 0.0;
+    int counted = 0;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (0, i, signal (start + i)), block.setSample (1, i, signal (start + i));
+
+        processor.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto sample = (double) block.getSample (channel, i);
+                level.finite = level.finite && std::isfinite (sample);
+                level.peak = juce::jmax (level.peak, std::abs (sample));
+
+                if (start >= numSamples / 2)
+                    sum += sample * sample, ++counted;
+            }
+        }
+    }
+
+    level.rmsDb = juce::Decibels::gainToDecibels (std::sqrt (sum / juce::jmax (1, counted)), -200.0);
+    return level;
+}
+
+inline std::function<float (int)> sine (double hertz, float amplitude = 0.25f)
+{
+    return [hertz, amplitude] (int i)
+    { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hertz * i / 48000.0); };
 }
 } // namespace KestraTest

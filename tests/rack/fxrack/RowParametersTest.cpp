@@ -58,7 +58,7 @@ TEST (RowParameters, TextsAndValuesForTexts)
     EXPECT_TRUE (enabled.isDiscrete());
 }
 
-TEST (RowParameters, TheSwitchIsOnAboveOneHalfAndTheMixKeepsFiniteValues)
+TEST (RowParameters, TheSwitchIsOnAboveOneHalfAndTheMixKeepsFiniteValuesWithinItsRange)
 {
     RowEnabledParameter enabled;
 
@@ -74,6 +74,13 @@ TEST (RowParameters, TheSwitchIsOnAboveOneHalfAndTheMixKeepsFiniteValues)
     mix.setValue (std::numeric_limits<float>::quiet_NaN());
     mix.setValue (std::numeric_limits<float>::infinity());
     EXPECT_EQ (mix.getValue(), 0.25f);
+
+    for (const auto& [value, expected] :
+         std::vector<std::pair<float, float>>{{-2147483648.0f, 0.0f}, {-0.5f, 0.0f}, {1.0e30f, 1.0f}, {1.5f, 1.0f}})
+    {
+        mix.setValue (value);
+        EXPECT_EQ (mix.getValue(), expected) << value;
+    }
     EXPECT_TRUE (mix.isProcessingAtZeroMixDisabled());
 }
 
