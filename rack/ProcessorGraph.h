@@ -149,6 +149,8 @@ public:
 
     //==============================================================================
     const juce::String getName() const override { return "Audio Graph"; }
+    /** Prepares the nodes and builds the sequence on the calling thread before returning, as
+        does releaseResources with its release. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

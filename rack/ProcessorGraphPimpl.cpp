@@ -188,6 +188,15 @@ void ProcessorGraph::Pimpl::topologyChanged()
         handleAsyncUpdate();
 }
 
+void ProcessorGraph::Pimpl::buildNow()
+{
+    owner->sendChangeMessage();
+
+    // A build still pending covers nothing that this one misses.
+    cancelPendingUpdate();
+    handleAsyncUpdate();
+}
+
 void ProcessorGraph::Pimpl::handleAsyncUpdate()
 {
     const juce::ScopedLock sl (rebuildLock);
@@ -255,7 +264,9 @@ void ProcessorGraph::Pimpl::prepareToPlay (double sampleRate, int blockSize)
         nodeStates.next = requested;
     }
 
-    topologyChanged();
+    // The graph is complete when prepare returns, whichever thread prepares it: nodes are prepared
+    // and the sequence built here, not left to the message thread.
+    buildNow();
 
     if (!owner->isNonRealtime())
         startWorkers();
@@ -272,7 +283,7 @@ void ProcessorGraph::Pimpl::releaseResources()
         nodeStates.next.reset();
     }
 
-    topologyChanged();
+    buildNow();
 
     const juce::ScopedLock sl (pool->poolLock);
     pool->stopWorkers();

@@ -33,6 +33,9 @@ public:
     /** Builds a render sequence for the requested settings and hands it to the audio thread. */
     void handleAsyncUpdate() override;
 
+    /** Builds at once on the calling thread, in place of any build still pending. */
+    void buildNow();
+
     /** Audio thread: a started worker that is free, or null; never waits. */
     BackgroundAudioThread* findFreeWorker();
 

@@ -75,6 +75,7 @@ void LatencyListener::onLatencyChanged (FxModuleProcessor&, int)
 
 void LatencyListener::handleAsyncUpdate()
 {
+    const juce::ScopedLock structure (owner.getStructureLock());
     updateRowLatencyWhenUiIsStable (row);
 }
 
@@ -112,6 +113,7 @@ void LatencyListener::updateRowLatencyWhenUiIsStable (juce::WeakReference<Proces
                     {
                         if (auto* retried = weakRow.get())
                         {
+                            const juce::ScopedLock structure (retried->getStructureLock());
                             retried->getLatencyListener().retryPending = false;
                             updateRowLatencyWhenUiIsStable (weakRow);
                         }

@@ -21,6 +21,12 @@ void NodeRemover::queue (ProcessorGraph::Node::Ptr node)
     triggerAsyncUpdate();
 }
 
+void NodeRemover::handleAsyncUpdate()
+{
+    const juce::ScopedLock structure (row.getStructureLock());
+    removeQueuedNodes();
+}
+
 void NodeRemover::removeQueuedNodes()
 {
     cancelPendingUpdate();

@@ -11,7 +11,7 @@ class ProcessorRow;
 /** Takes nodes that have left a row's chain off the row's graph later, on the message thread,
     so that a render sequence still in use never refers to a deleted processor. A queued node
     (and so its processor) stays alive until the remover has taken it off the graph. Message
-    thread only. */
+    thread, or a thread that holds the rack's structure lock. */
 class NodeRemover : private juce::AsyncUpdater
 {
 public:
@@ -30,7 +30,7 @@ public:
     int getNumQueued() const noexcept { return (int) nodes.size(); }
 
 private:
-    void handleAsyncUpdate() override { removeQueuedNodes(); }
+    void handleAsyncUpdate() override;
 
     ProcessorRow& row;
     std::deque<ProcessorGraph::Node::Ptr> nodes;

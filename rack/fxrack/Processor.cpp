@@ -329,6 +329,16 @@ void Processor::updateLatency (bool)
     if (isBeingDestroyed || isClearing || isLoadingState() || !isPrepared())
         return;
 
+    // Another thread prepares or restructures the rack: the update runs once it is done. Never
+    // waited for here, as a row's own lock may be held.
+    const juce::ScopedTryLock structure (getStructureLock());
+
+    if (!structure.isLocked())
+    {
+        postUpdate (rackLatencyUpdate);
+        return;
+    }
+
     const auto stages = groupRowsIntoStages();
 
     for (const auto& stage : stages)
@@ -409,6 +419,12 @@ bool Processor::updateTailLength (bool notify)
 //==============================================================================
 void Processor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The rack is complete when this returns, whichever thread calls it: the rows are prepared
+    // and wired and the sequence is built here, and the rack's and rows' posted work waits.
+    const juce::ScopedLock structure (getStructureLock());
+    setRebuildSynchronously (true);
+    const juce::ScopeGuard buildLaterAgain{[this] { setRebuildSynchronously (false); }};
+
     setPrepared (false);
     ProcessorRow::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
     setPrepared (false);
@@ -441,6 +457,12 @@ void Processor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerB
     topologyChanged();
     updateLatency (true);
     updateTailLength (true);
+}
+
+void Processor::releaseResources()
+{
+    const juce::ScopedLock structure (getStructureLock());
+    ProcessorRow::releaseResources();
 }
 
 void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

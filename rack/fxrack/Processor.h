@@ -32,7 +32,9 @@ class SendPlotSource;
 
     Threads: construction, destruction, rows, wiring, listeners, the state tree and the restore
     belong to the message thread (a restore asked for on another thread is posted there).
-    prepareToPlay runs on the thread that prepares the front while it holds processing back.
+    prepareToPlay and releaseResources run on the thread that prepares the front while it holds
+    processing back; they hold the structure lock, as the restore and the posted updates of the
+    rack and its rows do, and prepare builds the whole rack before it returns.
     processBlock runs on the audio thread: it takes no lock, allocates nothing and skips a meter
     whose busy flag is taken; the gain stages' switches it moves are told to their listeners later
     on the message thread. The flags and the block counter are atomics. */
@@ -61,6 +63,7 @@ public:
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
     using ProcessorRow::processBlock;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     void processorLayoutsChanged() override;

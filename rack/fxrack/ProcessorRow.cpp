@@ -492,8 +492,7 @@ void ProcessorRow::notifyLatencyChanged()
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
         // Callbacks and listeners live on the message thread.
-        pendingNotifications |= latencyChangedUpdate;
-        triggerAsyncUpdate();
+        postUpdate (latencyChangedUpdate);
         return;
     }
 
@@ -527,8 +526,7 @@ void ProcessorRow::notifyTailChanged()
     }
 
     // Listeners live on the message thread.
-    pendingNotifications |= tailChangedUpdate;
-    triggerAsyncUpdate();
+    postUpdate (tailChangedUpdate);
 }
 
 void ProcessorRow::notifyTailListeners()
@@ -546,7 +544,27 @@ void ProcessorRow::notifyNodesChanged()
             callback (copy);
 }
 
+const juce::CriticalSection& ProcessorRow::getStructureLock() const noexcept
+{
+    if (const auto* parentRow = getParentRow())
+        return parentRow->getRebuildLock();
+
+    return getRebuildLock();
+}
+
+void ProcessorRow::postUpdate (PendingUpdate update)
+{
+    pendingNotifications |= update;
+    triggerAsyncUpdate();
+}
+
 void ProcessorRow::handleAsyncUpdate()
+{
+    const juce::ScopedLock structure (getStructureLock());
+    runPendingUpdates();
+}
+
+void ProcessorRow::runPendingUpdates()
 {
     const auto pending = pendingNotifications.exchange (0);
 
@@ -561,6 +579,9 @@ void ProcessorRow::handleAsyncUpdate()
 
     if ((pending & tailChangedUpdate) != 0)
         notifyTailListeners();
+
+    if ((pending & rackLatencyUpdate) != 0)
+        updateLatency (true);
 }
 
 //==============================================================================
@@ -914,7 +935,7 @@ void ProcessorRow::refreshSidechainInputs()
 void ProcessorRow::notifyNodesChangedNow()
 {
     pendingNotifications |= nodesChangedUpdate;
-    handleAsyncUpdate();
+    runPendingUpdates();
 }
 
 void ProcessorRow::markPresetModifiedAfterChange()

@@ -66,7 +66,8 @@ public:
         nodesChangedUpdate = 2,
         rebuildWithLatencyUpdate = 4,
         latencyChangedUpdate = 8,
-        tailChangedUpdate = 16
+        tailChangedUpdate = 16,
+        rackLatencyUpdate = 32
     };
 
     /** A row with a parent gets its "rowEnabled" and "rowMix" parameters; the rack has none. */
@@ -140,6 +141,14 @@ public:
 
     /** Reconnects the row and refreshes what depends on its topology; nothing while loading. */
     void rebuild (bool alsoUpdateLatency);
+
+    /** Held by whoever changes the rack's structure (the rack's prepare and release, its restore,
+        and the posted updates of the rack and its rows), so that none of them sees another's
+        half-done work: the rack's rebuild lock. Taken before any row's own lock. */
+    const juce::CriticalSection& getStructureLock() const noexcept;
+
+    /** Runs the pending updates on the message thread later. Any thread. */
+    void postUpdate (PendingUpdate update);
 
     /** Counts the rows of this row's stage in the rack and sets the parallel-gain target. */
     void updateParallelGain();
@@ -282,6 +291,7 @@ private:
     bool needsSidechainRefresh (FxModuleProcessor& module) const;
     void refreshSidechainInputs();
     void notifyNodesChangedNow();
+    void runPendingUpdates();
     void notifyTailListeners();
     void markPresetModifiedAfterChange();
     bool isParentUnprepared() const noexcept;

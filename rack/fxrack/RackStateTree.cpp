@@ -241,6 +241,7 @@ void RackStateTree::write (Processor& rack, juce::ValueTree& tree)
 //==============================================================================
 void RackStateTree::restore (Processor& rack, const juce::ValueTree& tree)
 {
+    const juce::ScopedLock structure (rack.getStructureLock());
     rack.setRestoring (true);
 
     const auto properties = tree.getChildWithName (RackIds::zibboProperties);

@@ -96,18 +96,20 @@ TEST_F (ProcessingFixture, SilentWhenUnpreparedOrReleased)
     EXPECT_EQ (gain->releaseCount.load() > 0, true);
 }
 
-TEST_F (ProcessingFixture, SilentUntilASequenceForTheNewSettingsArrives)
+TEST_F (ProcessingFixture, APrepareOffTheMessageThreadBuildsBeforeItReturns)
 {
     graph.prepareToPlay (48000.0, 512);
     ASSERT_EQ (process (64), 2.0f);
+    const auto prepares = gain->prepareCount.load();
 
-    // Prepared again off the message thread: the build waits for the message thread.
+    // Prepared again on another thread while the message thread runs nothing: the nodes are
+    // prepared for the new settings and the first block after it is rendered.
     std::thread ([this] { graph.prepareToPlay (48000.0, 256); }).join();
-    EXPECT_EQ (process (64), 0.0f);
-    EXPECT_EQ (process (64), 0.0f);
-
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_EQ (gain->prepareCount.load(), prepares + 1);
     EXPECT_EQ (process (64), 2.0f);
+
+    std::thread ([this] { graph.releaseResources(); }).join();
+    EXPECT_EQ (process (64), 0.0f);
 }
 
 TEST_F (ProcessingFixture, OnlyChangedSettingsReleaseAndPrepareTheNodes)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+
 #include <cstring>
+#include <optional>
 
 namespace KestraTest
 {
@@ -15,18 +19,28 @@ juce::File HostedPlugin::getBundle()
 
 std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, getBundle().getFullPathName());
-
-    if (found.size() != 1)
+    // The bundle is scanned once, as a host scans it once and keeps what it found.
+    static const auto description = []() -> std::optional<juce::PluginDescription>
     {
-        ADD_FAILURE() << "expected one plug-in in " << getBundle().getFullPathName() << ", found " << found.size();
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, getBundle().getFullPathName());
+
+        if (found.size() != 1)
+            return std::nullopt;
+
+        return *found[0];
+    }();
+
+    if (!description.has_value())
+    {
+        ADD_FAILURE() << "expected one plug-in in " << getBundle().getFullPathName();
         return {};
     }
 
+    juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
     return instance;
 }
@@ -91,6 +105,34 @@ std::vector<float> HostedPlugin::parameterValues (juce::AudioProcessor& instance
         values.push_back (parameter->getValue());
 
     return values;
+}
+
+int HostedPlugin::askLatency (juce::AudioPluginInstance& instance)
+{
+    // JUCE's host reads the latency before it activates the plug-in, and learns later changes
+    // only through its message loop; the plug-in's own answer is what other hosts read.
+    struct ComponentVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance.getExtensions (visitor);
+    auto* component = visitor.component;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+    if (component == nullptr
+        || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor) != Steinberg::kResultOk
+        || processor == nullptr)
+        return -1;
+
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return latency;
 }
 
 int HostedPlugin::waitForLatency (juce::AudioProcessor& instance)

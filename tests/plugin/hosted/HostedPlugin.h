@@ -37,6 +37,11 @@ public:
     /** The normalised values of every parameter, in host order. */
     static std::vector<float> parameterValues (juce::AudioProcessor& instance);
 
+    /** The latency the plug-in answers now, asked through its audio-processor interface as a
+        host asks once it has activated the plug-in: no message loop runs for it. -1 when the
+        instance gives no such interface. */
+    static int askLatency (juce::AudioPluginInstance& instance);
+
     /** Runs the message loop until the host has taken the plug-in's latency; that latency. */
     static int waitForLatency (juce::AudioProcessor& instance);
 
