@@ -45,6 +45,12 @@ void BackgroundAudioThread::handOver (ProcessingOpBase& newJob)
     notify();
 }
 
+bool BackgroundAudioThread::takeBack (ProcessingOpBase& handedOver) noexcept
+{
+    auto* expected = &handedOver;
+    return job.compare_exchange_strong (expected, nullptr);
+}
+
 void BackgroundAudioThread::run()
 {
     compat::AudioWorkgroup::WorkgroupToken token;
@@ -54,8 +60,8 @@ void BackgroundAudioThread::run()
     {
         wait (-1);
 
-        // A job handed over is always run, even when the thread is asked to exit meanwhile,
-        // so that whoever waits for it is released.
+        // Claims the job. A job claimed is always run, even when the thread is asked to exit
+        // meanwhile, so that whoever waits for it is released; one taken back is not here.
         auto* currentJob = job.exchange (nullptr);
 
         if (currentJob == nullptr && threadShouldExit())

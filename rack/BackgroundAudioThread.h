@@ -5,8 +5,9 @@
 
 namespace Tessavon
 {
-/** A worker of a graph's pool: sleeps until handed a job, runs it with denormals flushed and
-    goes back to sleep. Named "audioworker-" followed by 32 hexadecimal digits. */
+/** A worker of a graph's pool: sleeps until handed a job, claims it, runs it with denormals
+    flushed and goes back to sleep. A job it has not claimed yet can be taken back. Named "audioworker-" followed by 32
+   hexadecimal digits. */
 class BackgroundAudioThread : public juce::Thread
 {
 public:
@@ -22,6 +23,11 @@ public:
 
     /** Audio thread: marks the worker busy, stores the job and wakes the worker. */
     void handOver (ProcessingOpBase& job);
+
+    /** Audio thread: takes back the job handed over when the worker has not claimed it yet, so
+        that the caller renders it itself; false once the worker has claimed it. The worker stays
+        busy until it has woken, and is handed nothing meanwhile. */
+    bool takeBack (ProcessingOpBase& job) noexcept;
 
     bool isBusy() const noexcept { return busy.load(); }
     bool hasStarted() const noexcept { return started.load(); }

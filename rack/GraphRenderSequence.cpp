@@ -1,5 +1,6 @@
 #include "rack/GraphRenderSequence.h"
 
+#include "rack/BackgroundAudioThread.h"
 #include "rack/ProcessorGraphPimpl.h"
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
@@ -242,7 +243,12 @@ public:
             finished.wait (-1);
         }
 
-        // Back on the audio thread: the MIDI slot gets the run's MIDI.
+        collect();
+    }
+
+    /** Back on the audio thread once the run is done: the MIDI slot gets the run's MIDI. */
+    void collect()
+    {
         midi->clear();
         addMidiWithinCapacity (*midi, ownMidi, 0, -1, 0, reservedMidiBytes);
     }
@@ -614,12 +620,11 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
             processOp->process (context);
 
             // A suspended processor is not dispatched for this block.
-            inFlight.push_back ({parallel, processOp->givenBlock});
+            auto* worker = processOp->givenBlock && !processOp->holdsSend ? processOp->graph.findFreeWorker() : nullptr;
+            inFlight.push_back ({parallel, processOp->givenBlock, worker});
 
             if (!processOp->givenBlock)
                 continue;
-
-            auto* worker = processOp->holdsSend ? nullptr : processOp->graph.findFreeWorker();
 
             if (worker != nullptr)
                 worker->handOver (*parallel);
@@ -666,9 +671,27 @@ void GraphRenderSequence<FloatType>::flush (ProcessOp*& heldBack, const Context&
         heldBack = nullptr;
     }
 
-    for (const auto& [op, dispatched] : inFlight)
-        if (dispatched)
-            op->waitForCompletion (context.numSamples);
+    // A job that no worker has claimed yet is rendered here, rather than waited for: its worker
+    // may not run for a while, or at all.
+    for (auto& entry : inFlight)
+    {
+        if (entry.dispatched && entry.worker != nullptr && entry.worker->takeBack (*entry.op))
+        {
+            entry.op->run();
+            entry.worker = nullptr;
+        }
+    }
+
+    for (const auto& entry : inFlight)
+    {
+        if (!entry.dispatched)
+            continue;
+
+        if (entry.worker != nullptr)
+            entry.op->waitForCompletion (context.numSamples);
+        else
+            entry.op->collect();
+    }
 
     inFlight.clear();
 }

@@ -6,6 +6,8 @@
 
 namespace Tessavon
 {
+class BackgroundAudioThread;
+
 /** Adds the events of source in [start, start + length) (to its end when length is negative),
     moved by offset, as long as destination's bytes stay within capacityBytes, the storage it is
     known to hold. The rendering thread never grows a MIDI buffer: events that do not fit are
@@ -99,6 +101,7 @@ private:
     {
         ParallelProcessingOp* op = nullptr;
         bool dispatched = false;
+        BackgroundAudioThread* worker = nullptr; // the worker it was handed to, if any
     };
 
     void performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);

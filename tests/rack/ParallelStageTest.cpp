@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
 #include <thread>
 
 using Tessavon::ProcessorGraph;
@@ -139,6 +143,27 @@ protected:
                 ASSERT_NEAR (output.getSample (c, n), input.getSample (c, n) * factor, 1.0e-12) << c << ":" << n;
     }
 
+    /** The audio thread renders a job itself when no worker has claimed it by the time its own
+        share is done: the first row's share waits (up to 1 s) until the parallel rows of its
+        block have started, so that they run on the workers. */
+    void holdFirstRowUntilTheParallelRowsStart()
+    {
+        rows[0]->beforeWriting = [this]
+        {
+            const auto block = rows[0]->calls.load();
+
+            for (int i = 0; i < 2000; ++i)
+            {
+                if (std::all_of (rows.begin() + 1, rows.end(),
+                                 [block] (const StageRow* row)
+                                 { return !row->joinsParallelStage() || row->calls.load() >= block; }))
+                    return;
+
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        };
+    }
+
     static bool ranOnWorker (const StageRow* row)
     {
         auto* thread = row->lastThread.load();
@@ -180,6 +205,7 @@ TEST_F (StageFixture, TheFirstRowRunsHereWhileTheOthersRunOnWorkers)
 {
     addRows ({{1.0, false}, {2.0, true}});
     rack.prepareToPlay (48000.0, 64);
+    holdFirstRowUntilTheParallelRowsStart();
 
     expectOutputIsInputTimes (process(), 3.0);
     EXPECT_EQ (rows[0]->lastThread.load(), nullptr);
@@ -203,8 +229,9 @@ TEST_F (StageFixture, ASendInTheFirstRowRunsItAtOnce)
     addRows ({{1.0, false, true}, {2.0, true}});
     rack.prepareToPlay (48000.0, 64);
 
+    // Nothing is held back: the parallel row runs wherever it is claimed first.
     expectOutputIsInputTimes (process(), 3.0);
-    EXPECT_TRUE (ranOnWorker (rows[1]));
+    EXPECT_EQ (rows[1]->calls.load(), 1);
     EXPECT_EQ (rows[0]->callOrder.load(), 0);
 }
 
@@ -234,6 +261,7 @@ TEST_F (StageFixture, AnOverrunningRowIsSummedOnlyOnceItHasFinished)
 {
     addRows ({{1.0, false}, {2.0, true}});
     rack.prepareToPlay (48000.0, 64); // a budget of 5 ms
+    holdFirstRowUntilTheParallelRowsStart();
 
     // The slow row writes its output only after the audio thread has given up on the budget.
     juce::WaitableEvent release;
@@ -258,6 +286,7 @@ TEST_F (StageFixture, EveryBlockWaitsForItsOwnRunOfTheParallelRow)
 {
     addRows ({{1.0, false}, {2.0, true}});
     rack.prepareToPlay (48000.0, 512); // the audio thread watches for 2.7 ms, then sleeps
+    holdFirstRowUntilTheParallelRowsStart();
 
     // A row that finishes while the audio thread still watches, and one that finishes only
     // once it sleeps; each block must sum the run handed over in that block.
@@ -345,6 +374,7 @@ TEST_F (StageFixture, WorkersFallBackToNormalPriorityWhenRealtimeIsRefused)
             addRows ({{1.0, false}, {2.0, true}});
 
         rack.prepareToPlay (48000.0, 64);
+        holdFirstRowUntilTheParallelRowsStart();
 
         auto* worker = dynamic_cast<Tessavon::BackgroundAudioThread*> (rack.getWorkerThreads()[0]);
         ASSERT_NE (worker, nullptr);
@@ -372,8 +402,14 @@ public:
         const auto output = addNode (std::make_unique<IO> (IO::audioOutputNode))->nodeID;
         const auto node = addNode (std::make_unique<KestraTest::ScriptedProcessor> (
                                        2, 2,
-                                       [gain] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+                                       [gain, joinsStage] (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
                                        {
+                                           // The row rendered here waits (up to 1 s) until a worker
+                                           // has claimed a parallel row, as the audio thread
+                                           // renders unclaimed jobs itself.
+                                           for (int i = 0; !joinsStage && i < 2000 && !processedOnWorker; ++i)
+                                               std::this_thread::sleep_for (std::chrono::microseconds (500));
+
                                            buffer.applyGain (gain);
                                            if (juce::Thread::getCurrentThread() != nullptr)
                                                processedOnWorker = true;
@@ -460,4 +496,104 @@ TEST_F (StageFixture, RenderingGoesOnUnchangedWhileTheTopologyChanges)
     stop = true;
     audioThread.join();
     EXPECT_EQ (wrongBlocks.load(), 0) << "of " << blocks.load();
+}
+
+namespace
+{
+/** Stops threads wherever they stand until released, as a starved or stopped thread stands: a
+    signal whose handler waits. */
+class ThreadFreezer
+{
+public:
+    explicit ThreadFreezer (const juce::Array<juce::Thread*>& threads)
+    {
+        struct sigaction action = {};
+        action.sa_handler = hold;
+        sigemptyset (&action.sa_mask);
+        sigaction (SIGUSR2, &action, &previous);
+        released = false;
+
+        for (auto* thread : threads)
+            if (auto* id = thread->getThreadId(); id != nullptr && pthread_kill ((pthread_t) id, SIGUSR2) == 0)
+                ++expected;
+
+        for (int i = 0; i < 5000 && held.load() < expected; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    ~ThreadFreezer()
+    {
+        release();
+        sigaction (SIGUSR2, &previous, nullptr);
+    }
+
+    bool holdsAll (int count) const { return expected == count && held.load() == count; }
+
+    void release()
+    {
+        released = true;
+
+        while (held.load() > 0)
+            std::this_thread::yield();
+    }
+
+private:
+    static void hold (int)
+    {
+        ++held;
+
+        while (!released.load())
+        {
+            const timespec pause{0, 200000};
+            nanosleep (&pause, nullptr);
+        }
+
+        --held;
+    }
+
+    static inline std::atomic<int> held{0};
+    static inline std::atomic<bool> released{false};
+    struct sigaction previous = {};
+    int expected = 0;
+};
+} // namespace
+
+TEST_F (StageFixture, BlocksReturnWithTheInlineOutputWhileTheWorkersNeverRun)
+{
+    addRows ({{1.0, false}, {2.0, true}, {4.0, true}, {8.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+    expectOutputIsInputTimes (process(), 15.0);
+    ASSERT_EQ (rack.getWorkerThreads().size(), 3);
+
+    ThreadFreezer frozen (rack.getWorkerThreads());
+    ASSERT_TRUE (frozen.holdsAll (3));
+
+    // The first blocks hand their jobs to workers that do not run, later ones find none free.
+    std::vector<juce::AudioBuffer<double>> outputs;
+    std::atomic<bool> done{false};
+    std::thread audio (
+        [&]
+        {
+            for (int block = 0; block < 20; ++block)
+                outputs.push_back (process());
+
+            done = true;
+        });
+
+    for (int i = 0; i < 10000 && !done.load(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    const auto returned = done.load();
+    frozen.release();
+    audio.join();
+
+    ASSERT_TRUE (returned) << "a block waited for a worker that never ran";
+
+    for (const auto& output : outputs)
+        expectOutputIsInputTimes (output, 15.0);
+
+    for (auto* row : rows)
+        EXPECT_FALSE (ranOnWorker (row));
+
+    EXPECT_EQ (rack.getNumParallelOverruns(), 0);
 }

@@ -81,6 +81,7 @@ TEST (RowStage, AParallelStageRendersOnWorkersWhatItRendersOfflineAndWhatItsRows
     rack.prepareToPlay (sampleRate, blockSize);
     ASSERT_EQ (rack.getMaxParallelOps(), 2);
     ASSERT_EQ (rack.getWorkerThreads().size(), 2);
+    rack.getRow (0).holdUntilStarted ({&rack.getRow (1), &rack.getRow (2)});
     const auto parallel = render (rack, numBlocks);
 
     for (int i = 1; i < 3; ++i)
@@ -135,10 +136,11 @@ TEST (RowStage, RowsAllocateNothingInSteadyStateWithRampsRunning)
     }
 
     rack.prepareToPlay (sampleRate, blockSize);
-    render (rack, 20);
-
     auto& worker = rack.getRow (1);
     auto& first = rack.getRow (0);
+    first.holdUntilStarted ({&worker});
+    render (rack, 20);
+
     juce::AudioBuffer<double> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const KestraTest::AllocationCounter counter;
@@ -177,6 +179,7 @@ TEST (RowStage, ARowThatTakesASendLeavesTheWorkers)
     buildStage (rack);
     rack.prepareToPlay (sampleRate, blockSize);
     auto& second = rack.getRow (1);
+    rack.getRow (0).holdUntilStarted ({&second, &rack.getRow (2)});
     render (rack, 8);
     ASSERT_NE (second.lastThread.load(), nullptr) << "the parallel row renders on a worker";
 

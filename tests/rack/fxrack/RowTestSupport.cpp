@@ -5,7 +5,10 @@
 #include "../../modules/dsp/AllocationCounter.h"
 #include "common/RackVocabulary.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace KestraTest
 {
@@ -62,10 +65,32 @@ std::unique_ptr<juce::AudioProcessor> TestRow::createFxNode (const juce::String&
 
 void TestRow::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
+    ++renderedBlocks;
+
+    if (beforeRendering)
+        beforeRendering();
+
     const AllocationCounter counter;
     ProcessorRow::processBlock (buffer, midi);
     allocations += counter.getCount();
     lastThread = juce::Thread::getCurrentThread();
+}
+
+void TestRow::holdUntilStarted (std::vector<TestRow*> others)
+{
+    beforeRendering = [this, others]
+    {
+        const auto block = renderedBlocks.load();
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (std::all_of (others.begin(), others.end(),
+                             [block] (const TestRow* row) { return row->renderedBlocks.load() >= block; }))
+                return;
+
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    };
 }
 
 //==============================================================================

@@ -12,7 +12,9 @@
 #include "support/StubProcessor.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace KestraTest
 {
@@ -68,6 +70,13 @@ public:
 
     std::atomic<long> allocations{0};
     std::atomic<juce::Thread*> lastThread{nullptr};
+    std::atomic<int> renderedBlocks{0};
+    std::function<void()> beforeRendering;
+
+    /** The audio thread renders a parallel row itself when no worker has claimed it by the time
+        its own share is done. Holds this row (the stage's first, rendered on the audio thread) up
+        to 1 s in each block until the others have started theirs, so that they run on workers. */
+    void holdUntilStarted (std::vector<TestRow*> others);
 };
 
 /** A rack as far as rows and their modules use it: a row without parent whose module nodes are
