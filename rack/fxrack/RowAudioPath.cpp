@@ -22,7 +22,7 @@ void RowAudioPath::prepareMixer (double sampleRate, int maximumBlockSize, int nu
     preparedBlockSize = juce::jmax (0, maximumBlockSize);
     mixer.prepare ({sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) juce::jmax (0, numChannels)});
 
-    // As long as the dry path's ring: a longer latency grows both on the rendering thread.
+    // As long as the dry path's ring at prepare: a longer latency grows it on the rendering thread.
     mixer.ensureMaximumDelay ((int) (2.0 * sampleRate));
     idle = mixer.isFullyBypassed();
 
@@ -34,6 +34,14 @@ void RowAudioPath::prepareDryPath (double sampleRate, int maximumBlockSize, int 
 {
     if (auto* mix = row.getMixParameter())
         dryPath.prepare (sampleRate, maximumBlockSize, numChannels, RowMixParameter::rampSeconds, mix->getValue());
+}
+
+void RowAudioPath::publishLatency (int samples)
+{
+    // The dry ring is made long enough before the rendering thread sees the latency.
+    const auto published = juce::jmax (0, samples);
+    dryPath.reserve (published);
+    latency = published;
 }
 
 void RowAudioPath::resetParallelGain (double sampleRate)
@@ -111,7 +119,7 @@ void RowAudioPath::renderWet (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
     if (mix != nullptr)
     {
         dryPath.setMixTarget (mix->getValue());
-        dryPath.record (buffer, blockLatency);
+        dryPath.record (buffer);
     }
 
     row.renderChain (buffer, midi);

@@ -46,8 +46,9 @@ public:
     /** Renders one block in place. */
     void process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
 
-    /** Any thread: the row's latency for the next block. */
-    void publishLatency (int samples) noexcept { latency = juce::jmax (0, samples); }
+    /** The row's latency for the next block, with room made for it in the dry ring. Any thread
+        but the rendering one, one at a time. */
+    void publishLatency (int samples);
     int getPublishedLatency() const noexcept { return latency.load(); }
 
     /** Any thread: the gain the row's output ramps to over 20 ms. */

@@ -4,45 +4,79 @@
 
 namespace Tessavon::FxRack
 {
+RowDryPath::~RowDryPath()
+{
+    freeWaitingRings();
+}
+
+void RowDryPath::freeWaitingRings()
+{
+    delete waiting.exchange (nullptr);
+    delete retired.exchange (nullptr);
+}
+
 void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChannels, double rampSeconds, float mix)
 {
     const auto channels = juce::jmax (0, numChannels);
     smoothedMix.reset ((int) std::floor (rampSeconds * sampleRate));
     smoothedMix.setCurrentAndTargetValue (mix);
 
-    dryBlock.setSize (channels, juce::jmax (0, maximumBlockSize));
+    maximumBlock = juce::jmax (0, maximumBlockSize);
+    dryBlock.setSize (channels, maximumBlock);
     dryBlock.clear();
 
+    freeWaitingRings();
     ringLength = juce::jmax (0, (int) (2.0 * sampleRate));
-    ring.setSize (channels, ringLength);
-    ring.clear();
+    ring->setSize (channels, ringLength);
+    ring->clear();
     writePosition = 0;
+    reservedLength = ringLength;
 }
 
-void RowDryPath::growRing (int length)
+void RowDryPath::reserve (int latency)
 {
-    ring.setSize (ring.getNumChannels(), length);
-    ring.clear();
-    ringLength = length;
-    writePosition = 0;
+    const auto needed = juce::jmax (0, latency) + maximumBlock;
+
+    if (ring->getNumChannels() < 1 || maximumBlock < 1 || needed <= reservedLength.load())
+        return;
+
+    auto longer = std::make_unique<Ring> (ring->getNumChannels(), needed);
+    longer->clear();
+    reservedLength = needed;
+
+    // The ring the rendering thread left last time is no longer read.
+    delete retired.exchange (nullptr);
+    delete waiting.exchange (longer.release());
 }
 
-void RowDryPath::record (const juce::AudioBuffer<double>& input, int latency)
+void RowDryPath::takeWaitingRing() noexcept
 {
-    const auto numSamples = input.getNumSamples();
+    if (waiting.load (std::memory_order_relaxed) == nullptr || retired.load() != nullptr)
+        return;
 
-    if (ringLength < latency + numSamples)
-        growRing (latency + numSamples);
+    if (auto* longer = waiting.exchange (nullptr))
+    {
+        retired.store (ring.release());
+        ring.reset (longer);
+        ringLength = ring->getNumSamples();
+        writePosition = 0;
+    }
+}
 
-    const auto numChannels = juce::jmin (input.getNumChannels(), ring.getNumChannels());
+void RowDryPath::record (const juce::AudioBuffer<double>& input)
+{
+    takeWaitingRing();
+
+    const auto numSamples = juce::jmin (input.getNumSamples(), ringLength);
+    const auto numChannels = juce::jmin (input.getNumChannels(), ring->getNumChannels());
     const auto first = juce::jmin (numSamples, ringLength - writePosition);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        ring.copyFrom (ch, writePosition, input, ch, 0, first);
+        ring->copyFrom (ch, writePosition, input, ch, 0, first);
 
         if (first < numSamples)
-            ring.copyFrom (ch, 0, input, ch, first, numSamples - first);
+            ring->copyFrom (ch, 0, input, ch, first, numSamples - first);
     }
 
     if (ringLength > 0)
@@ -59,20 +93,22 @@ void RowDryPath::mixInto (juce::AudioBuffer<double>& rendered, int latency)
     if (start == 1.0f && end == 1.0f)
         return;
 
-    const auto numChannels = juce::jmin (rendered.getNumChannels(), ring.getNumChannels());
+    const auto numChannels = juce::jmin (rendered.getNumChannels(), ring->getNumChannels());
     dryBlock.setSize (numChannels, numSamples, false, false, true);
 
-    if (ringLength > 0)
+    if (ringLength >= numSamples && numSamples > 0)
     {
-        const auto readPosition = ((writePosition - (latency + numSamples)) % ringLength + ringLength) % ringLength;
+        // Until a longer ring arrives, the dry side is delayed by as much as this one holds.
+        const auto delay = juce::jlimit (0, ringLength - numSamples, latency);
+        const auto readPosition = ((writePosition - (delay + numSamples)) % ringLength + ringLength) % ringLength;
         const auto first = juce::jmin (numSamples, ringLength - readPosition);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            dryBlock.copyFrom (ch, 0, ring, ch, readPosition, first);
+            dryBlock.copyFrom (ch, 0, *ring, ch, readPosition, first);
 
             if (first < numSamples)
-                dryBlock.copyFrom (ch, first, ring, ch, 0, numSamples - first);
+                dryBlock.copyFrom (ch, first, *ring, ch, 0, numSamples - first);
         }
     }
     else

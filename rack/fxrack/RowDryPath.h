@@ -4,27 +4,37 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+#include <memory>
+
 namespace Tessavon::FxRack
 {
 /** The dry side of a row's mix: the row's input kept in a ring so that it can be added back
     delayed by exactly the row's latency, and the mix ramp between the two.
 
-    The ring holds twice the sample rate from prepare on and grows (and is cleared) only when it is
-    shorter than the latency plus the block; nothing else allocates. prepare runs while the row
-    cannot render; everything else on the thread that renders the row. */
+    The ring holds twice the sample rate from prepare on. A latency that needs more (latency plus
+    the prepared block) gets a longer ring made off the rendering thread by `reserve`, which the
+    rendering thread takes at its next block; until then the dry side is delayed by as much as
+    the ring holds. The rendering thread allocates and frees nothing. prepare runs while the row
+    cannot render; reserve on any other thread, one at a time; the rest on the thread that renders
+    the row. */
 class RowDryPath
 {
 public:
     RowDryPath() = default;
+    ~RowDryPath();
 
     /** Sizes the ring and the block buffer, and sets the mix with no ramp pending. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels, double rampSeconds, float mix);
+
+    /** Makes room for the latency plus the prepared block, when the ring lacks it. */
+    void reserve (int latency);
 
     /** Starts a ramp to the mix from where it stands; a target already set changes nothing. */
     void setMixTarget (float mix) noexcept { smoothedMix.setTargetValue (mix); }
 
     /** Keeps the input block. */
-    void record (const juce::AudioBuffer<double>& input, int latency);
+    void record (const juce::AudioBuffer<double>& input);
 
     /** rendered × mix + dry × (1 − mix), the dry block being the input of latency samples ago and
         the mix ramping linearly across the block. */
@@ -37,11 +47,19 @@ public:
     bool isRamping() const noexcept { return smoothedMix.isSmoothing(); }
 
 private:
-    void growRing (int length);
+    using Ring = juce::AudioBuffer<double>;
 
-    juce::AudioBuffer<double> ring, dryBlock;
+    /** Rendering thread: takes a longer ring waiting for it, when the last one it left is freed. */
+    void takeWaitingRing() noexcept;
+    void freeWaitingRings();
+
+    std::unique_ptr<Ring> ring = std::make_unique<Ring>();
+    std::atomic<Ring*> waiting{nullptr}, retired{nullptr};
+    juce::AudioBuffer<double> dryBlock;
     int ringLength = 0;
     int writePosition = 0;
+    int maximumBlock = 0;
+    std::atomic<int> reservedLength{0};
     compat::LinearSmoothedValue<float> smoothedMix;
 };
 } // namespace Tessavon::FxRack

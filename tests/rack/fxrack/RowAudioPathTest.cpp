@@ -487,3 +487,52 @@ TEST_F (AudioFixture, ALongBlockFullOfMidiRunsInChunksWithoutAllocating)
     EXPECT_EQ (row.allocations.load(), 0);
     EXPECT_EQ (counter.getCount(), 0);
 }
+
+// The rendering thread never grows the dry ring: a latency the ring cannot hold gets a longer ring
+// made when the latency is published, which the next block takes. Blocks of every length up to
+// the prepared one record and mix without allocating, and a longer block, which the row cuts into
+// prepared lengths, grows nothing either.
+TEST_F (AudioFixture, TheDryRingNeverGrowsOnTheRenderingThread)
+{
+    for (const auto latency : {0, 100, 96000 - blockSize + 10, 96100})
+    {
+        RowDryPath path;
+        path.prepare (sampleRate, blockSize, 2, 0.01, 0.5f);
+        path.reserve (latency);
+
+        juce::AudioBuffer<double> input (2, blockSize), rendered (2, blockSize);
+
+        for (const auto length : {1, 7, blockSize - 1, blockSize})
+        {
+            input.setSize (2, length, false, false, true);
+            rendered.setSize (2, length, false, false, true);
+            input.clear();
+            rendered.clear();
+
+            const KestraTest::AllocationCounter counter;
+            path.record (input);
+            path.mixInto (rendered, latency);
+            EXPECT_EQ (counter.getCount(), 0) << latency << " " << length;
+        }
+
+        EXPECT_EQ (path.getRingLength(), juce::jmax (96000, latency + blockSize)) << latency;
+    }
+
+    auto& row = rack.addRow();
+    addModule (row, Types::sampleDelayTypeId, "delaySamples", 96000.0f - blockSize + 10.0f);
+    row.getMixParameter()->setValue (0.0f);
+    row.getMixParameter()->setProcessingAtZeroMixDisabled (false);
+    rack.prepareToPlay (sampleRate, blockSize);
+    refreshLatency (row);
+    run (std::vector<double> (blockSize, 0.1));
+    const auto ringLength = row.getAudioPath().getDryPath().getRingLength();
+    ASSERT_EQ (ringLength, 96000 + 10);
+
+    juce::AudioBuffer<double> longBlock (2, 8 * blockSize);
+    longBlock.clear();
+    juce::MidiBuffer midi;
+    const KestraTest::AllocationCounter counter;
+    rack.processBlock (longBlock, midi);
+    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (row.getAudioPath().getDryPath().getRingLength(), ringLength);
+}
