@@ -64,7 +64,7 @@ void restoreMacroAssignment (const std::uint8_t* data, size_t size)
     {
         assignment.applyMacroValue (macro.getNormalisableRange(), position);
         require (isUnit (targetParameter.getValue()), "a knob macro sets its target within 0 to 1");
-        assignment.applyListValue (position);
+        assignment.applyListValue (position, macro.getType());
         require (isUnit (targetParameter.getValue()), "a list macro sets its target within 0 to 1");
     }
 

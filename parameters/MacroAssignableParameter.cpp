@@ -118,7 +118,7 @@ void MacroAssignableParameter::applyMacroValue (const juce::NormalisableRange<fl
     setTargetValue (clampUnit (targetRange.convertTo0to1 (mapped)));
 }
 
-void MacroAssignableParameter::applyListValue (float normalisedValue)
+void MacroAssignableParameter::applyListValue (float normalisedValue, int macroType)
 {
     if (target == nullptr)
         return;
@@ -133,8 +133,7 @@ void MacroAssignableParameter::applyListValue (float normalisedValue)
         return;
     }
 
-    const auto i = juce::jlimit (0, n - 1, (int) (c * (float) (n - 1)));
-    setTargetValue (entries[(size_t) i]);
+    setTargetValue (entries[(size_t) MacroParameter::choiceIndex (macroType, c, n)]);
 }
 
 void MacroAssignableParameter::restoreFromTree (const juce::ValueTree& node)

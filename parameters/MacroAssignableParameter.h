@@ -29,8 +29,9 @@ public:
     /** Knob mapping: curve, range, then the target is set with host notification. */
     virtual void applyMacroValue (const juce::NormalisableRange<float>& macroRange, float normalisedValue);
 
-    /** List and button mapping through the list map. */
-    virtual void applyListValue (float normalisedValue);
+    /** List and button mapping through the list map: the entry the macro of that type picks
+        for the value (MacroParameter::choiceIndex). */
+    virtual void applyListValue (float normalisedValue, int macroType);
 
     /** Reads the mapping properties from a parameter's saved node. */
     virtual void restoreFromTree (const juce::ValueTree& node);

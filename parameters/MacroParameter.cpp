@@ -174,15 +174,9 @@ juce::String MacroParameter::getText (float normalisedValue, int) const
     switch (type)
     {
         case list:
-        {
-            if (listItems.isEmpty())
-                return {};
-
-            const auto item = std::nearbyint (v);
-            return listItems[(int) juce::jlimit (0.0, (double) (listItems.size() - 1), item)];
-        }
+            return listItems[choiceIndex (list, normalisedValue, listItems.size())];
         case button:
-            return v < 0.5 ? buttonOffText : buttonOnText;
+            return choiceIndex (button, normalisedValue, 2) == 0 ? buttonOffText : buttonOnText;
         default:
             break;
     }
@@ -275,7 +269,7 @@ void MacroParameter::pushValue (float normalisedValue)
     for (auto* assignment : state.assignments)
     {
         if (state.type == list || state.type == button)
-            assignment->applyListValue (clamped);
+            assignment->applyListValue (clamped, state.type);
         else
             assignment->applyMacroValue (state.range, clamped);
     }
@@ -332,6 +326,21 @@ bool MacroParameter::drives (const MacroParameter& other) const
     }
 
     return false;
+}
+
+int MacroParameter::choiceIndex (int macroType, float normalisedValue, int numChoices) noexcept
+{
+    if (numChoices < 2 || std::isnan (normalisedValue))
+        return 0;
+
+    const auto v = juce::jlimit (0.0f, 1.0f, normalisedValue);
+
+    // A button is on from the middle up; a list takes the nearest entry, as hosts take the index
+    // of a choice parameter.
+    if (macroType == button)
+        return v < 0.5f ? 0 : 1;
+
+    return juce::jlimit (0, numChoices - 1, juce::roundToInt ((double) v * (numChoices - 1)));
 }
 
 int MacroParameter::listMapSize() const noexcept

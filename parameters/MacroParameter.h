@@ -197,6 +197,11 @@ public:
 
     const juce::StringArray& getListItems() const noexcept { return listItems; }
 
+    /** The entry that a normalised value picks among numChoices for a macro of the type: for a
+        list the nearest, roundToInt (v × (n − 1)); for a button 1 from 0.5 on. The text, the
+        driven parameters and the saved value all go through it. */
+    static int choiceIndex (int macroType, float normalisedValue, int numChoices) noexcept;
+
     /** Fewer than two items are padded with empty ones. */
     void setListItems (const juce::StringArray& newItems);
 

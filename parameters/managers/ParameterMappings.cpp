@@ -192,7 +192,7 @@ void applyCurrentMacroValue (MacroParameter* macro, juce::RangedAudioParameter* 
     const auto limited = std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
 
     if (macro->getType() == MacroParameter::list || macro->getType() == MacroParameter::button)
-        assignment->applyListValue (limited);
+        assignment->applyListValue (limited, macro->getType());
     else
         assignment->applyMacroValue (macro->getNormalisableRange(), limited);
 }

@@ -229,7 +229,7 @@ TEST_F (MacroAssignableParameterTest, WithoutTargetNothingIsApplied)
 {
     MacroAssignableParameter assignment (macro.get(), nullptr, nullptr);
     assignment.applyMacroValue (macro->getNormalisableRange(), 0.5f);
-    assignment.applyListValue (0.5f);
+    assignment.applyListValue (0.5f, MacroParameter::list);
     EXPECT_EQ (assignment.getRangeStart(), 0.0f);
     EXPECT_EQ (assignment.getRangeEnd(), 1.0f);
 }

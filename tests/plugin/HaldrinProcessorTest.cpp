@@ -392,6 +392,65 @@ TEST (HaldrinProcessor, WritesBackTheCreatorRacksRowsModulesAndAssignments)
     EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
 }
 
+// A list macro's text names the entry its targets take, on every entry and on both sides of every
+// boundary between two entries (0.3333333 and 0.33333334 among them); a button's likewise.
+TEST (HaldrinProcessor, ListMacrosProcessTheEntryTheirTextShowsAcrossEveryBoundary)
+{
+    using Tessavon::MacroParameter;
+    HaldrinProcessor processor;
+    auto checkedMacros = 0;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* macro = dynamic_cast<MacroParameter*> (parameter);
+
+        if (macro == nullptr || macro->getAssignments().empty()
+            || (macro->getType() != MacroParameter::list && macro->getType() != MacroParameter::button))
+            continue;
+
+        const auto isList = macro->getType() == MacroParameter::list;
+        const auto n = isList ? macro->getListItems().size() : 2;
+        ASSERT_GE (n, 2) << macro->getName (64);
+        std::vector<float> values;
+
+        for (int k = 0; k < n; ++k)
+            for (const auto point : {(double) k / (n - 1), (k + 0.5) / (n - 1)})
+                for (const auto v :
+                     {(float) point, std::nextafter ((float) point, 0.0f), std::nextafter ((float) point, 1.0f)})
+                    values.push_back (juce::jlimit (0.0f, 1.0f, v));
+
+        for (const auto v : values)
+        {
+            macro->setValueNotifyingHost (v);
+            const auto text = macro->getText (v, 64);
+
+            for (auto* assignment : macro->getAssignments())
+            {
+                const auto map = assignment->getListMap();
+                ASSERT_EQ ((int) map.size(), n);
+                const auto taken = assignment->getTarget()->getValue();
+                auto agrees = false;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto named = isList ? macro->getListItems()[i] == text
+                                              : text == (i == 0 ? macro->getButtonOffText() : macro->getButtonOnText());
+
+                    if (named && std::abs (map[(size_t) i] - taken) < 1.0e-5f)
+                        agrees = true;
+                }
+
+                EXPECT_TRUE (agrees) << macro->getName (64) << " at " << juce::String (v, 9) << " shows \"" << text
+                                     << "\" but its target takes " << taken;
+            }
+        }
+
+        ++checkedMacros;
+    }
+
+    EXPECT_GE (checkedMacros, 5);
+}
+
 TEST (HaldrinProcessor, PlaysTheCreatorRackUnderMacroAutomationWithoutAllocating)
 {
     HaldrinProcessor processor;
