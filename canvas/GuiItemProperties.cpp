@@ -19,15 +19,6 @@ const juce::String visibilityGroup{"Visibility"};
 const juce::String descriptionGroup{"Description"};
 const juce::String assetsGroup{"Assets"};
 
-Property makeEntry (const juce::ValueTree& node, const juce::Identifier& name, Property::PropertyType type,
-                    const juce::var& defaultValue, const juce::String& group, const juce::String& label = {})
-{
-    Property entry (node, name, type, defaultValue, {});
-    entry.group = group;
-    entry.displayName = label;
-    return entry;
-}
-
 const std::map<juce::Identifier, juce::String>& typeDisplayNames()
 {
     namespace Types = CanvasIds::ItemTypes;
@@ -81,12 +72,12 @@ std::vector<Mavrel::SettableProperty> GuiItem::getSettableProperties() const
                                                                 : juce::ValueTree(),
                                 visibilityGroup);
 
-    properties.push_back (makeEntry (configNode, DesignIds::tooltip, Property::text, {}, descriptionGroup));
+    properties.push_back (Property::inGroup (configNode, DesignIds::tooltip, Property::text, {}, descriptionGroup));
 
     if (!supportsFilmstrips())
         return properties;
 
-    auto useFilmstrips = makeEntry (configNode, CanvasIds::useFilmstrips, Property::toggle, false, assetsGroup);
+    auto useFilmstrips = Property::inGroup (configNode, CanvasIds::useFilmstrips, Property::toggle, false, assetsGroup);
     useFilmstrips.customValueFunction.function =
         [weakBuilder = juce::WeakReference<CanvasBuilder> (&canvasBuilder)] (const juce::var&)
     {
@@ -98,11 +89,11 @@ std::vector<Mavrel::SettableProperty> GuiItem::getSettableProperties() const
     if ((bool) getStyleProperty (CanvasIds::useFilmstrips))
     {
         properties.push_back (
-            makeEntry (configNode, CanvasIds::filmstrip, Property::asset, {}, assetsGroup, "Filmstrip"));
+            Property::inGroup (configNode, CanvasIds::filmstrip, Property::asset, {}, assetsGroup, "Filmstrip"));
+        properties.push_back (Property::inGroup (configNode, CanvasIds::numImagesInFilmstrip, Property::number, 0,
+                                                 assetsGroup, "Num Images"));
         properties.push_back (
-            makeEntry (configNode, CanvasIds::numImagesInFilmstrip, Property::number, 0, assetsGroup, "Num Images"));
-        properties.push_back (
-            makeEntry (configNode, CanvasIds::flipFilmstrip, Property::toggle, false, assetsGroup, "Flip"));
+            Property::inGroup (configNode, CanvasIds::flipFilmstrip, Property::toggle, false, assetsGroup, "Flip"));
     }
 
     return properties;

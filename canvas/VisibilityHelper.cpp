@@ -21,15 +21,6 @@ void warn (const juce::String& message)
     AsyncMessageBox::show ({juce::MessageBoxIconType::WarningIcon, "Warning", message, "OK"});
 }
 
-Property makeEntry (const juce::ValueTree& node, const juce::Identifier& name, Property::PropertyType type,
-                    const juce::var& defaultValue, const juce::String& label, const juce::String& group)
-{
-    Property entry (node, name, type, defaultValue, {});
-    entry.displayName = label;
-    entry.group = group;
-    return entry;
-}
-
 bool ownMacroIsDriven (CanvasBuilder& builder, const juce::ValueTree& node)
 {
     const auto id = builder.getStylesheet().getStyleProperty (DesignIds::parameter, node).toString();
@@ -43,7 +34,8 @@ void VisibilityHelper::addItems (CanvasBuilder& builder, const juce::ValueTree& 
                                  juce::RangedAudioParameter* controlParameter, const juce::ValueTree& controlItemNode,
                                  const juce::String& groupName)
 {
-    auto control = makeEntry (node, CanvasIds::enableCtrlParam, Property::parameter, {}, "Control Element", groupName);
+    auto control =
+        Property::inGroup (node, CanvasIds::enableCtrlParam, Property::parameter, {}, groupName, "Control Element");
     control.auxiliaryValue = CanvasIds::setEnableCtrlParamId.toString();
     control.flags |= Property::refreshSelectionAfterEdit;
     properties.push_back (std::move (control));
@@ -52,21 +44,22 @@ void VisibilityHelper::addItems (CanvasBuilder& builder, const juce::ValueTree& 
         return;
 
     std::vector<Property> entries;
-    entries.push_back (makeEntry (node, DesignIds::alphaWhenDisabled, Property::number, defaultDisabledAlpha,
-                                  "Opacity Disabled", groupName));
+    entries.push_back (Property::inGroup (node, DesignIds::alphaWhenDisabled, Property::number, defaultDisabledAlpha,
+                                          groupName, "Opacity Disabled"));
 
     juce::StringArray choices;
 
     if (controlParameter != nullptr && !controlParameter->isDiscrete())
     {
-        entries.push_back (makeEntry (node, CanvasIds::visibilityThreshold, Property::number,
-                                      (double) VisibilityController::getDefaultThreshold (*controlParameter),
-                                      "Threshold", groupName));
+        entries.push_back (Property::inGroup (node, CanvasIds::visibilityThreshold, Property::number,
+                                              (double) VisibilityController::getDefaultThreshold (*controlParameter),
+                                              groupName, "Threshold"));
 
         const juce::StringArray comparisons{CanvasTexts::lessThan, CanvasTexts::greaterThan, CanvasTexts::equals};
-        entries.push_back (Property::withMenu (makeEntry (node, CanvasIds::visibilityComparison, Property::choice,
-                                                          CanvasTexts::greaterThan, "Condition", groupName),
-                                               builder.createChoicesMenuLambda (comparisons)));
+        entries.push_back (
+            Property::withMenu (Property::inGroup (node, CanvasIds::visibilityComparison, Property::choice,
+                                                   CanvasTexts::greaterThan, groupName, "Condition"),
+                                builder.createChoicesMenuLambda (comparisons)));
     }
     else if (controlParameter != nullptr)
     {
@@ -109,7 +102,7 @@ void VisibilityHelper::addItems (CanvasBuilder& builder, const juce::ValueTree& 
 
     if (!choices.isEmpty())
         entries.push_back (Property::withMenu (
-            makeEntry (node, CanvasIds::visibleSettings, Property::multiList, {}, "Enabled Items", groupName),
+            Property::inGroup (node, CanvasIds::visibleSettings, Property::multiList, {}, groupName, "Enabled Items"),
             builder.createChoicesMenuLambda (choices)));
 
     properties.insert (properties.end(), entries.begin(), entries.end());

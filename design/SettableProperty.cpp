@@ -12,6 +12,15 @@ SettableProperty::SettableProperty (juce::ValueTree nodeToUse, juce::Identifier 
 {
 }
 
+SettableProperty SettableProperty::inGroup (juce::ValueTree node, juce::Identifier name, PropertyType type,
+                                            juce::var defaultValue, juce::String group, juce::String displayName)
+{
+    SettableProperty property (std::move (node), std::move (name), type, std::move (defaultValue), {});
+    property.group = std::move (group);
+    property.displayName = std::move (displayName);
+    return property;
+}
+
 SettableProperty SettableProperty::withMenu (SettableProperty property, MenuFiller menuFiller)
 {
     property.menuFiller = std::move (menuFiller);

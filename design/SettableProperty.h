@@ -41,6 +41,11 @@ struct SettableProperty
     SettableProperty (juce::ValueTree node, juce::Identifier name, PropertyType type, juce::var defaultValue,
                       MenuFiller menuFiller);
 
+    /** A record without menu, in the inspector group, shown under the display name (derived from
+        the name when empty). */
+    static SettableProperty inGroup (juce::ValueTree node, juce::Identifier name, PropertyType type,
+                                     juce::var defaultValue, juce::String group, juce::String displayName = {});
+
     /** A copy whose menu filler is the given one. */
     static SettableProperty withMenu (SettableProperty property, MenuFiller menuFiller);
 

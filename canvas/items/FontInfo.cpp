@@ -12,14 +12,6 @@ using Property = Mavrel::SettableProperty;
 const juce::String centredName{"centred"};
 constexpr double defaultFontSize = 12.0;
 
-Property fontEntry (const juce::ValueTree& node, const juce::Identifier& key, Property::PropertyType type,
-                    const juce::var& defaultValue, const juce::String& group, const juce::String& displayName)
-{
-    Property entry (node, key, type, defaultValue, {});
-    entry.group = group;
-    entry.displayName = displayName;
-    return entry;
-}
 } // namespace
 
 FontInfo::FontInfo (GuiItem& item, const juce::Identifier& fontKeyToUse, const juce::Identifier& sizeKeyToUse,
@@ -99,9 +91,9 @@ std::vector<Mavrel::SettableProperty> FontInfo::getSettableProperties (const juc
     if (fontKey.isValid())
     {
         const auto defaultFont = owner.getCanvasState().getFontAsset();
-        properties.push_back (fontEntry (node, fontKey, Property::font,
-                                         defaultFont != nullptr ? defaultFont->getContentHash() : juce::String(), group,
-                                         "Font"));
+        properties.push_back (
+            Property::inGroup (node, fontKey, Property::font,
+                               defaultFont != nullptr ? defaultFont->getContentHash() : juce::String(), group, "Font"));
     }
 
     if (justificationKey.isValid())
@@ -112,16 +104,16 @@ std::vector<Mavrel::SettableProperty> FontInfo::getSettableProperties (const juc
         for (int i = 0; i < table.size(); ++i)
             names.add (table.getName (i).toString());
 
-        auto entry = fontEntry (node, justificationKey, Property::choice, centredName, group, "Justification");
+        auto entry = Property::inGroup (node, justificationKey, Property::choice, centredName, group, "Justification");
         entry.menuFiller = owner.getBuilder().createChoicesMenuLambda (names);
         properties.push_back (std::move (entry));
     }
 
     if (sizeKey.isValid())
-        properties.push_back (fontEntry (node, sizeKey, Property::number, defaultFontSize, group, "Font Size"));
+        properties.push_back (Property::inGroup (node, sizeKey, Property::number, defaultFontSize, group, "Font Size"));
 
     if (withAllCaps && allCapsKey.isValid())
-        properties.push_back (fontEntry (node, allCapsKey, Property::toggle, false, group, "All Caps"));
+        properties.push_back (Property::inGroup (node, allCapsKey, Property::toggle, false, group, "All Caps"));
 
     return properties;
 }

@@ -25,13 +25,6 @@ const juce::StringArray& sliderSlotLabels()
     return labels;
 }
 
-Property sliderNumberEntry (const juce::ValueTree& node, const juce::Identifier& key, const juce::var& defaultValue,
-                            const juce::String& displayName)
-{
-    Property entry (node, key, Property::number, defaultValue, {});
-    entry.displayName = displayName;
-    return entry;
-}
 } // namespace
 
 SliderComponentBase::SliderComponentBase (CanvasBuilder& builderToUse, juce::ValueTree node)
@@ -93,7 +86,8 @@ std::vector<Mavrel::SettableProperty> SliderComponentBase::getSettableProperties
     Property fillType (configNode, CanvasIds::fillType, Property::choice, {}, Menu::createLambda (fillTypes, 0));
     fillType.displayName = "Fill Type";
     properties.push_back (std::move (fillType));
-    properties.push_back (sliderNumberEntry (configNode, CanvasIds::fillValue, {}, "Custom fill Value"));
+    properties.push_back (
+        Property::inGroup (configNode, CanvasIds::fillValue, Property::number, {}, {}, "Custom fill Value"));
 
     const auto filmstrip = (bool) getStyleProperty (CanvasIds::useFilmstrips);
     const auto linear = slider.isLinear();
@@ -102,13 +96,14 @@ std::vector<Mavrel::SettableProperty> SliderComponentBase::getSettableProperties
     if (all || (!filmstrip && !linear))
     {
         rotaryAssets->appendSettableProperties (properties, configNode);
-        properties.push_back (sliderNumberEntry (configNode, CanvasIds::startAngle, -138.0, {}));
-        properties.push_back (sliderNumberEntry (configNode, CanvasIds::endAngle, 138.0, {}));
+        properties.push_back (Property::inGroup (configNode, CanvasIds::startAngle, Property::number, -138.0, {}, {}));
+        properties.push_back (Property::inGroup (configNode, CanvasIds::endAngle, Property::number, 138.0, {}, {}));
     }
 
     if (all || !linear)
     {
-        auto weight = sliderNumberEntry (configNode, CanvasIds::dragSensitivity, 50.0, "Drag Weight");
+        auto weight =
+            Property::inGroup (configNode, CanvasIds::dragSensitivity, Property::number, 50.0, {}, "Drag Weight");
         weight.description = "Higher values make the slider less sensitive to mouse drags";
         properties.push_back (std::move (weight));
     }

@@ -65,6 +65,24 @@ struct HostedScene
         KestraTest::pumpMessagesFor (150);
     }
 
+    /** The host sets the parameter to `from`, `to` and `from` again; the area must look different
+        at `to` and as before once back. */
+    void expectHostsValuesRedraw (juce::AudioProcessorParameter& target, juce::Rectangle<float> area, float from,
+                                  float to)
+    {
+        // The pointer stays away, so that no hover picture shows.
+        window->screen.moveTo (window->toScreen (juce::Point<float> (300.0f, 23.0f)));
+        hostSets (target, from);
+        const auto first = window->capture (area);
+        hostSets (target, to);
+        const auto second = window->capture (area);
+        hostSets (target, from);
+        const auto back = window->capture (area);
+
+        EXPECT_GT (KestraTest::imageDifference (first, second), 4.0f);
+        EXPECT_LT (KestraTest::imageDifference (first, back), 0.5f);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> instance = HostedPlugin::load();
     std::unique_ptr<HostedEditorWindow> window;
 };
@@ -89,25 +107,15 @@ TEST (HostedControls, TheHostsValueOfAMacroTurnsItsKnob)
 {
     HostedScene scene;
     ASSERT_TRUE (scene.isReady());
-    auto& thresh = scene.parameter ("Thresh");
-
-    scene.hostSets (thresh, 0.0f);
-    const auto atMinimum = scene.window->capture (threshKnob);
-    scene.hostSets (thresh, 1.0f);
-    const auto atMaximum = scene.window->capture (threshKnob);
-    scene.hostSets (thresh, 0.0f);
-    const auto back = scene.window->capture (threshKnob);
-
-    EXPECT_GT (KestraTest::imageDifference (atMinimum, atMaximum), 4.0f);
-    EXPECT_LT (KestraTest::imageDifference (atMinimum, back), 0.5f);
+    scene.expectHostsValuesRedraw (scene.parameter ("Thresh"), threshKnob, 0.0f, 1.0f);
 }
+
 TEST (HostedControls, ClicksOnTheBypassButtonSwitchBypassAndTheHostsBypassSwapsItsPicture)
 {
     HostedScene scene;
     ASSERT_TRUE (scene.isReady());
     auto& bypass = scene.parameter ("Bypass");
     ASSERT_EQ (bypass.getValue(), 0.0f);
-    const auto off = scene.window->capture (bypassButton);
 
     {
         ParameterWatch watch (bypass);
@@ -122,15 +130,7 @@ TEST (HostedControls, ClicksOnTheBypassButtonSwitchBypassAndTheHostsBypassSwapsI
         EXPECT_EQ (watch.gesturesEnded, 2);
     }
 
-    // The pointer leaves, so that no hover picture shows.
-    scene.window->screen.moveTo (scene.window->toScreen (juce::Point<float> (300.0f, 23.0f)));
-    scene.hostSets (bypass, 1.0f);
-    const auto on = scene.window->capture (bypassButton);
-    scene.hostSets (bypass, 0.0f);
-    const auto offAgain = scene.window->capture (bypassButton);
-
-    EXPECT_GT (KestraTest::imageDifference (off, on), 4.0f);
-    EXPECT_LT (KestraTest::imageDifference (off, offAgain), 0.5f);
+    scene.expectHostsValuesRedraw (bypass, bypassButton, 0.0f, 1.0f);
 }
 
 TEST (HostedControls, SwitchingTheCompressRowOffGreysItsOtherControls)
