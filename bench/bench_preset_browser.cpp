@@ -1,6 +1,7 @@
 #include "common/SilentProcessor.h"
 #include "presets/Presets.h"
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +29,13 @@ void browserRebuildOver5000Presets (benchmark::State& state)
         ZibPresetMenu::Config config;
         config.presetsFolder = folder.getFullPathName();
         ZibPresetMenu::Presets presets (processor, "Tessavon", "Quenbry", config, "");
+        ZibPresetMenu::PresetsBar bar (presets);
         juce::Component host;
         host.setSize (400, 600);
-        host.addAndMakeVisible (presets);
-        presets.setBounds (0, 0, 400, 40);
-        presets.showPresetBrowser (true);
-        auto& container = presets.getPresetBrowser()->getContainer();
+        host.addAndMakeVisible (bar);
+        bar.setBounds (0, 0, 400, 40);
+        bar.showPresetBrowser (true);
+        auto& container = bar.getPresetBrowser()->getContainer();
 
         for (auto _ : state)
             container.rebuildElements();

@@ -5,8 +5,6 @@
 #include "common/RegularFile.h"
 #include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
-#include "presets/ui/PresetBrowser.h"
-#include "presets/ui/PresetsBgOverlay.h"
 
 #include <filesystem>
 
@@ -71,29 +69,13 @@ Presets::Presets (juce::AudioProcessor& processorToServe, const juce::String& ma
     keepXmlPresets = config.keepXmlPresets;
 
     processor.addListener (this);
-    setAlwaysOnTop (true);
     refreshPresetList();
-
-    savePresetButton.setTooltip ("Save");
-    savePresetButton.onClick = [this] { saveCurrentPreset (nullptr); };
-    addAndMakeVisible (savePresetButton);
-
-    managePresetsButton.setTooltip ("Manage Presets");
-    managePresetsButton.onClick = [this] { revealPresetFolder(); };
-    addAndMakeVisible (managePresetsButton);
-
-    previousButton.onClick = [this] { loadPreviousPreset(); };
-    addAndMakeVisible (previousButton);
-    nextButton.onClick = [this] { loadNextPreset(); };
-    addAndMakeVisible (nextButton);
-
     updateCurrentPresetName();
 }
 
 Presets::~Presets()
 {
     processor.removeListener (this);
-    hidePresetBrowser();
 }
 
 void Presets::extractFactoryPresets (const Config& config)
@@ -180,10 +162,12 @@ void Presets::setCurrentPresetWasModified (bool modified)
     juce::MessageManager::callAsync (
         [safeThis = weakThis]
         {
-            if (auto* self = safeThis.getComponent())
+            if (auto* self = safeThis.get())
             {
                 self->updateCurrentPresetName();
-                self->repaint();
+
+                if (self->view != nullptr)
+                    self->view->presetsChanged();
             }
         });
 }
@@ -203,7 +187,9 @@ void Presets::updateCurrentPresetName()
 
     presetName = name;
     listeners.call ([&name] (Listener& l) { l.presetNameChanged (name); });
-    repaint();
+
+    if (view != nullptr)
+        view->presetsChanged();
 }
 
 void Presets::setCurrentPresetFile (const juce::File& file)
@@ -236,8 +222,8 @@ void Presets::refreshPresetList()
                    { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
     }
 
-    if (browser != nullptr)
-        browser->getContainer().rebuildElements();
+    if (view != nullptr)
+        view->presetListRefreshed();
 }
 
 juce::Array<juce::File> Presets::getPresetFiles() const
@@ -324,7 +310,7 @@ juce::Component* Presets::getPromptParent()
     if (auto* parent = promptParent.getComponent())
         return parent;
 
-    return findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return view != nullptr ? view->getDefaultPromptParent() : nullptr;
 }
 
 //==============================================================================
@@ -347,7 +333,7 @@ void Presets::processLoadCurrentStateFromPreset (juce::File file, bool loadImmed
     juce::MessageManager::callAsync (
         [safeThis = weakThis, request = std::move (request)]
         {
-            if (auto* self = safeThis.getComponent())
+            if (auto* self = safeThis.get())
                 self->runLoadStep (request);
         });
 }
@@ -371,7 +357,7 @@ void Presets::runLoadStep (const LoadRequest& request)
             dialogs->askToDiscardUnsavedChanges (getPromptParent(),
                                                  [safeThis = weakThis, request] (int result)
                                                  {
-                                                     if (auto* self = safeThis.getComponent(); self && result == 1)
+                                                     if (auto* self = safeThis.get(); self && result == 1)
                                                          self->loadNow (request.file, request.callback);
                                                  });
         }
@@ -392,8 +378,8 @@ void Presets::runLoadStep (const LoadRequest& request)
     juce::MessageManager::callAsync (
         [safeThis = weakThis]
         {
-            if (auto* self = safeThis.getComponent())
-                self->repaint();
+            if (auto* self = safeThis.get(); self != nullptr && self->view != nullptr)
+                self->view->presetsChanged();
         });
 }
 
@@ -402,7 +388,7 @@ void Presets::openLoadDialog (const LoadRequest& request)
     dialogs->chooseFileToLoad (getDialogStartLocation(), "*" + presetExtension,
                                [safeThis = weakThis, callback = request.callback] (const juce::File& chosen)
                                {
-                                   auto* self = safeThis.getComponent();
+                                   auto* self = safeThis.get();
 
                                    if (self == nullptr)
                                        return;
@@ -410,7 +396,8 @@ void Presets::openLoadDialog (const LoadRequest& request)
                                    if (chosen != juce::File())
                                        self->loadNow (chosen, callback);
 
-                                   self->repaint();
+                                   if (self->view != nullptr)
+                                       self->view->presetsChanged();
                                });
 }
 
@@ -450,14 +437,15 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
     juce::MessageManager::callAsync (
         [safeThis = weakThis]
         {
-            if (auto* self = safeThis.getComponent())
+            if (auto* self = safeThis.get())
             {
-                self->revealInBrowser (self->currentPresetFile);
+                self->revealInView (self->currentPresetFile);
 
-                if (auto* parent = self->getParentComponent())
-                    parent->resized();
-
-                self->repaint();
+                if (self->view != nullptr)
+                {
+                    self->view->presetFileLoaded();
+                    self->view->presetsChanged();
+                }
             }
         });
 
@@ -510,7 +498,7 @@ void Presets::saveCurrentPreset (ResultCallback callback)
     dialogs->askToOverwrite (getPromptParent(),
                              [safeThis = weakThis, callback] (int result)
                              {
-                                 auto* self = safeThis.getComponent();
+                                 auto* self = safeThis.get();
 
                                  if (self == nullptr)
                                      return;
@@ -544,7 +532,7 @@ void Presets::saveState (const juce::File& file, ResultCallback callback, bool u
         startLocation, "*" + presetExtension,
         [safeThis = weakThis, callback = std::move (callback), userInitiated] (const juce::File& chosen)
         {
-            auto* self = safeThis.getComponent();
+            auto* self = safeThis.get();
 
             if (self == nullptr)
                 return;
@@ -637,6 +625,67 @@ void Presets::writePreset (const juce::File& file, const ResultCallback& callbac
     setCurrentPresetWasModified (false);
     saving = false;
     updateCurrentPresetName();
-    revealInBrowser (file);
+    revealInView (file);
+}
+
+//==============================================================================
+bool Presets::canShowPresetBrowser (bool show)
+{
+    auto allowed = true;
+    listeners.call ([&] (Listener& l) { allowed = l.canShowPresetBrowser (show) && allowed; });
+    return allowed;
+}
+
+void Presets::revealInView (const juce::File& file)
+{
+    if (view != nullptr && isExistingFile (file))
+        view->revealPreset (file);
+}
+
+void Presets::pickPreset (const juce::File& file)
+{
+    pickedPresetPath = file.getFullPathName();
+    const auto path = pickedPresetPath;
+    listeners.call ([&path] (Listener& l) { l.presetPicked (path); });
+
+    if (view != nullptr)
+        view->presetPickChanged();
+}
+
+int Presets::getNumPresetFiles() const
+{
+    const juce::ScopedLock sl (presetListLock);
+    return presetFiles.size();
+}
+
+int Presets::getCurrentPresetIndex() const
+{
+    const juce::ScopedLock sl (presetListLock);
+    const auto current = currentPresetFile.getFullPathName();
+
+    for (int i = 0; i < presetFiles.size(); ++i)
+        if (presetFiles.getReference (i).getFullPathName().equalsIgnoreCase (current))
+            return i;
+
+    return 0;
+}
+
+void Presets::loadPresetAtIndex (int index)
+{
+    const juce::ScopedLock sl (presetListLock);
+    const auto file =
+        juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles.getReference (index) : juce::File();
+    processLoadCurrentStateFromPreset (file, false, nullptr);
+}
+
+void Presets::loadPreviousPreset()
+{
+    const auto index = getCurrentPresetIndex();
+    loadPresetAtIndex (index < 1 ? juce::jmax (getNumPresetFiles(), 1) - 1 : index - 1);
+}
+
+void Presets::loadNextPreset()
+{
+    loadPresetAtIndex ((getCurrentPresetIndex() + 1) % juce::jmax (getNumPresetFiles(), 1));
 }
 } // namespace ZibPresetMenu

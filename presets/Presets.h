@@ -3,9 +3,6 @@
 #include "compat/ListenerList.h"
 #include "presets/Config.h"
 #include "presets/PresetDialogs.h"
-#include "presets/ui/ArrowButton.h"
-#include "presets/ui/ManagePresetsButton.h"
-#include "presets/ui/SavePresetButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,28 +12,17 @@
 
 namespace ZibPresetMenu
 {
-class PresetsBgOverlay;
-
-namespace PresetBrowser
-{
-class Browser;
-}
-
-/** The preset manager of one audio processor, and the preset bar that shows it.
+/** The preset manager of one audio processor.
 
     Owns the processor's preset folder and the sorted list of preset files in it, keeps the
     current preset file with its shown name and modified flag, loads preset files into the
-    processor and saves its state into them, and tells its listeners about all of it. As a
-    component it is the bar: the current name in a rounded box with Manage and Save icons, and
-    previous and next arrows; a click on the name opens the preset browser over its host.
+    processor and saves its state into them, and tells its listeners about all of it. The preset
+    bar (`PresetsBar`) shows it through the `View` it sets.
 
     Everything runs on the message thread except the processor's parameter callbacks and
     setCurrentPresetWasModified, which may come from any thread.
 */
-class Presets : public juce::Component,
-                public juce::AudioProcessorListener,
-                public juce::ComponentListener,
-                public juce::SettableTooltipClient
+class Presets : public juce::AudioProcessorListener
 {
 public:
     /** Receives (success, file); a failure passes an empty file. */
@@ -64,6 +50,31 @@ public:
         virtual void onBeforePresetSave (const juce::File& file, juce::ValueTree& state) {}
     };
 
+    /** What shows the manager, told on the message thread where it must follow. */
+    class View
+    {
+    public:
+        virtual ~View() = default;
+
+        /** The shown name or flags changed, or a load or a dialog ended: draw again. */
+        virtual void presetsChanged() = 0;
+
+        /** The list of preset files was read again. */
+        virtual void presetListRefreshed() = 0;
+
+        /** A preset was picked. */
+        virtual void presetPickChanged() = 0;
+
+        /** The existing file was loaded or written: show it. */
+        virtual void revealPreset (const juce::File& file) = 0;
+
+        /** A preset file has been loaded: lay out around the view again. */
+        virtual void presetFileLoaded() = 0;
+
+        /** The component prompts attach to when `promptParent` is gone; may be null. */
+        virtual juce::Component* getDefaultPromptParent() = 0;
+    };
+
     Presets (juce::AudioProcessor& processor, const juce::String& maker, const juce::String& brand,
              const Config& config, const juce::String& label);
     ~Presets() override;
@@ -73,9 +84,6 @@ public:
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    /** Lays the open browser out again when its host moves or changes size. */
-    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     /** Captures the served processor's state. */
     virtual void getStateForPreset (juce::MemoryBlock& destination);
@@ -91,6 +99,10 @@ public:
     /** Registers a listener once and replays the current state to it (also when it was registered already). */
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
+
+    /** Sets what shows the manager (null for none); the view clears itself before it goes. */
+    void setView (View* newView) noexcept { view = newView; }
+    View* getView() const noexcept { return view; }
 
     /** The tree of a preset file's bytes: XML when they are a plain XML document, otherwise a
         checked binary value tree; invalid for anything else. */
@@ -147,7 +159,7 @@ public:
         which asks the user for one). */
     void loadPresetAtIndex (int index);
 
-    /** The bar's arrows: the previous or next preset of the list, wrapping at both ends. */
+    /** The previous or next preset of the list, wrapping at both ends. */
     void loadPreviousPreset();
     void loadNextPreset();
 
@@ -155,43 +167,11 @@ public:
     void revealPresetFolder();
 
     //==============================================================================
-    /** Shows a freshly built browser over the host, or hides it; listeners may refuse. */
-    void showPresetBrowser (bool show);
-    bool isPresetBrowserOpen() const noexcept { return browser != nullptr; }
+    /** Asks the listeners whether the browser may be shown or hidden; any false refuses. */
+    bool canShowPresetBrowser (bool show);
 
-    /** Places the cover and the browser in the host, from `presetBrowserTop` down. */
-    void updatePresetBrowserBounds();
-
-    /** The open browser and its cover; null while hidden. */
-    PresetBrowser::Browser* getPresetBrowser() const noexcept { return browser.get(); }
-    PresetsBgOverlay* getPresetBrowserOverlay() const noexcept { return browserOverlay.get(); }
-
-    /** Records a preset picked in the browser and tells the listeners. */
+    /** Records a preset picked in the browser and tells the listeners and the view. */
     void pickPreset (const juce::File& file);
-
-    /** The font of the browser's rows. */
-    juce::Font getBrowserFont() const;
-
-    //==============================================================================
-    /** The font the bar draws the current name in: shrunk from its start height until the
-        name fits between the icons. */
-    juce::Font getNameFont() const;
-
-    juce::Rectangle<int> getNameArea() const noexcept { return nameArea; }
-    bool isMouseOverName() const noexcept { return mouseOverName.load(); }
-    bool isMouseDownOnName() const noexcept { return mouseDownOnName.load(); }
-
-    SavePresetButton& getSaveButton() noexcept { return savePresetButton; }
-    ManagePresetsButton& getManageButton() noexcept { return managePresetsButton; }
-    ArrowButton& getPreviousButton() noexcept { return previousButton; }
-    ArrowButton& getNextButton() noexcept { return nextButton; }
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
     bool isLoading() const noexcept { return loading.load(); }
 
@@ -214,37 +194,8 @@ public:
     /** Ask before a load discards modifications. */
     bool warnBeforeLoad = true;
 
-    /** The component that prompts attach to; when gone, the enclosing editor is used. */
+    /** The component that prompts attach to; when gone, the view's default is used. */
     juce::Component::SafePointer<juce::Component> promptParent;
-
-    /** Where the browser is placed; when gone, the bar's parent. */
-    juce::Component::SafePointer<juce::Component> browserHost;
-
-    /** Replaces the bar's background drawing: (g, bounds, pointer over the name, browser shown). */
-    std::function<void (juce::Graphics&, juce::Rectangle<int>, bool, bool)> backgroundPainter;
-
-    /** Replaces the bar's text style: (g, pointer over the name, browser shown); the name is then
-        drawn from height 14 down. */
-    std::function<void (juce::Graphics&, bool, bool)> textStyler;
-
-    float backgroundAlpha = 1.0f;
-    juce::Colour backgroundColour{0xff1a1a1a};
-
-    /** The name's colour, and the outline's. */
-    juce::Colour textColour{0xffb3b3b3};
-
-    bool browserHasCloseButton = true;
-
-    /** Scale of the browser's rows and text. */
-    float browserScale = 1.0f;
-
-    /** A click on a browser row picks the preset instead of loading it. */
-    bool pickModeEnabled = false;
-
-    /** Top edge of the browser, in the bar's coordinates when `presetBrowserTopIsRelative`
-        (and the bar is visible), else in the host's. */
-    int presetBrowserTop = 0;
-    bool presetBrowserTopIsRelative = true;
 
 private:
     struct LoadRequest
@@ -265,9 +216,7 @@ private:
     juce::Component* getPromptParent();
     bool isMeterParameter (int parameterIndex) const;
     static bool isExistingFile (const juce::File& file);
-    juce::Component* getBrowserHost() const;
-    void hidePresetBrowser();
-    void revealInBrowser (const juce::File& file);
+    void revealInView (const juce::File& file);
 
     juce::AudioProcessor& processor;
     juce::File rootFolder;
@@ -290,18 +239,12 @@ private:
     compat::ListenerList<Listener, juce::CriticalSection> listeners;
     std::unique_ptr<PresetDialogs> dialogs;
 
-    SavePresetButton savePresetButton;
-    ManagePresetsButton managePresetsButton;
-    ArrowButton previousButton{ArrowButton::previous}, nextButton{ArrowButton::next};
-    juce::Rectangle<int> nameArea;
-    std::atomic<bool> mouseOverName{false}, mouseDownOnName{false};
+    View* view = nullptr;
 
-    std::unique_ptr<PresetBrowser::Browser> browser;
-    std::unique_ptr<PresetsBgOverlay> browserOverlay;
-    juce::Component::SafePointer<juce::Component> listenedHost;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Presets)
 
     // Copied by work posted from other threads; made here, on the message thread.
-    const juce::Component::SafePointer<Presets> weakThis{this};
+    const juce::WeakReference<Presets> weakThis{this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Presets)
 };

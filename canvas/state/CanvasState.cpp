@@ -287,7 +287,7 @@ void CanvasState::setCreatorPresets (ZibPresetMenu::Presets* presets)
 
 ZibPresetMenu::Presets* CanvasState::getCreatorPresets() const
 {
-    return creatorPresets.getComponent();
+    return creatorPresets.get();
 }
 
 juce::StringArray CanvasState::getRevealedProperties() const

@@ -170,7 +170,7 @@ private:
     juce::UndoManager undoManager{30000, 30};
     QZ::AsyncHelper processorChangeNotifier;
     std::atomic<int> gatheredChanges{0};
-    juce::Component::SafePointer<ZibPresetMenu::Presets> creatorPresets;
+    juce::WeakReference<ZibPresetMenu::Presets> creatorPresets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CanvasState)
     JUCE_DECLARE_NON_COPYABLE (CanvasState)

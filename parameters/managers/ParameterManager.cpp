@@ -62,7 +62,7 @@ ParameterManager::~ParameterManager()
     for (auto* macro : macros)
         macro->removeAllAssignedParameters();
 
-    if (auto* presets = rackPresets.getComponent())
+    if (auto* presets = rackPresets.get())
         presets->removeListener (this);
 
     masterReference.clear();
@@ -126,7 +126,7 @@ void ParameterManager::linkRackPresets()
     rackPresets = rack.getRackPresets();
     rackPresetsLinked = true;
 
-    if (auto* presets = rackPresets.getComponent())
+    if (auto* presets = rackPresets.get())
         presets->addListener (this);
 }
 
@@ -158,7 +158,7 @@ void ParameterManager::macroNamesChanged (MacroParameter*)
 void ParameterManager::markRackPresetModified()
 {
     // The preset manager's pointer is written once, before the flag, on the message thread.
-    auto* presets = rackPresetsLinked.load() ? rackPresets.getComponent() : nullptr;
+    auto* presets = rackPresetsLinked.load() ? rackPresets.get() : nullptr;
     const auto frontBusy = rack.isFrontRestoringState() || rack.isFrontPreparing();
 
     if (presets != nullptr && !frontBusy && !rack.isLoadingState())

@@ -114,7 +114,7 @@ private:
 
     juce::AudioProcessor& front;
     MacroRackContext& rack;
-    juce::Component::SafePointer<ZibPresetMenu::Presets> rackPresets;
+    juce::WeakReference<ZibPresetMenu::Presets> rackPresets;
     std::atomic<bool> rackPresetsLinked{false};
     juce::Array<MappableParameter*> automationSlots;
     juce::Array<MacroParameter*> macros;

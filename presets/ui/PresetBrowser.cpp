@@ -1,7 +1,7 @@
 #include "presets/ui/PresetBrowser.h"
 
-#include "presets/Presets.h"
 #include "presets/ui/PresetArt.h"
+#include "presets/ui/PresetsBar.h"
 
 namespace ZibPresetMenu::PresetBrowser
 {
@@ -32,8 +32,8 @@ private:
 };
 } // namespace
 
-Browser::Browser (Presets& owner, bool withCloseButton)
-    : presets (owner)
+Browser::Browser (PresetsBar& owner, bool withCloseButton)
+    : bar (owner)
     , container (owner)
 {
     container.setWantsKeyboardFocus (true);
@@ -65,7 +65,7 @@ void Browser::close()
         [safeThis = juce::Component::SafePointer<Browser> (this)]
         {
             if (auto* self = safeThis.getComponent())
-                self->presets.showPresetBrowser (false);
+                self->bar.showPresetBrowser (false);
         });
 }
 
@@ -99,7 +99,7 @@ void Browser::revealFile (const juce::File& file)
     container.resized();
 
     if (opened)
-        presets.updatePresetBrowserBounds();
+        bar.updatePresetBrowserBounds();
 
     if (row == nullptr)
         return;

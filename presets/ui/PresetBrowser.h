@@ -12,7 +12,7 @@ namespace ZibPresetMenu::PresetBrowser
 class Browser final : public juce::Component
 {
 public:
-    Browser (Presets& presets, bool withCloseButton);
+    Browser (PresetsBar& bar, bool withCloseButton);
     ~Browser() override;
 
     /** Hides the browser later, from the message loop, if it still exists then. */
@@ -30,7 +30,7 @@ public:
 private:
     void initCloseButton();
 
-    Presets& presets;
+    PresetsBar& bar;
     ElementContainer container;
     juce::Viewport viewport;
     std::unique_ptr<juce::Button> closeButton;

@@ -1,8 +1,8 @@
 #include "presets/ui/PresetBrowserElement.h"
 
-#include "presets/Presets.h"
 #include "presets/ui/PresetArt.h"
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBar.h"
 
 namespace ZibPresetMenu::PresetBrowser
 {
@@ -34,9 +34,9 @@ juce::Colour white (juce::uint8 alpha)
 }
 } // namespace
 
-Element::Element (const juce::File& fileToShow, Presets& owner)
+Element::Element (const juce::File& fileToShow, PresetsBar& owner)
     : file (fileToShow)
-    , presets (owner)
+    , bar (owner)
 {
 }
 
@@ -49,7 +49,7 @@ bool Element::isSameFile (const juce::File& a, const juce::File& b)
 
 int Element::getDepth() const
 {
-    const auto relative = file.getRelativePathFrom (presets.getRootFolder());
+    const auto relative = file.getRelativePathFrom (bar.getPresets().getRootFolder());
     return juce::StringArray::fromTokens (relative, juce::File::getSeparatorString(), "").size();
 }
 
@@ -68,7 +68,7 @@ juce::String Element::getDisplayName() const
 
 bool Element::isCurrentPreset() const
 {
-    return isSameFile (file, presets.getCurrentPresetFile());
+    return isSameFile (file, bar.getPresets().getCurrentPresetFile());
 }
 
 const juce::Drawable* Element::chooseIcon() const
@@ -91,7 +91,7 @@ void Element::paint (juce::Graphics& g)
     if (hovered.load())
         g.fillAll (white (hoverFillAlpha));
 
-    if (presets.pickModeEnabled && presets.getPickedPresetPath().equalsIgnoreCase (file.getFullPathName()))
+    if (bar.pickModeEnabled && bar.getPresets().getPickedPresetPath().equalsIgnoreCase (file.getFullPathName()))
         g.fillAll (white (pickedFillAlpha));
 
     auto area = getContentArea();
@@ -105,7 +105,7 @@ void Element::paint (juce::Graphics& g)
         area.removeFromLeft (juce::jmin (iconGap, area.getWidth()));
     }
 
-    g.setFont (presets.getBrowserFont());
+    g.setFont (bar.getBrowserFont());
     g.setColour (white (hovered.load() || isCurrentPreset() ? brightTextAlpha : dimTextAlpha));
     g.drawText (getDisplayName(), area, juce::Justification::left, true);
 }
@@ -127,15 +127,15 @@ void Element::mouseUp (const juce::MouseEvent&)
     if (isFolder())
     {
         expanded = !expanded;
-        presets.updatePresetBrowserBounds();
+        bar.updatePresetBrowserBounds();
     }
-    else if (presets.pickModeEnabled)
+    else if (bar.pickModeEnabled)
     {
-        presets.pickPreset (file);
+        bar.getPresets().pickPreset (file);
     }
     else
     {
-        presets.processLoadCurrentStateFromPreset (file, false, nullptr);
+        bar.getPresets().processLoadCurrentStateFromPreset (file, false, nullptr);
     }
 }
 
@@ -144,9 +144,9 @@ void Element::mouseDoubleClick (const juce::MouseEvent&)
     if (isFolder())
         return;
 
-    presets.processLoadCurrentStateFromPreset (file, false, nullptr);
+    bar.getPresets().processLoadCurrentStateFromPreset (file, false, nullptr);
 
     // Deletes this row: nothing of it may be touched afterwards.
-    presets.showPresetBrowser (false);
+    bar.showPresetBrowser (false);
 }
 } // namespace ZibPresetMenu::PresetBrowser

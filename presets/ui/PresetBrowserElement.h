@@ -6,7 +6,7 @@
 
 namespace ZibPresetMenu
 {
-class Presets;
+class PresetsBar;
 
 namespace PresetBrowser
 {
@@ -19,7 +19,7 @@ namespace PresetBrowser
 class Element final : public juce::Component
 {
 public:
-    Element (const juce::File& file, Presets& presets);
+    Element (const juce::File& file, PresetsBar& bar);
     ~Element() override;
 
     const juce::File file;
@@ -53,7 +53,7 @@ private:
     const juce::Drawable* chooseIcon() const;
     bool isCurrentPreset() const;
 
-    Presets& presets;
+    PresetsBar& bar;
     juce::SharedResourcePointer<Icons> icons;
     std::atomic<bool> hovered{false};
 

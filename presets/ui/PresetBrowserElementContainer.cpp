@@ -2,7 +2,7 @@
 
 #include "common/FolderListing.h"
 #include "common/RegularFile.h"
-#include "presets/Presets.h"
+#include "presets/ui/PresetsBar.h"
 
 #include <algorithm>
 
@@ -82,9 +82,9 @@ Element* findRow (Element& row, const juce::File& target, juce::Array<Element*>&
 }
 } // namespace
 
-ElementContainer::ElementContainer (Presets& owner)
-    : presets (owner)
-    , rootElement (owner.getRootFolder(), owner)
+ElementContainer::ElementContainer (PresetsBar& owner)
+    : bar (owner)
+    , rootElement (owner.getPresets().getRootFolder(), owner)
 {
     setWantsKeyboardFocus (true);
 }
@@ -93,7 +93,7 @@ ElementContainer::~ElementContainer() = default;
 
 int ElementContainer::getRowHeight() const
 {
-    return (int) (20.0f * presets.browserScale);
+    return (int) (20.0f * bar.browserScale);
 }
 
 void ElementContainer::rebuildElements()
@@ -107,11 +107,11 @@ void ElementContainer::rebuildElements()
     for (int i = rootElement.children.size(); --i >= 0;)
         rootElement.children.remove (i);
 
-    const auto root = presets.getRootFolder();
+    const auto root = bar.getPresets().getRootFolder();
 
     // Symbolic links are followed, but never round a cycle.
     for (const auto& file :
-         Tessavon::FolderListing::list (root, juce::File::findFiles, true, "*" + presets.getPresetExtension()))
+         Tessavon::FolderListing::list (root, juce::File::findFiles, true, "*" + bar.getPresets().getPresetExtension()))
     {
         // Pipes and devices are no presets, also behind a link.
         if (!Tessavon::RegularFile::isRegular (file))
@@ -136,7 +136,7 @@ void ElementContainer::rebuildElements()
 
             if (folder == nullptr)
             {
-                folder = row->children.add (new Element (row->file.getChildFile (parts[i]), presets));
+                folder = row->children.add (new Element (row->file.getChildFile (parts[i]), bar));
                 addAndMakeVisible (folder);
             }
 
@@ -146,7 +146,7 @@ void ElementContainer::rebuildElements()
                 row->expanded = containsFile (expandedFolders, row->file);
         }
 
-        addAndMakeVisible (row->children.add (new Element (file, presets)));
+        addAndMakeVisible (row->children.add (new Element (file, bar)));
     }
 
     sortElements (rootElement);
@@ -178,7 +178,7 @@ int ElementContainer::countVisibleRows (const Element& row, int total) const
 {
     for (const auto* child : row.children)
     {
-        total = (int) (20.0f * presets.browserScale + (float) total);
+        total = (int) (20.0f * bar.browserScale + (float) total);
 
         if (child->expanded && child->isFolder())
             total = countVisibleRows (*child, total);
@@ -190,7 +190,7 @@ int ElementContainer::countVisibleRows (const Element& row, int total) const
 int ElementContainer::computeContentHeight() const
 {
     auto total = getRowHeight();
-    total = (int) (20.0f * presets.browserScale + (float) total); // the root's own row
+    total = (int) (20.0f * bar.browserScale + (float) total); // the root's own row
     return countVisibleRows (rootElement, total);
 }
 
@@ -244,13 +244,13 @@ bool ElementContainer::keyPressed (const juce::KeyPress& key)
     if ((!isDown && !isUp) || key.getModifiers().isAnyModifierKeyDown())
         return false;
 
-    const auto count = juce::jmax (1, presets.getNumPresetFiles());
-    const auto index = presets.getCurrentPresetIndex();
+    const auto count = juce::jmax (1, bar.getPresets().getNumPresetFiles());
+    const auto index = bar.getPresets().getCurrentPresetIndex();
 
     if (isDown)
-        presets.loadPresetAtIndex ((index + 1) % count);
+        bar.getPresets().loadPresetAtIndex ((index + 1) % count);
     else
-        presets.loadPresetAtIndex (index < 1 ? count - 1 : index - 1);
+        bar.getPresets().loadPresetAtIndex (index < 1 ? count - 1 : index - 1);
 
     return true;
 }

@@ -10,7 +10,7 @@ namespace ZibPresetMenu::PresetBrowser
 class ElementContainer final : public juce::Component
 {
 public:
-    explicit ElementContainer (Presets& presets);
+    explicit ElementContainer (PresetsBar& bar);
     ~ElementContainer() override;
 
     /** Rebuilds every row from the preset folder, keeping the folders that were open. */
@@ -37,7 +37,7 @@ private:
     void layoutElements (Element& row, juce::Rectangle<int>& area);
     int countVisibleRows (const Element& row, int total) const;
 
-    Presets& presets;
+    PresetsBar& bar;
     Element rootElement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ElementContainer)

@@ -1,11 +1,10 @@
-// The preset manager's bar: layout, painting and the pointer on the name.
-
-#include "presets/Presets.h"
+#include "presets/ui/PresetsBar.h"
 
 #include "canvas/builtin/BuiltInResources.h"
 #include "common/CanvasVocabulary.h"
 #include "compat/TypefaceFromData.h"
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBgOverlay.h"
 
 namespace ZibPresetMenu
 {
@@ -52,12 +51,41 @@ juce::Font makeFont (float height)
 }
 } // namespace
 
-juce::Font Presets::getBrowserFont() const
+PresetsBar::PresetsBar (Presets& presetsToShow)
+    : presets (presetsToShow)
+{
+    setAlwaysOnTop (true);
+
+    savePresetButton.setTooltip ("Save");
+    savePresetButton.onClick = [this] { presets.saveCurrentPreset (nullptr); };
+    addAndMakeVisible (savePresetButton);
+
+    managePresetsButton.setTooltip ("Manage Presets");
+    managePresetsButton.onClick = [this] { presets.revealPresetFolder(); };
+    addAndMakeVisible (managePresetsButton);
+
+    previousButton.onClick = [this] { presets.loadPreviousPreset(); };
+    addAndMakeVisible (previousButton);
+    nextButton.onClick = [this] { presets.loadNextPreset(); };
+    addAndMakeVisible (nextButton);
+
+    presets.setView (this);
+}
+
+PresetsBar::~PresetsBar()
+{
+    if (presets.getView() == this)
+        presets.setView (nullptr);
+
+    hidePresetBrowser();
+}
+
+juce::Font PresetsBar::getBrowserFont() const
 {
     return makeFont (12.0f * browserScale);
 }
 
-juce::Font Presets::getNameFont() const
+juce::Font PresetsBar::getNameFont() const
 {
     const auto startHeight =
         textStyler ? styledFontHeight : juce::jmin (fontHeightFactor * (float) getHeight(), largestFontHeight);
@@ -65,13 +93,14 @@ juce::Font Presets::getNameFont() const
     const auto room = (float) (nameArea.getWidth() - 2 * savePresetButton.getWidth() - 25);
 
     // Stops at the smallest height even when the name never fits.
-    while (font.getStringWidthFloat (presetName) > room && font.getHeight() - fontHeightStep >= smallestFontHeight)
+    while (font.getStringWidthFloat (presets.getPresetName()) > room
+           && font.getHeight() - fontHeightStep >= smallestFontHeight)
         font.setHeight (font.getHeight() - fontHeightStep);
 
     return font;
 }
 
-void Presets::resized()
+void PresetsBar::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -107,7 +136,7 @@ void Presets::resized()
     savePresetButton.setBounds (saveCentre - nh / 2, y, nh, nh);
 }
 
-void Presets::paint (juce::Graphics& g)
+void PresetsBar::paint (juce::Graphics& g)
 {
     const auto pointerOver = mouseOverName.load();
     const auto browserShown = browser != nullptr && browser->isVisible();
@@ -132,22 +161,22 @@ void Presets::paint (juce::Graphics& g)
         textStyler (g, pointerOver, browserShown);
 
     g.setFont (getNameFont());
-    g.drawText (presetName, nameArea, juce::Justification::centred, false);
+    g.drawText (presets.getPresetName(), nameArea, juce::Justification::centred, false);
 }
 
-void Presets::mouseMove (const juce::MouseEvent& e)
+void PresetsBar::mouseMove (const juce::MouseEvent& e)
 {
     mouseOverName = nameArea.contains (e.getPosition());
     repaint();
 }
 
-void Presets::mouseExit (const juce::MouseEvent&)
+void PresetsBar::mouseExit (const juce::MouseEvent&)
 {
     mouseOverName = false;
     repaint();
 }
 
-void Presets::mouseDown (const juce::MouseEvent& e)
+void PresetsBar::mouseDown (const juce::MouseEvent& e)
 {
     if (nameArea.contains (e.getPosition()))
         mouseDownOnName = true;
@@ -155,7 +184,7 @@ void Presets::mouseDown (const juce::MouseEvent& e)
     repaint();
 }
 
-void Presets::mouseUp (const juce::MouseEvent& e)
+void PresetsBar::mouseUp (const juce::MouseEvent& e)
 {
     if (nameArea.contains (e.getPosition()))
         showPresetBrowser (browser == nullptr);
@@ -163,4 +192,126 @@ void Presets::mouseUp (const juce::MouseEvent& e)
     mouseDownOnName = false;
     repaint();
 }
+
+//==============================================================================
+juce::Component* PresetsBar::getBrowserHost() const
+{
+    if (auto* host = browserHost.getComponent())
+        return host;
+
+    return getParentComponent();
+}
+
+void PresetsBar::showPresetBrowser (bool show)
+{
+    const auto allowed = presets.canShowPresetBrowser (show);
+
+    if (show)
+        presets.refreshPresetList();
+
+    auto* host = getBrowserHost();
+
+    if (!allowed || host == nullptr)
+        return;
+
+    if (!show)
+    {
+        hidePresetBrowser();
+        return;
+    }
+
+    if (auto* previousHost = listenedHost.getComponent())
+        previousHost->removeComponentListener (this);
+
+    host->addComponentListener (this);
+    listenedHost = host;
+
+    browserOverlay = std::make_unique<PresetsBgOverlay>();
+    browserOverlay->onClick = [this] { showPresetBrowser (false); };
+    browser = std::make_unique<PresetBrowser::Browser> (*this, browserHasCloseButton);
+
+    browserOverlay->setAlwaysOnTop (true);
+    browser->setAlwaysOnTop (true);
+    host->addAndMakeVisible (*browserOverlay);
+    host->addAndMakeVisible (*browser);
+    updatePresetBrowserBounds();
+}
+
+void PresetsBar::hidePresetBrowser()
+{
+    if (auto* host = listenedHost.getComponent())
+        host->removeComponentListener (this);
+
+    listenedHost = nullptr;
+    browser.reset();
+    browserOverlay.reset();
+}
+
+void PresetsBar::updatePresetBrowserBounds()
+{
+    auto* host = getBrowserHost();
+
+    if (browser == nullptr || host == nullptr || !browser->isVisible())
+        return;
+
+    const auto width = host->getWidth();
+    const auto height = host->getHeight();
+    auto top = presetBrowserTop;
+
+    if (presetBrowserTopIsRelative && isVisible())
+        top = host->getLocalPoint (this, juce::Point<int> (0, presetBrowserTop)).y;
+
+    const juce::Rectangle<int> bounds (0, juce::jmin (top, height), width, height - juce::jmin (top, height));
+
+    if (browserOverlay != nullptr)
+        browserOverlay->setBounds (bounds);
+
+    if (browser->getBounds() == bounds)
+        browser->resized();
+    else
+        browser->setBounds (bounds);
+}
+
+void PresetsBar::componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized)
+{
+    // A host that grows or shrinks needs the cover and the rows laid out again, as one that moves.
+    if ((wasMoved || wasResized) && browser != nullptr && &component == getBrowserHost())
+        updatePresetBrowserBounds();
+}
+
+//==============================================================================
+void PresetsBar::presetsChanged()
+{
+    repaint();
+}
+
+void PresetsBar::presetListRefreshed()
+{
+    if (browser != nullptr)
+        browser->getContainer().rebuildElements();
+}
+
+void PresetsBar::presetPickChanged()
+{
+    if (browser != nullptr)
+        browser->getContainer().repaintElements();
+}
+
+void PresetsBar::revealPreset (const juce::File& file)
+{
+    if (browser != nullptr)
+        browser->revealFile (file);
+}
+
+void PresetsBar::presetFileLoaded()
+{
+    if (auto* parent = getParentComponent())
+        parent->resized();
+}
+
+juce::Component* PresetsBar::getDefaultPromptParent()
+{
+    return findParentComponentOfClass<juce::AudioProcessorEditor>();
+}
+
 } // namespace ZibPresetMenu

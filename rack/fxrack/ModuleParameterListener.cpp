@@ -59,7 +59,7 @@ void ModuleParameterListener::parameterValueChanged (int parameterIndex, float)
     if (manager->isDrivenByMacro (parameter))
         return;
 
-    if (auto* rackPresets = dynamic_cast<ZibPresetMenu::Presets*> (presets.get()))
+    if (auto* rackPresets = presets.get())
         rackPresets->setCurrentPresetWasModified (true);
 }
 } // namespace Tessavon::FxRack

@@ -37,7 +37,7 @@ public:
 
 private:
     juce::WeakReference<FxModuleProcessor> module;
-    juce::WeakReference<juce::Component> presets;
+    juce::WeakReference<ZibPresetMenu::Presets> presets;
     juce::WeakReference<ParameterManager> parameterManager;
 
     JUCE_DECLARE_NON_COPYABLE (ModuleParameterListener)

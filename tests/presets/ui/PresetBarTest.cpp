@@ -1,4 +1,5 @@
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBar.h"
 #include "support/MessagePump.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -12,29 +13,39 @@ class PresetBarFixture : public PresetsFixture
 protected:
     void TearDown() override
     {
+        reset();
         PresetsFixture::TearDown();
         host.reset();
     }
 
-    ZibPresetMenu::Presets& makeBar (int width, int height)
+    ZibPresetMenu::PresetsBar& makeBar (int width, int height)
     {
         makePresets();
+        bar = std::make_unique<ZibPresetMenu::PresetsBar> (*presets);
         host = std::make_unique<juce::Component>();
         host->setSize (400, 300);
-        host->addAndMakeVisible (*presets);
-        presets->setBounds (0, 0, width, height);
-        return *presets;
+        host->addAndMakeVisible (*bar);
+        bar->setBounds (0, 0, width, height);
+        return *bar;
+    }
+
+    /** Deletes the bar, then its manager. */
+    void reset()
+    {
+        bar.reset();
+        presets.reset();
     }
 
     juce::Image paintBar() const
     {
-        juce::Image image (juce::Image::ARGB, presets->getWidth(), presets->getHeight(), true);
+        juce::Image image (juce::Image::ARGB, bar->getWidth(), bar->getHeight(), true);
         juce::Graphics g (image);
-        presets->paintEntireComponent (g, false);
+        bar->paintEntireComponent (g, false);
         return image;
     }
 
     std::unique_ptr<juce::Component> host;
+    std::unique_ptr<ZibPresetMenu::PresetsBar> bar;
 };
 } // namespace
 
@@ -61,7 +72,7 @@ TEST_F (PresetBarFixture, LayoutPlacesArrowsNameAndIcons)
         EXPECT_EQ (bar.getNameArea(), c.name) << where;
         EXPECT_EQ (bar.getManageButton().getBounds(), c.manage) << where;
         EXPECT_EQ (bar.getSaveButton().getBounds(), c.save) << where;
-        presets.reset();
+        reset();
     }
 
     auto& bar = makeBar (300, 40);
@@ -94,8 +105,8 @@ TEST_F (PresetBarFixture, NameFontShrinksUntilTheNameFitsBetweenTheIcons)
     {
         auto& bar = makeBar (c.width, c.height);
         const auto file = writePreset (juce::String (c.name) + ".quenbrypreset", makeState ("x"));
-        bar.setCurrentPresetFile (file);
-        ASSERT_EQ (bar.getPresetName(), c.name);
+        presets->setCurrentPresetFile (file);
+        ASSERT_EQ (presets->getPresetName(), c.name);
 
         if (c.styled)
             bar.textStyler = [] (juce::Graphics& g, bool, bool) { g.setColour (juce::Colours::red); };
@@ -118,7 +129,7 @@ TEST_F (PresetBarFixture, NameFontShrinksUntilTheNameFitsBetweenTheIcons)
 
         // Painting uses the same font and never hangs, even without room.
         paintBar();
-        presets.reset();
+        reset();
         file.deleteFile();
     }
 }
@@ -199,7 +210,7 @@ TEST_F (PresetBarFixture, ArrowsWrapAroundTheList)
         auto& bar = makeBar (300, 40);
 
         if (c.current >= 0)
-            bar.setCurrentPresetFile (files[c.current]);
+            presets->setCurrentPresetFile (files[c.current]);
 
         const auto restores = processor.restoreCount;
         (c.next ? bar.getNextButton() : bar.getPreviousButton()).triggerClick();
@@ -207,7 +218,7 @@ TEST_F (PresetBarFixture, ArrowsWrapAroundTheList)
         EXPECT_EQ (processor.restoredTags[processor.restoredTags.size() - 1],
                    files[c.expected].getFileNameWithoutExtension())
             << c.what;
-        presets.reset();
+        reset();
     }
 }
 
@@ -221,7 +232,7 @@ TEST_F (PresetBarFixture, ArrowsInAnEmptyFolderAskForAFile)
         ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !dialogs->asked.empty(); }, 2000));
         EXPECT_EQ (dialogs->asked, std::vector<std::string>{"load"});
         EXPECT_EQ (dialogs->startLocation, folder);
-        presets.reset();
+        reset();
     }
 }
 

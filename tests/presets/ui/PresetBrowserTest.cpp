@@ -1,4 +1,5 @@
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBar.h"
 #include "presets/ui/PresetsBgOverlay.h"
 #include "support/BadlyNamedEntries.h"
 #include "support/MessagePump.h"
@@ -17,27 +18,35 @@ class PresetBrowserFixture : public PresetsFixture
 protected:
     void TearDown() override
     {
+        bar.reset();
         PresetsFixture::TearDown();
         host.reset();
     }
 
-    ZibPresetMenu::Presets& open()
+    /** The manager and its bar, without a host. */
+    void makeBar()
     {
-        if (presets == nullptr)
-        {
-            makePresets();
-            host = std::make_unique<juce::Component>();
-            host->setSize (400, 300);
-            host->addAndMakeVisible (*presets);
-            presets->setBounds (0, 0, 300, 40);
-            presets->presetBrowserTop = 40;
-        }
-
-        presets->showPresetBrowser (true);
-        return *presets;
+        makePresets();
+        bar = std::make_unique<ZibPresetMenu::PresetsBar> (*presets);
     }
 
-    ZibPresetMenu::PresetBrowser::Browser& browser() const { return *presets->getPresetBrowser(); }
+    ZibPresetMenu::PresetsBar& open()
+    {
+        if (bar == nullptr)
+        {
+            makeBar();
+            host = std::make_unique<juce::Component>();
+            host->setSize (400, 300);
+            host->addAndMakeVisible (*bar);
+            bar->setBounds (0, 0, 300, 40);
+            bar->presetBrowserTop = 40;
+        }
+
+        bar->showPresetBrowser (true);
+        return *bar;
+    }
+
+    ZibPresetMenu::PresetBrowser::Browser& browser() const { return *bar->getPresetBrowser(); }
     ZibPresetMenu::PresetBrowser::ElementContainer& container() const { return browser().getContainer(); }
 
     /** The visible rows from top to bottom, as "name" with one blank of indentation per level below the top. */
@@ -78,6 +87,7 @@ protected:
     }
 
     std::unique_ptr<juce::Component> host;
+    std::unique_ptr<ZibPresetMenu::PresetsBar> bar;
 };
 
 class RefusingListener : public ZibPresetMenu::Presets::Listener
@@ -116,7 +126,7 @@ TEST_F (PresetBrowserFixture, ASingleFactoryFolderOpensWithItsRowsIndented)
     EXPECT_EQ (rowNamed ("Bright")->getContentArea().getX(), 49);
 
     // Closing forgets the expansion; with a second visible entry the folder opens closed.
-    presets->showPresetBrowser (false);
+    bar->showPresetBrowser (false);
     writeEmpty ("Mine.quenbrypreset");
     open();
     EXPECT_EQ (visibleRows(), juce::StringArray ({"Factory Presets", "Mine"}));
@@ -138,7 +148,7 @@ TEST_F (PresetBrowserFixture, LayoutGivesRowsContentHeightAndCloseButton)
     EXPECT_EQ (rowNamed ("One")->getBounds(), juce::Rectangle<int> (0, 60, 400, 20));
 
     EXPECT_EQ (browser().getBounds(), juce::Rectangle<int> (0, 40, 400, 260));
-    EXPECT_EQ (presets->getPresetBrowserOverlay()->getBounds(), browser().getBounds());
+    EXPECT_EQ (bar->getPresetBrowserOverlay()->getBounds(), browser().getBounds());
     ASSERT_NE (browser().getCloseButton(), nullptr);
     EXPECT_EQ (browser().getCloseButton()->getBounds(), juce::Rectangle<int> (356, 16, 28, 28));
 
@@ -168,13 +178,13 @@ TEST_F (PresetBrowserFixture, TopIsTranslatedFromTheBarAndLimitedToTheHost)
     for (const auto& c : cases)
     {
         open();
-        presets->setTopLeftPosition (0, 10);
-        presets->presetBrowserTop = c.top;
-        presets->presetBrowserTopIsRelative = c.relative;
-        presets->updatePresetBrowserBounds();
+        bar->setTopLeftPosition (0, 10);
+        bar->presetBrowserTop = c.top;
+        bar->presetBrowserTopIsRelative = c.relative;
+        bar->updatePresetBrowserBounds();
 
         EXPECT_EQ (browser().getBounds(), c.expected) << c.top << (c.relative ? " relative" : "");
-        EXPECT_EQ (presets->getPresetBrowserOverlay()->getBounds(), c.expected);
+        EXPECT_EQ (bar->getPresetBrowserOverlay()->getBounds(), c.expected);
     }
 }
 
@@ -237,25 +247,25 @@ TEST_F (PresetBrowserFixture, ClicksLoadPickAndClose)
     // A click loads and leaves the browser open.
     rowNamed ("A")->mouseUp (mouseEventAt (*rowNamed ("A"), {10, 10}));
     ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return presets->getCurrentPresetFile() == a; }, 2000));
-    EXPECT_TRUE (presets->isPresetBrowserOpen());
+    EXPECT_TRUE (bar->isPresetBrowserOpen());
 
     // A double click loads and closes.
     rowNamed ("B")->mouseDoubleClick (mouseEventAt (*rowNamed ("B"), {10, 10}, {}, 2));
-    EXPECT_FALSE (presets->isPresetBrowserOpen());
-    EXPECT_EQ (presets->getPresetBrowserOverlay(), nullptr);
+    EXPECT_FALSE (bar->isPresetBrowserOpen());
+    EXPECT_EQ (bar->getPresetBrowserOverlay(), nullptr);
     ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return presets->getCurrentPresetFile() == b; }, 2000));
 
     // The cover closes at once, the close button from the message loop.
     open();
-    presets->getPresetBrowserOverlay()->mouseUp (mouseEventAt (*presets->getPresetBrowserOverlay(), {5, 5}));
-    EXPECT_FALSE (presets->isPresetBrowserOpen());
+    bar->getPresetBrowserOverlay()->mouseUp (mouseEventAt (*bar->getPresetBrowserOverlay(), {5, 5}));
+    EXPECT_FALSE (bar->isPresetBrowserOpen());
 
     open();
     browser().getCloseButton()->triggerClick();
-    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !presets->isPresetBrowserOpen(); }, 2000));
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !bar->isPresetBrowserOpen(); }, 2000));
 
     // In pick mode a click picks without loading.
-    presets->pickModeEnabled = true;
+    bar->pickModeEnabled = true;
     open();
     listener.events.clear();
     const auto restores = processor.restoreCount;
@@ -269,26 +279,26 @@ TEST_F (PresetBrowserFixture, ClicksLoadPickAndClose)
 TEST_F (PresetBrowserFixture, ListenersMayRefuseToShowOrHide)
 {
     writeEmpty ("A.quenbrypreset");
-    makePresets();
+    makeBar();
     RefusingListener refusing;
 
     // Without a host nothing opens.
-    presets->showPresetBrowser (true);
-    EXPECT_FALSE (presets->isPresetBrowserOpen());
+    bar->showPresetBrowser (true);
+    EXPECT_FALSE (bar->isPresetBrowserOpen());
 
     host = std::make_unique<juce::Component>();
     host->setSize (400, 300);
-    host->addAndMakeVisible (*presets);
+    host->addAndMakeVisible (*bar);
     open();
-    ASSERT_TRUE (presets->isPresetBrowserOpen());
+    ASSERT_TRUE (bar->isPresetBrowserOpen());
     presets->addListener (&refusing);
-    presets->showPresetBrowser (false);
-    EXPECT_TRUE (presets->isPresetBrowserOpen());
+    bar->showPresetBrowser (false);
+    EXPECT_TRUE (bar->isPresetBrowserOpen());
     presets->removeListener (&refusing);
-    presets->showPresetBrowser (false);
+    bar->showPresetBrowser (false);
     presets->addListener (&refusing);
-    presets->showPresetBrowser (true);
-    EXPECT_FALSE (presets->isPresetBrowserOpen());
+    bar->showPresetBrowser (true);
+    EXPECT_FALSE (bar->isPresetBrowserOpen());
     presets->removeListener (&refusing);
 }
 
@@ -303,7 +313,7 @@ TEST_F (PresetBrowserFixture, LoadRevealsTheRowAndSaveKeepsOpenFolders)
     host->setSize (400, 100); // a view of three rows
 
     rowNamed ("Kept")->expanded = true;
-    presets->updatePresetBrowserBounds();
+    bar->updatePresetBrowserBounds();
     ASSERT_TRUE (visibleRows().contains (" Inside"));
 
     CallbackRecord result;

@@ -4,6 +4,7 @@
 #include "common/SilentProcessor.h"
 #include "presets/Presets.h"
 #include "presets/ui/PresetBrowser.h"
+#include "presets/ui/PresetsBar.h"
 
 namespace
 {
@@ -43,30 +44,31 @@ public:
         config.presetsFolder = folder.getFullPathName();
         presets = std::make_unique<ZibPresetMenu::Presets> (processor, "Tessavon", "Quenbry", config, "");
         presets->setCurrentPresetFile (folder.getChildFile ("Mine/Warm Pad.quenbrypreset"));
+        bar = std::make_unique<ZibPresetMenu::PresetsBar> (*presets);
 
         setSize (420, state == State::browserOpen ? 300 : 60);
-        addAndMakeVisible (*presets);
-        presets->setBounds (10, 10, 400, 40);
+        addAndMakeVisible (*bar);
+        bar->setBounds (10, 10, 400, 40);
         const juce::Point<int> onName (120, 20);
 
         if (state == State::hovered || state == State::pressed)
         {
-            presets->mouseMove (mouseAt (*presets, onName));
-            presets->getNextButton().mouseEnter (mouseAt (presets->getNextButton(), {20, 20}));
-            presets->getSaveButton().mouseEnter (mouseAt (presets->getSaveButton(), {10, 10}));
+            bar->mouseMove (mouseAt (*bar, onName));
+            bar->getNextButton().mouseEnter (mouseAt (bar->getNextButton(), {20, 20}));
+            bar->getSaveButton().mouseEnter (mouseAt (bar->getSaveButton(), {10, 10}));
         }
 
         if (state == State::pressed)
         {
-            presets->mouseDown (mouseAt (*presets, onName));
-            presets->getNextButton().mouseDown (mouseAt (presets->getNextButton(), {20, 20}));
+            bar->mouseDown (mouseAt (*bar, onName));
+            bar->getNextButton().mouseDown (mouseAt (bar->getNextButton(), {20, 20}));
         }
 
         if (state == State::browserOpen)
         {
-            presets->presetBrowserTop = 45;
-            presets->showPresetBrowser (true);
-            auto* browser = presets->getPresetBrowser();
+            bar->presetBrowserTop = 45;
+            bar->showPresetBrowser (true);
+            auto* browser = bar->getPresetBrowser();
             browser->revealFile (folder.getChildFile ("Factory Presets/Drums/Room.quenbrypreset"));
             browser->revealFile (folder.getChildFile ("Mine/Warm Pad.quenbrypreset"));
 
@@ -77,6 +79,7 @@ public:
 
     ~PresetScene() override
     {
+        bar.reset();
         presets.reset();
         folder.deleteRecursively();
     }
@@ -88,6 +91,7 @@ private:
                                   .getNonexistentChildFile ("kestra-preset-scene", "", false);
     SilentProcessor processor;
     std::unique_ptr<ZibPresetMenu::Presets> presets;
+    std::unique_ptr<ZibPresetMenu::PresetsBar> bar;
 };
 
 using State = PresetScene::State;
