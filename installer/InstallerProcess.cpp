@@ -13,11 +13,12 @@ namespace
 constexpr int stopTimeoutMs = 2000;
 } // namespace
 
-InstallerProcess::InstallerProcess (AppInstaller& app)
+InstallerProcess::InstallerProcess (AppInstaller& app, PauseFunction pauses)
     : juce::Thread ("InstallerWorker")
     , owner (app)
     , manifest (false)
     , operationMode (app.getAppProperties().getOperationMode())
+    , pauseFunction (std::move (pauses))
 {
     runtimeProperties.setValueTree (owner.getRuntimeTree(), false);
     appProperties.setValueTree (owner.getAppTree(), false);
@@ -38,6 +39,11 @@ void InstallerProcess::stopWorker()
     signalThreadShouldExit();
     notify();
     stopThread (stopTimeoutMs);
+}
+
+juce::String InstallerProcess::getOperationName() const
+{
+    return operationMode == AppProperties::uninstallMode ? "Uninstallation" : "Installation";
 }
 
 juce::String InstallerProcess::getProcessName() const
@@ -81,9 +87,34 @@ void InstallerProcess::endInstallerProcess()
     post ([finalErrors = errors] (InstallerProcess& self) { self.finish (finalErrors); });
 }
 
+bool InstallerProcess::readCheckedObjects (juce::Array<ManifestProperties::ObjectInfo>& objects)
+{
+    constexpr int attempts = 200;
+
+    for (int attempt = 1; (objects = manifest.getObjects()).isEmpty(); ++attempt)
+    {
+        if (threadShouldExit())
+            return false;
+
+        if (attempt >= attempts)
+        {
+            errors.add (getOperationName() + " failed: installer manifest is empty.");
+            endInstallerProcess();
+            return false;
+        }
+
+        pause (50);
+    }
+
+    return !refuseIncompleteManifest();
+}
+
 void InstallerProcess::pause (int milliseconds)
 {
-    wait (milliseconds);
+    if (pauseFunction)
+        pauseFunction (milliseconds);
+    else
+        wait (milliseconds);
 }
 
 void InstallerProcess::finish (const juce::StringArray& finalErrors)
@@ -145,8 +176,7 @@ bool InstallerProcess::refuseIncompleteManifest()
     if (fault.isEmpty())
         return false;
 
-    errors.add ((operationMode == AppProperties::uninstallMode ? "Uninstallation" : "Installation")
-                + juce::String (" failed: the installer manifest is incomplete: ") + fault);
+    errors.add (getOperationName() + " failed: the installer manifest is incomplete: " + fault);
     endInstallerProcess();
     return true;
 }

@@ -26,7 +26,11 @@ class AppInstaller;
 */
 struct InstallerProcess : public juce::Thread
 {
-    explicit InstallerProcess (AppInstaller& owner);
+    /** How the worker pauses: empty for real waits (cut short when the worker is deleted), or a
+        function of the caller's, such as none at all in tests. */
+    using PauseFunction = std::function<void (int milliseconds)>;
+
+    explicit InstallerProcess (AppInstaller& owner, PauseFunction pauseFunction = {});
     ~InstallerProcess() override;
 
     /** Posts one log line. Any thread; returns at once. */
@@ -46,11 +50,20 @@ protected:
         that names the fault, posts the end and returns true. Worker thread. */
     bool refuseIncompleteManifest();
 
-    /** The end handling's pauses, on the message thread. */
+    /** The start of a run: reads the working manifest's objects, again every 50 ms up to 200 times
+        while there are none, then checks the manifest. True when the run goes on; otherwise the run
+        was asked to stop, or one error was recorded ("... failed: installer manifest is empty." or
+        the manifest's fault) and the end posted. Worker thread. */
+    bool readCheckedObjects (juce::Array<ManifestProperties::ObjectInfo>& objects);
+
+    /** Every pause of the runs (worker thread) and of the end handling (message thread). */
     virtual void pause (int milliseconds);
 
     /** "Installation" or "Deinstallation", by the operation the worker was made for. */
     juce::String getProcessName() const;
+
+    /** "Installation" or "Uninstallation", as error messages name the operation. */
+    juce::String getOperationName() const;
 
     AppInstaller& owner;
     RuntimeProperties runtimeProperties;
@@ -70,6 +83,7 @@ private:
     void finish (const juce::StringArray& finalErrors);
 
     const int operationMode;
+    const PauseFunction pauseFunction;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (InstallerProcess)
     JUCE_DECLARE_NON_COPYABLE (InstallerProcess)

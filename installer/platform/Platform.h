@@ -32,6 +32,9 @@ public:
     /** The running program's own file; an empty path when it cannot be found. */
     virtual juce::File getExecutableFile() const = 0;
 
+    /** The system's identifier of this process. */
+    virtual int getProcessId() const = 0;
+
     /** Where a folder of the manifest (placeholders already expanded) lies on this machine. */
     struct Destination
     {
@@ -47,6 +50,11 @@ public:
     };
 
     virtual Destination mapManifestPath (const juce::String& path) const = 0;
+
+    /** Folders that no run deletes, whatever a manifest or an uninstall entry names: where the
+        manifest's folders and the special folders lie, the shared program folders and the home
+        folder. Roots of the file system are tested apart by the callers. */
+    virtual juce::Array<juce::File> getProtectedFolders() const = 0;
 
     /** Whether the process has administrator rights. */
     virtual bool isRunningElevated() const = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace ZibWorks
 {
 namespace
@@ -101,6 +103,11 @@ juce::File PosixPlatform::getExecutableFile() const
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 
+int PosixPlatform::getProcessId() const
+{
+    return (int) ::getpid();
+}
+
 Platform::Destination PosixPlatform::mapManifestPath (const juce::String& path) const
 {
     const auto normalised = path.replaceCharacter ('\\', '/');
@@ -133,6 +140,33 @@ Platform::Destination PosixPlatform::mapManifestPath (const juce::String& path) 
         return {Destination::refused, {}};
 
     return {Destination::mapped, file};
+}
+
+juce::Array<juce::File> PosixPlatform::getProtectedFolders() const
+{
+    const auto home = absoluteFolderOf ("HOME");
+    const juce::File prefix (localPrefix);
+    juce::Array<juce::File> machineFolders{prefix,
+                                           prefix.getChildFile ("lib"),
+                                           prefix.getChildFile ("lib/vst3"),
+                                           prefix.getChildFile ("share"),
+                                           xdgFolder ("XDG_CONFIG_HOME", ".config"),
+                                           xdgFolder ("XDG_DATA_HOME", ".local/share"),
+                                           juce::File::getSpecialLocation (juce::File::tempDirectory)};
+
+    if (home != juce::File())
+        machineFolders.addArray ({home, home.getChildFile (".vst3"), home.getChildFile (".local")});
+
+    juce::Array<juce::File> folders;
+
+    for (const auto& folder : machineFolders)
+        if (folder != juce::File())
+            folders.addIfNotAlreadyThere (place (folder));
+
+    if (sandbox != juce::File())
+        folders.addIfNotAlreadyThere (sandbox);
+
+    return folders;
 }
 
 bool PosixPlatform::createRegistryKey (const juce::String& keyPath)

@@ -97,12 +97,33 @@ juce::File WindowsPlatform::getExecutableFile() const
     return juce::File (juce::String (path));
 }
 
+int WindowsPlatform::getProcessId() const
+{
+    return (int) GetCurrentProcessId();
+}
+
 Platform::Destination WindowsPlatform::mapManifestPath (const juce::String& path) const
 {
     if (!juce::File::isAbsolutePath (path))
         return {Destination::refused, {}};
 
     return {Destination::mapped, juce::File (path)};
+}
+
+juce::Array<juce::File> WindowsPlatform::getProtectedFolders() const
+{
+    juce::Array<juce::File> folders{juce::File ("C:/Program Files/Common Files/VST3"),
+                                    juce::File ("C:/Program Files/Common Files/Avid/Audio/Plug-Ins"),
+                                    getTemporaryFolder()};
+
+    for (const auto csidl :
+         {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86,
+          CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA, CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM,
+          CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL})
+        if (const auto folder = specialFolder (csidl); folder != juce::File())
+            folders.addIfNotAlreadyThere (folder);
+
+    return folders;
 }
 
 bool WindowsPlatform::isRunningElevated() const

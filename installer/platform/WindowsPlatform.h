@@ -16,7 +16,9 @@ public:
     juce::File getTemporaryFolder() const override;
     juce::File getStartMenuFolder() const override;
     juce::File getExecutableFile() const override;
+    int getProcessId() const override;
     Destination mapManifestPath (const juce::String& path) const override;
+    juce::Array<juce::File> getProtectedFolders() const override;
 
     bool isRunningElevated() const override;
     RelaunchResult relaunchElevated (const juce::StringArray& arguments) override;

@@ -8,6 +8,9 @@ FakePlatform::FakePlatform (const juce::File& rootFolder)
     , temporary (rootFolder.getChildFile ("temp"))
     , startMenu (rootFolder.getChildFile ("startmenu"))
     , executable (rootFolder.getChildFile ("program/Installer.exe"))
+    , protectedFolders ({rootFolder, userAppData, commonAppData, temporary, startMenu,
+                         rootFolder.getChildFile ("C/Program Files"),
+                         rootFolder.getChildFile ("C/Program Files/Common Files")})
     , root (rootFolder)
 {
 }
@@ -89,6 +92,11 @@ ZibWorks::Platform::Destination FakePlatform::mapManifestPath (const juce::Strin
         return {Destination::mapped, file};
 
     return {Destination::refused, {}};
+}
+
+juce::Array<juce::File> FakePlatform::getProtectedFolders() const
+{
+    return protectedFolders;
 }
 
 bool FakePlatform::isRunningElevated() const

@@ -18,6 +18,11 @@ public:
     bool elevated = true;
     RelaunchResult relaunchResult = RelaunchResult::started;
     juce::File userAppData, commonAppData, temporary, startMenu, executable;
+    int processId = 4242;
+
+    /** What getProtectedFolders answers: the root, the special folders and the drive's shared
+        program folders ("C:/Program Files" and its "Common Files") below the root. */
+    juce::Array<juce::File> protectedFolders;
 
     /** The named call fails at its given occurrence counted from now (1: the next one). A failing
         call answers false, an empty path, "not found" or "failed", and changes nothing. */
@@ -32,7 +37,9 @@ public:
     juce::File getTemporaryFolder() const override;
     juce::File getStartMenuFolder() const override;
     juce::File getExecutableFile() const override;
+    int getProcessId() const override { return processId; }
     Destination mapManifestPath (const juce::String& path) const override;
+    juce::Array<juce::File> getProtectedFolders() const override;
     bool isRunningElevated() const override;
     RelaunchResult relaunchElevated (const juce::StringArray& arguments) override;
     bool createRegistryKey (const juce::String& keyPath) override;
