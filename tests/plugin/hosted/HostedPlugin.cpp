@@ -12,29 +12,27 @@
 
 namespace KestraTest
 {
-juce::File HostedPlugin::getBundle()
+namespace
 {
-    return juce::File (KESTRA_VST3_BUNDLE);
+/** What a host finds in the bundle: its one plug-in. */
+std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    if (found.size() != 1)
+        return std::nullopt;
+
+    return *found[0];
 }
 
-std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> instantiate (const std::optional<juce::PluginDescription>& description,
+                                                        const juce::File& bundle, double sampleRate, int blockSize)
 {
-    // The bundle is scanned once, as a host scans it once and keeps what it found.
-    static const auto description = []() -> std::optional<juce::PluginDescription>
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, getBundle().getFullPathName());
-
-        if (found.size() != 1)
-            return std::nullopt;
-
-        return *found[0];
-    }();
-
     if (!description.has_value())
     {
-        ADD_FAILURE() << "expected one plug-in in " << getBundle().getFullPathName();
+        ADD_FAILURE() << "expected one plug-in in " << bundle.getFullPathName();
         return {};
     }
 
@@ -43,6 +41,25 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate
     auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
     return instance;
+}
+} // namespace
+
+juce::File HostedPlugin::getBundle()
+{
+    return juce::File (KESTRA_VST3_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate, int blockSize)
+{
+    // The built bundle is scanned once, as a host scans it once and keeps what it found.
+    static const auto description = describeBundle (getBundle());
+    return instantiate (description, getBundle(), sampleRate, blockSize);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (const juce::File& bundle, double sampleRate,
+                                                               int blockSize)
+{
+    return instantiate (describeBundle (bundle), bundle, sampleRate, blockSize);
 }
 
 void HostedPlugin::prepareOffline (juce::AudioProcessor& instance, double sampleRate, int blockSize)

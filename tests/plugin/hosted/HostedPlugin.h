@@ -17,6 +17,10 @@ public:
     /** A new instance, or null with a failed test when the bundle does not load. */
     static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512);
 
+    /** A new instance of the plug-in in that bundle, or null with a failed test. */
+    static std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate = 48000.0,
+                                                            int blockSize = 512);
+
     /** Prepares the instance as a host does for an offline render: the plug-in builds its
         processing at once, so that the first block is processed. (In real time a prepare off the
         plug-in's message thread leaves the build to that thread, and blocks before it pass
