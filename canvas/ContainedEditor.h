@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/GlobalMouseListener.h"
+#include "canvas/items/GlobalMouseListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

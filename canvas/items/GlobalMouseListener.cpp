@@ -1,4 +1,4 @@
-#include "canvas/GlobalMouseListener.h"
+#include "canvas/items/GlobalMouseListener.h"
 
 namespace Tessavon::Pellomir::Tools
 {
@@ -10,17 +10,5 @@ GlobalMouseListener::GlobalMouseListener()
 GlobalMouseListener::~GlobalMouseListener()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
-}
-
-void GlobalMouseListener::mouseDown (const juce::MouseEvent& event)
-{
-    if (onMouseDown)
-        onMouseDown (event);
-}
-
-void GlobalMouseListener::mouseUp (const juce::MouseEvent& event)
-{
-    if (onMouseUp)
-        onMouseUp (event);
 }
 } // namespace Tessavon::Pellomir::Tools
