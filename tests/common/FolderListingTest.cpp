@@ -1,5 +1,6 @@
 #include "common/FolderListing.h"
 #include "support/BadlyNamedEntries.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,8 @@ class FolderListingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("kestra-folder-listing", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = KestraTest::makeUniqueFolder ("kestra-folder-listing");
+        ASSERT_TRUE (folder.isDirectory());
 
         for (const auto* name : {"a.x", "b.y", ".hidden.x", "sub/c.x"})
             ASSERT_TRUE (folder.getChildFile (name).create()) << name;

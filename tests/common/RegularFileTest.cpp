@@ -1,4 +1,5 @@
 #include "common/RegularFile.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ class RegularFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("kestra-regular-file", "", false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = KestraTest::makeUniqueFolder ("kestra-regular-file");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

@@ -3,6 +3,7 @@
 #include "presets/Presets.h"
 #include "support/MouseEvents.h"
 #include "support/StubProcessor.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -161,12 +162,7 @@ struct CallbackRecord
 class PresetsFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("kestra-presets", "", false);
-        folder.createDirectory();
-    }
+    void SetUp() override { folder = KestraTest::makeUniqueFolder ("kestra-presets"); }
 
     void TearDown() override
     {

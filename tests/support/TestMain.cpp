@@ -1,3 +1,4 @@
+#include "support/UniqueFolder.h"
 #include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,7 @@
 // Under a virtual X screen the window-manager atoms JUCE relies on are created first.
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("kestra-test-home", "", false);
-    home.createDirectory();
+    const auto home = KestraTest::makeUniqueFolder ("kestra-test-home");
     const auto config = home.getChildFile (".config");
     config.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "support/StubProcessor.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ protected:
                                                           std::move (onStarted));
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kestra-window-handler", "", false);
+    juce::File folder = KestraTest::makeUniqueFolder ("kestra-window-handler");
     juce::File settingsFile =
         folder.getChildFile ("Brenmoor").getChildFile ("KESTRA LT").getChildFile ("WindowSettings");
     KestraTest::StubProcessor processor;

@@ -2,6 +2,7 @@
 #include "parameters/MacroParameter.h"
 #include "presets/Presets.h"
 #include "support/MessagePump.h"
+#include "support/UniqueFolder.h"
 #include "tests/canvas/state/CanvasTestSupport.h"
 #include "tests/parameters/MacroTestFakes.h"
 
@@ -266,9 +267,7 @@ TEST (CanvasState, TellsTheListenersAboutTheCreatorPresets)
     state.addListener (&listener);
 
     ZibPresetMenu::Config config;
-    config.presetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                               .getNonexistentChildFile ("canvas-presets", "", false)
-                               .getFullPathName();
+    config.presetsFolder = KestraTest::makeUniqueFolder ("canvas-presets").getFullPathName();
     auto presets = std::make_unique<ZibPresetMenu::Presets> (processor, "Maker", "Product", config, "");
 
     state.setCreatorPresets (presets.get());

@@ -10,6 +10,7 @@
 #include "parameters/managers/InOutGainManager.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -409,9 +410,8 @@ TEST_F (ProcessorStateTest, ASavedPresetHoldsNoMacroValueAndItsLoadResetsTheMacr
 
 TEST_F (ProcessorStateTest, ProductPropertiesComeOnlyFromAUsableCurrentPresetOfAFinishedProduct)
 {
-    const auto temporary =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rack-product", "");
-    ASSERT_TRUE (temporary.createDirectory());
+    const auto temporary = KestraTest::makeUniqueFolder ("rack-product");
+    ASSERT_TRUE (temporary.isDirectory());
 
     struct Case
     {

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "support/StubProcessor.h"
+#include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ protected:
 
     juce::String storedText() const { return settingsFile.loadFileAsString(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kestra-window-handler", "", false);
+    juce::File folder = KestraTest::makeUniqueFolder ("kestra-window-handler");
     juce::File settingsFile = folder.getChildFile ("WindowSettings");
     KestraTest::StubProcessor processor;
     DesktopEditor editor{processor};
