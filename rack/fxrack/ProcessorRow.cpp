@@ -326,6 +326,7 @@ void ProcessorRow::prepareToPlay (double sampleRate, int maximumExpectedSamplesP
 
     audioPath.resetParallelGain (sampleRate);
     updateParallelGain();
+    audioPath.settleMixer();
     prepared = true;
 }
 

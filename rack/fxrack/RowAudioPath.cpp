@@ -44,6 +44,15 @@ void RowAudioPath::publishLatency (int samples)
     latency = published;
 }
 
+void RowAudioPath::settleMixer()
+{
+    blockLatency = latency.load();
+    mixer.setLatencySamples (blockLatency);
+    mixer.setBypassed (isBypassed());
+    mixer.reset();
+    idle = mixer.isFullyBypassed();
+}
+
 void RowAudioPath::resetParallelGain (double sampleRate)
 {
     parallelGain.reset ((int) std::floor (parallelGainRampSeconds * sampleRate));

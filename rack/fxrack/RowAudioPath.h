@@ -40,6 +40,10 @@ public:
         the mix at its current value with no ramp pending. */
     void prepareDryPath (double sampleRate, int maximumBlockSize, int numChannels);
 
+    /** Snaps the mixer to the settled state of the row's switch and published latency, so that
+        the first block after prepare starts there with no crossfade. */
+    void settleMixer();
+
     /** Snaps the parallel gain to its target with a ramp length of 20 ms. */
     void resetParallelGain (double sampleRate);
 

@@ -392,6 +392,46 @@ TEST (HaldrinProcessor, WritesBackTheCreatorRacksRowsModulesAndAssignments)
     EXPECT_TRUE (differences.isEmpty()) << differences.joinIntoString ("\n");
 }
 
+// Smoothed values and switches start where a restored state puts them when the plug-in is
+// prepared: the first block of a fresh instance with Loud at its top and Limit off plays at the
+// level the instance settles at, not louder while Loud's gain stage still fades out. (The
+// compressor is off, so that no envelope settles meanwhile.)
+TEST (HaldrinProcessor, TheFirstBlockAfterARestorePlaysAtTheSettledLevel)
+{
+    HaldrinProcessor source;
+    setMacro (source, 51, 12.0f);
+    setMacro (source, 50, 0.0f);
+    setMacro (source, 11, 0.0f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    HaldrinProcessor processor;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.prepareToPlay (48000.0, 512);
+    const auto latency = processor.getLatencySamples();
+    ASSERT_LT (latency, 512);
+
+    const auto signal = sine (997.0, 0.25f);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    std::vector<double> peaks;
+
+    for (int b = 0; b < 60; ++b)
+    {
+        for (int i = 0; i < 512; ++i)
+            block.setSample (0, i, signal (b * 512 + i)), block.setSample (1, i, signal (b * 512 + i));
+
+        processor.processBlock (block, midi);
+
+        // What has come through: in the first block only what lies past the latency.
+        const auto from = b == 0 ? latency : 0;
+        peaks.push_back (juce::Decibels::gainToDecibels ((double) block.getMagnitude (0, from, 512 - from), -200.0));
+    }
+
+    for (size_t b = 0; b < peaks.size(); ++b)
+        EXPECT_NEAR (peaks[b], peaks.back(), 0.5) << "block " << b;
+}
+
 // A list macro's text names the entry its targets take, on every entry and on both sides of every
 // boundary between two entries (0.3333333 and 0.33333334 among them); a button's likewise.
 TEST (HaldrinProcessor, ListMacrosProcessTheEntryTheirTextShowsAcrossEveryBoundary)

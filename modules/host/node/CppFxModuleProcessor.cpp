@@ -746,7 +746,11 @@ void CppFxModuleProcessor::prepareBackend (double sampleRate, int maximumBlockSi
     if (typeId == ModuleTypes::sendTypeId && send != nullptr)
         send->prepareToPlay (sampleRate, maximumBlockSize);
 
-    // With a switcher the node's own module still does the base-rate post-processing.
+    // The module takes the node's values before it prepares, so that its smoothed values start at
+    // them; again after, for what its prepare resets. With a switcher the node's own module still
+    // does the base-rate post-processing.
+    pushAllParametersToModule();
+
     if (isRegistered())
         module->prepare (sampleRate, maximumBlockSize);
 

@@ -281,7 +281,7 @@ void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::M
         bypassStates.lastBypassed = false;
     }
 
-    bypassMixer.setBypassed (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
+    bypassMixer.setBypassed (isSwitchedOff());
     bypassMixer.setLatencySamples (juce::jmax (0, reportedLatency.load()));
 
     if (const auto tail = juce::jmax (0, getTailSamples()); tail != bypassMixer.getTailSamples())
@@ -412,8 +412,12 @@ bool FxModuleProcessor::isIdle() const
 bool FxModuleProcessor::isDisabled() const
 {
     return (row != nullptr && row->isDisabledInHierarchy())
-           || (callbacks.isDisabled != nullptr && callbacks.isDisabled())
-           || (enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f));
+           || (callbacks.isDisabled != nullptr && callbacks.isDisabled()) || isSwitchedOff();
+}
+
+bool FxModuleProcessor::isSwitchedOff() const
+{
+    return enabledParameter != nullptr && !(enabledParameter->getValue() > 0.5f);
 }
 
 //==============================================================================
@@ -443,7 +447,11 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
         bypassMixer.ensureMaximumDelay (
             juce::jmax ((int) std::ceil (juce::jmax (0.0, bypassMixer.getSpec().sampleRate)), latency, 0));
 
+    // The first block starts where the switch and the latency stand, with no crossfade.
     bypassMixer.setLatencySamples (juce::jmax (0, latency));
+    bypassMixer.setBypassed (isSwitchedOff());
+    bypassMixer.reset();
+    mixerSettledInBypass = bypassMixer.isFullyBypassed();
 
     monoFlag = callbacks.isMono != nullptr ? callbacks.isMono() : (inputChannels == 1 && outputChannels == 1);
 

@@ -308,6 +308,9 @@ protected:
 private:
     void handleProcessState (const BypassMixer::ProcessState& state);
 
+    /** The node's own "device/enabled" switch is off. */
+    bool isSwitchedOff() const;
+
     juce::RangedAudioParameter* enabledParameter = nullptr;
     juce::RangedAudioParameter* mixParameter = nullptr;
     std::atomic<int> reportedLatency{0}, backendLatency{0};

@@ -51,6 +51,10 @@ void CppOversamplingProcessor::prepare (double oversampledRate, int oversampledB
     moduleRate = oversampledRate;
     moduleBlockSize = oversampledBlockSize;
 
+    // The node's values before the module prepares, so that its smoothed values start at them.
+    if (isLive())
+        pushAllParameters();
+
     if (moduleAlive != nullptr && module != nullptr && isKnown())
         module->prepare (oversampledRate, oversampledBlockSize);
 
