@@ -2,10 +2,20 @@
 
 #include "moduleeditor/editor/CppFxModuleEditor.h"
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/TerminationSignalHandler.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // Module nodes make their editors through the module-editor library that the plug-in carries.
     Tessavon::FxRack::CppFxModuleEditor::installAsModuleEditor();
+
+#if JUCE_LINUX || JUCE_BSD
+    // The Standalone saves and quits on SIGTERM, as on a quit request of the system.
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+    {
+        static const Tessavon::TerminationSignalHandler terminationSignal;
+    }
+#endif
+
     return Tessavon::HaldrinProcessor::createOnMessageThread().release();
 }
