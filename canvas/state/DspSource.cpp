@@ -19,6 +19,17 @@ void DspSource::removeDeletionChecker (DeletionChecker* checker)
     checkers.removeFirstMatchingValue (checker);
 }
 
+bool DspSource::tryRemoveDeletionChecker (DeletionChecker* checker)
+{
+    const juce::SpinLock::ScopedTryLockType sl (checkerLock);
+
+    if (!sl.isLocked())
+        return false;
+
+    checkers.removeFirstMatchingValue (checker);
+    return true;
+}
+
 void DspSource::notifyDeletionCheckers()
 {
     const juce::SpinLock::ScopedLockType sl (checkerLock);

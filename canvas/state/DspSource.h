@@ -40,6 +40,11 @@ public:
     void addDeletionChecker (DeletionChecker* checker);
     void removeDeletionChecker (DeletionChecker* checker);
 
+    /** Removes the checker unless the checker lock is taken; false, changing nothing, when it is.
+        A checker that holds its own lock detaches this way: a source being destroyed holds the
+        checker lock while it waits for that lock. */
+    bool tryRemoveDeletionChecker (DeletionChecker* checker);
+
     int getNumChannels() const noexcept { return numChannels.load(); }
     void setNumChannels (int newNumChannels) noexcept { numChannels.store (newNumChannels); }
 

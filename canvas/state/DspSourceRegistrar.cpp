@@ -1,5 +1,7 @@
 #include "canvas/state/DspSourceRegistrar.h"
 
+#include <thread>
+
 namespace Tessavon::Pellomir
 {
 DspSourceRegistrar::~DspSourceRegistrar()
@@ -25,17 +27,29 @@ void DspSourceRegistrar::refreshSourceName()
 
 void DspSourceRegistrar::setDspSource (DspSource* newSource)
 {
-    const juce::SpinLock::ScopedLockType sl (sourceLock);
-
-    if (source != nullptr)
-        source->removeDeletionChecker (this);
-
-    source = newSource;
-
-    if (source != nullptr)
+    for (;;)
     {
-        source->setName (sourceName);
-        source->addDeletionChecker (this);
+        {
+            const juce::SpinLock::ScopedLockType sl (sourceLock);
+
+            // While this lock is held and the pointer is set, the source is not freed: its
+            // destruction waits in dspSourceDeleted. When it is already telling its checkers, it
+            // holds its checker lock: let go, so that it can clear the pointer, and look again.
+            if (source == nullptr || source->tryRemoveDeletionChecker (this))
+            {
+                source = newSource;
+
+                if (source != nullptr)
+                {
+                    source->setName (sourceName);
+                    source->addDeletionChecker (this);
+                }
+
+                return;
+            }
+        }
+
+        std::this_thread::yield();
     }
 }
 
@@ -52,6 +66,14 @@ void DspSourceRegistrar::pushValue (double value) noexcept
     double* channel[] = {&value};
     const juce::AudioBuffer<double> block (channel, 1, 1);
     pushBlock (block);
+}
+
+void DspSourceRegistrar::prepare (double sampleRate, int blockSize)
+{
+    const juce::SpinLock::ScopedLockType sl (sourceLock);
+
+    if (source != nullptr)
+        source->prepare (sampleRate, blockSize);
 }
 
 DspSource* DspSourceRegistrar::getDspSource() const

@@ -62,6 +62,12 @@ void QuenbryPlotSource::addListener (Listener* listener)
     listeners.addIfNotAlreadyThere (listener);
 }
 
+int QuenbryPlotSource::getNumListeners() const
+{
+    const juce::SpinLock::ScopedLockType sl (listenerLock);
+    return listeners.size();
+}
+
 void QuenbryPlotSource::removeListener (Listener* listener)
 {
     const juce::SpinLock::ScopedLockType sl (listenerLock);

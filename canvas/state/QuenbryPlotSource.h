@@ -43,11 +43,14 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
+    /** How many listeners the source calls; waits for the listener lock. */
+    int getNumListeners() const;
+
     double getSampleRate() const noexcept { return sampleRate.load(); }
     int getBlockSize() const noexcept { return blockSize.load(); }
 
 private:
-    juce::SpinLock listenerLock;
+    mutable juce::SpinLock listenerLock;
     juce::Array<Listener*> listeners;
     std::atomic<double> sampleRate{0.0};
     std::atomic<int> blockSize{0};

@@ -51,10 +51,7 @@ void extdsp_Send::prepareToPlay (double sampleRate, int maximumBlockSize)
     // Float blocks are converted in here; sized now so that the first one does not allocate.
     conversionBuffer.setSize (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()), numSamples);
 
-    const juce::SpinLock::ScopedLockType sl (plotSourceLock);
-
-    if (plotSource != nullptr)
-        plotSource->prepare (sampleRate, numSamples);
+    plotSourceLink.prepare (sampleRate, numSamples);
 }
 
 void extdsp_Send::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer&)
@@ -85,15 +82,10 @@ void extdsp_Send::processDoubleBlock (juce::AudioBuffer<double>& block)
         }
     }
 
-    const juce::SpinLock::ScopedTryLockType sl (plotSourceLock);
-
-    if (!sl.isLocked() || plotSource == nullptr)
-        return;
-
     // The latest block only: a view of the samples written now.
     const juce::AudioBuffer<double> latest (const_cast<double* const*> (buffer.getArrayOfReadPointers()),
                                             numSendChannels, numSamples);
-    plotSource->pushBlock (latest);
+    plotSourceLink.pushBlock (latest);
 }
 
 void extdsp_Send::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer&)
@@ -147,8 +139,8 @@ void extdsp_Send::setSendName (const juce::String& newName)
     }
 
     // The plot source gets the name as stored, also when it is empty.
-    if (auto* source = getPlotSource())
-        source->setName (newName);
+    plotSourceLink.setSourceName (newName);
+    plotSourceLink.refreshSourceName();
 
     const auto displayName = getSourceName();
     listeners.call ([&] (Listener& l) { l.sendNameChanged (displayName); });
@@ -162,32 +154,8 @@ juce::String extdsp_Send::getSendName() const
 
 void extdsp_Send::setPlotSource (Pellomir::DspSource* newPlotSource)
 {
-    const juce::SpinLock::ScopedLockType sl (plotSourceLock);
-
-    if (plotSource != nullptr)
-        plotSource->removeDeletionChecker (this);
-
-    plotSource = newPlotSource;
-
-    if (plotSource != nullptr)
-    {
-        plotSource->setName (getSourceName());
-        plotSource->addDeletionChecker (this);
-    }
-}
-
-Pellomir::DspSource* extdsp_Send::getPlotSource() const
-{
-    const juce::SpinLock::ScopedLockType sl (plotSourceLock);
-    return plotSource;
-}
-
-void extdsp_Send::dspSourceDeleted (Pellomir::DspSource* deletedSource)
-{
-    const juce::SpinLock::ScopedLockType sl (plotSourceLock);
-
-    if (plotSource == deletedSource)
-        plotSource = nullptr;
+    plotSourceLink.setSourceName (getSourceName());
+    plotSourceLink.setDspSource (newPlotSource);
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas/state/DspSource.h"
+#include "canvas/state/DspSourceRegistrar.h"
 #include "compat/ListenerList.h"
 #include "modules/host/sidechain/SidechainSource.h"
 
@@ -18,8 +18,8 @@ namespace Tessavon
     Threads: construction, state, names, listeners, the plot source, prepareToPlay and destruction
     on the message thread. processBlock on the thread that renders the send's row: it writes the
     buffer without the lock (readers run later in the same block) and only tries the plot-source
-    lock. The inactive flag is atomic. */
-class extdsp_Send : public QZ::SidechainSource, public juce::AudioProcessor, public Pellomir::DspSource::DeletionChecker
+    link's lock. The inactive flag is atomic. */
+class extdsp_Send : public QZ::SidechainSource, public juce::AudioProcessor
 {
 public:
     class Listener
@@ -79,8 +79,7 @@ public:
 
     /** Attaches the level plot source (null for none), naming it and listening for its end. */
     void setPlotSource (Pellomir::DspSource* newPlotSource);
-    Pellomir::DspSource* getPlotSource() const;
-    void dspSourceDeleted (Pellomir::DspSource* deletedSource) override;
+    Pellomir::DspSource* getPlotSource() const { return plotSourceLink.getDspSource(); }
 
     /** Adds the listener once and tells it the identity and the name, also when it was there. */
     void addListener (Listener* listener);
@@ -100,8 +99,7 @@ private:
     juce::Uuid uuid;
     juce::String sendName;
     compat::ListenerList<Listener> listeners;
-    Pellomir::DspSource* plotSource = nullptr;
-    mutable juce::SpinLock plotSourceLock;
+    Pellomir::DspSourceRegistrar plotSourceLink;
     std::atomic<bool> inactive{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (extdsp_Send)
