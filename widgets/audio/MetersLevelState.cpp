@@ -105,12 +105,17 @@ float LevelState::computeLevel (int channel, bool sourceExists)
             const auto n = juce::jmax (rampTimeSeconds * frameRate, 1.0);
             const auto step = (float) (1.0 - std::pow (0.01, 1.0 / n));
             newProgress = step < 1.0f ? progress + (1.0f - progress) * step : 1.0f;
+
+            // The progress nears 1 geometrically; once a step no longer moves it in floats, the
+            // ramp is over, so that the level comes to rest exactly.
+            if (newProgress <= progress)
+                newProgress = 1.0f;
         }
 
         progress = juce::jlimit (0.0f, 1.0f, newProgress);
         const auto exponent = rampCurveEnabled.load() ? rampExponent : 1.0;
         const auto shaped = (float) std::pow ((double) progress, exponent);
-        ramped = start + (target - start) * shaped;
+        ramped = progress >= 1.0f ? target : start + (target - start) * shaped;
     }
 
     const auto decayed = ramped < 0.0f ? 0.0f : juce::jmin (ramped, maxGain);

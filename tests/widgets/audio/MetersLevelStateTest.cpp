@@ -102,6 +102,18 @@ TEST (MetersLevelStateTest, ReductionModeRestsAtZeroAndMovesDownwards)
     state.tick (1, true);
     EXPECT_GT (state.getShownLevelDb (0), -6.02f);
     EXPECT_LT (state.getShownLevelDb (0), 0.0f);
+
+    // The release ends exactly at rest, also with a curve.
+    for (const auto curve : {false, true})
+    {
+        state.setRampCurveEnabled (curve);
+        state.newBlock (constantBlock ({0.1}, 1));
+
+        for (int i = 0; i < 300; ++i)
+            state.tick (1, true);
+
+        EXPECT_EQ (state.getShownLevelDb (0), 0.0f) << curve;
+    }
 }
 
 TEST (MetersLevelStateTest, RangesAndCaps)
