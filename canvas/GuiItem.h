@@ -258,8 +258,11 @@ protected:
     std::unique_ptr<WarningOverlay> warningOverlay;
     int expectedParameterKind = anyKind;
 
-private:
+    /** Covers the item with a new warning of the text, or removes the warning for an empty text;
+        lays the item out again. */
     void showWarning (const juce::String& text);
+
+private:
     void copyStyleOnClick();
     bool isGroupedItem() const { return configNode[CanvasIds::itemGroupIdentifier].toString().isNotEmpty(); }
     void leaveListenedMacro();

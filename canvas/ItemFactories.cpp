@@ -13,7 +13,9 @@
 #include "canvas/items/SliderComponent.h"
 #include "canvas/items/SliderListSliderComponent.h"
 #include "canvas/items/TextItemComponent.h"
-#include "canvas/plots/MeterComponentBase.h"
+#include "canvas/plots/GainReductionMeterComponent.h"
+#include "canvas/plots/MeterComponent.h"
+#include "canvas/plots/MeterValueBoxDisplayComponent.h"
 #include "canvas/plots/PlotComponentBase.h"
 #include "canvas/plots/PresetMenuButtonBase.h"
 #include "common/CanvasVocabulary.h"
@@ -87,7 +89,7 @@ Item createToolTipBar (Builder& builder, const juce::ValueTree& node)
 
 Item createMeter (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<MeterComponentBase> (builder, node);
+    return makeItem<MeterComponent> (builder, node);
 }
 
 Item createText (Builder& builder, const juce::ValueTree& node)
@@ -97,7 +99,7 @@ Item createText (Builder& builder, const juce::ValueTree& node)
 
 Item createGainReductionMeter (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<MeterComponentBase> (builder, node);
+    return makeItem<GainReductionMeterComponent> (builder, node);
 }
 
 Item createBypassButton (Builder& builder, const juce::ValueTree& node)
@@ -191,7 +193,7 @@ Item createSliderListSlider (Builder& builder, const juce::ValueTree& node)
 
 Item createMeterValueBoxDisplay (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<MeterValueBoxDisplayComponent> (builder, node);
 }
 
 Item createNameLabel (Builder& builder, const juce::ValueTree& node)

@@ -125,7 +125,9 @@ TEST (CanvasItemFactories, ItemsCarryTheirKindWidgetAndDefaultPictures)
           Case{"Button", GuiItem::buttonKind, true, "OverImageB"}, Case{"List", GuiItem::listKind, true, "DownImageA"},
           Case{"ListButton", GuiItem::listKind, true, "NormalImageB"},
           Case{"InOutGainLinkButton", GuiItem::buttonKind, true, "DownImageA"},
-          Case{"Text", GuiItem::anyKind, true, nullptr}, Case{"Meter", GuiItem::anyKind, false, nullptr},
+          Case{"Text", GuiItem::anyKind, true, nullptr}, Case{"Meter", GuiItem::anyKind, true, nullptr},
+          Case{"GainReductionMeter", GuiItem::anyKind, true, nullptr},
+          Case{"MeterValueBoxDisplay", GuiItem::anyKind, false, nullptr},
           Case{"ItemGroup", GuiItem::anyKind, false, nullptr}})
     {
         auto made = f.builder->createGuiItem (juce::ValueTree (c.type));
