@@ -66,8 +66,9 @@ BENCHMARK (plotMeterReceiveBlock)->Arg (1)->Arg (2)->Arg (3);
 
 void plotSourcePushToListeners (benchmark::State& bench)
 {
-    QuenbryPlotSource source;
+    // The listeners outlive the source, which tells them when it goes.
     std::vector<Tap> taps ((size_t) bench.range (0));
+    QuenbryPlotSource source;
 
     for (auto& tap : taps)
         source.addListener (&tap);
@@ -81,8 +82,8 @@ BENCHMARK (plotSourcePushToListeners)->Arg (1)->Arg (2)->Arg (4);
 
 void plotSourcePushOneSample (benchmark::State& bench)
 {
-    QuenbryPlotSource source;
     Tap tap;
+    QuenbryPlotSource source;
     source.addListener (&tap);
     Tessavon::Pellomir::DspSourceRegistrar registrar;
     registrar.setDspSource (&source);
