@@ -57,6 +57,14 @@ int kindOf (const juce::Identifier& type)
 }
 } // namespace
 
+juce::StringArray propertyNamesOf (const Mavrel::GuiItem& item)
+{
+    juce::StringArray names;
+    for (const auto& property : item.getSettableProperties())
+        names.add (property.name.toString());
+    return names;
+}
+
 //==============================================================================
 RecordingItem::RecordingItem (CanvasBuilder& builderToUse, const juce::ValueTree& node)
     : GuiItem (builderToUse, node)

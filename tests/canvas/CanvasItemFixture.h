@@ -39,6 +39,9 @@ public:
     int layouts = 0, assetUpdates = 0, imageRefreshes = 0, assignmentChanges = 0, connections = 0;
 };
 
+/** The names of the item's settable properties, in list order. */
+juce::StringArray propertyNamesOf (const Mavrel::GuiItem& item);
+
 /** A processor with float, int, bool and choice parameters (two of 50 and 51 steps), a "bypass"
     of a class of its own, and three macros (knob, list, button), whose canvas state indexes all of them; a builder over
     the state's design with the recording item types registered; a parent to build into. */

@@ -57,14 +57,6 @@ const FactoryRow factoryRows[] = {
     {"InOutGainLinkButton", false, ""},
 };
 
-juce::StringArray propertyNamesOf (const Mavrel::GuiItem& item)
-{
-    juce::StringArray names;
-    for (const auto& property : item.getSettableProperties())
-        names.add (property.name.toString());
-    return names;
-}
-
 TEST (CanvasItemFactories, TheBuilderRegistersExactlyTheCanvasTypes)
 {
     KestraTest::CanvasTestProcessor processor;
@@ -173,7 +165,7 @@ TEST (CanvasItemFactories, ASliderListSliderDiffersFromASliderOnlyInKind)
     const auto& b = dynamic_cast<Tessavon::Pellomir::GuiItem&> (*listSlider);
     EXPECT_NE (dynamic_cast<const Tessavon::Pellomir::SliderComponent*> (&a), nullptr);
     EXPECT_NE (dynamic_cast<const Tessavon::Pellomir::SliderListSliderComponent*> (&b), nullptr);
-    EXPECT_EQ (propertyNamesOf (a), propertyNamesOf (b));
+    EXPECT_EQ (KestraTest::propertyNamesOf (a), KestraTest::propertyNamesOf (b));
     EXPECT_EQ (a.getExpectedParameterKind(), Tessavon::Pellomir::GuiItem::continuousKind);
     EXPECT_EQ (b.getExpectedParameterKind(), Tessavon::Pellomir::GuiItem::listKind);
 }

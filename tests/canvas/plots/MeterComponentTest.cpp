@@ -22,14 +22,6 @@ juce::NamedValueSet stampedWith (const juce::Identifier& key, const juce::var& v
     return keys;
 }
 
-juce::StringArray propertyNames (const MeterComponent& meter)
-{
-    juce::StringArray names;
-    for (const auto& property : meter.getSettableProperties())
-        names.add (property.name.toString());
-    return names;
-}
-
 //==============================================================================
 TEST (LevelMeter, ABareNodeMetersTheRacksOutputWithTheDefaults)
 {
@@ -181,8 +173,8 @@ TEST (LevelMeter, ListsTheMixModeItsChannelConfigurationUses)
     {
         SCOPED_TRACE (config);
         KestraTest::PlotScene scene;
-        const auto names =
-            propertyNames (*scene.make<MeterComponent> ("Meter", stampedWith (PlotIds::meterChannelConfig, config)));
+        const auto names = KestraTest::propertyNamesOf (
+            *scene.make<MeterComponent> ("Meter", stampedWith (PlotIds::meterChannelConfig, config)));
         EXPECT_TRUE (names.contains ("MeterChannelConfig"));
         EXPECT_EQ (names.contains ("StereoDownmixMode"), downmix);
         EXPECT_EQ (names.contains ("MonoUpmixMode"), upmix);
