@@ -4,16 +4,28 @@ namespace Tessavon::Pellomir
 {
 QuenbryPlotSource::~QuenbryPlotSource()
 {
+    tellListenersAndCheckers();
+    masterReference.clear();
+}
+
+void QuenbryPlotSource::aboutToBeDestroyed()
+{
+    tellListenersAndCheckers();
+}
+
+void QuenbryPlotSource::tellListenersAndCheckers()
+{
     {
         const juce::SpinLock::ScopedLockType sl (listenerLock);
 
         for (auto* listener : listeners)
             if (listener != nullptr)
                 listener->plotSourceDeleted (*this);
+
+        listeners.clearQuick();
     }
 
     notifyDeletionCheckers();
-    masterReference.clear();
 }
 
 void QuenbryPlotSource::prepare (double newSampleRate, int newBlockSize)

@@ -29,7 +29,14 @@ public:
     };
 
     QuenbryPlotSource() = default;
+
+    /** Tells the listeners, then the deletion checkers, that the source goes, unless
+        aboutToBeDestroyed has; then empties every weak reference to it. */
     ~QuenbryPlotSource() override;
+
+    /** Tells the listeners, then the deletion checkers, once: after it no checker pushes into the
+        source, so that its destruction races with no push. */
+    void aboutToBeDestroyed() override;
 
     void pushSamples (const juce::AudioBuffer<float>&) override {}
     void createPlotPaths (juce::Path&, juce::Path&, juce::Rectangle<float>) override {}
@@ -50,6 +57,8 @@ public:
     int getBlockSize() const noexcept { return blockSize.load(); }
 
 private:
+    void tellListenersAndCheckers();
+
     mutable juce::SpinLock listenerLock;
     juce::Array<Listener*> listeners;
     std::atomic<double> sampleRate{0.0};

@@ -41,6 +41,12 @@ public:
             : T (std::forward<Args> (args)...)
         {
         }
+
+        ~ErasedObject() override
+        {
+            if constexpr (std::is_base_of_v<MagicPlotSource, T>)
+                this->aboutToBeDestroyed();
+        }
     };
 
     /** A registry entry that refers to an object owned elsewhere. */

@@ -32,6 +32,10 @@ public:
     virtual bool isActive() const { return active.load(); }
     virtual void setActive (bool shouldBeActive) { active.store (shouldBeActive); }
 
+    /** Called by the GUI state's registry before it destroys a source it owns, while the source
+        is still whole: a source fed from other threads lets them go here. */
+    virtual void aboutToBeDestroyed() {}
+
     /** Work for the visualiser thread, or null when the source has none. */
     virtual juce::TimeSliceClient* getBackgroundJob() { return nullptr; }
 

@@ -182,6 +182,18 @@ TEST (PlotSource, DestructionTellsListenersThenCheckersOnceEachAndEmptiesWeakRef
     EXPECT_EQ (log, juce::StringArray ({"plot", "plot", "dsp"}));
     EXPECT_EQ (weak.get(), nullptr);
     EXPECT_EQ (framework.get(), nullptr);
+
+    // The registry lets the source tell them before it tears the source down; still once each.
+    log.clear();
+    Mavrel::MagicGUIState state;
+    auto* owned = state.emplaceObject<QuenbryPlotSource> ("Owned");
+    owned->addListener (&first);
+    owned->addDeletionChecker (&checker);
+    const juce::WeakReference<QuenbryPlotSource> weakOwned (owned);
+    state.removeObject ("Owned");
+
+    EXPECT_EQ (log, juce::StringArray ({"plot", "dsp"}));
+    EXPECT_EQ (weakOwned.get(), nullptr);
 }
 
 TEST (PlotSource, AFreshSourceHasNoNameUntilACheckerGivesItOne)
