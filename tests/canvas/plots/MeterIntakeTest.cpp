@@ -48,7 +48,7 @@ TEST (MeterIntake, ChannelsAreMixedUpAndDownByTheMetersConfiguration)
     struct Case
     {
         int config, mode;
-        std::initializer_list<double> block;
+        std::vector<double> block;
         std::vector<double> handed;
     };
 

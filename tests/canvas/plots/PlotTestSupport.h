@@ -34,7 +34,7 @@ inline juce::ValueTree nodeOf (const Mavrel::GuiItem& item)
 }
 
 /** A stereo (or mono) block of constant samples. */
-inline juce::AudioBuffer<double> constantBlock (std::initializer_list<double> values, int numSamples = 64)
+inline juce::AudioBuffer<double> constantBlock (const std::vector<double>& values, int numSamples = 64)
 {
     juce::AudioBuffer<double> block ((int) values.size(), numSamples);
     int ch = 0;
