@@ -54,6 +54,21 @@ TEST (LevelMeter, ABareNodeMetersTheRacksOutputWithTheDefaults)
         EXPECT_EQ (display.findColour (id).getARGB(), argb) << id;
 }
 
+TEST (LevelMeter, BeforeItsFirstUpdateAMeterHasTheBasesStartingState)
+{
+    KestraTest::PlotScene scene;
+    MeterComponent meter (*scene.builder, scene.addNode ("Meter", stamped));
+
+    EXPECT_EQ (meter.getFontInfo().getJustification(), 33);
+    EXPECT_EQ (meter.getFontInfo().getFontSize(), 0.0f);
+    EXPECT_EQ (meter.getMeterHub().getNumChannels(), 2);
+    EXPECT_EQ (meter.getWrappedComponent(), &meter.getDisplay());
+    EXPECT_EQ (meter.getSourceKeys(), juce::Array<juce::Identifier> ({PlotIds::input}));
+    EXPECT_EQ (meter.getMeterAssets()->getSlotLabels(),
+               juce::StringArray ({"Background", "Background Over", "Background Down", "Background Disabled",
+                                   "Foreground", "Foreground Over", "Foreground Down", "Foreground Disabled", "Mask"}));
+}
+
 TEST (LevelMeter, NodesOfOldDesignsGetTheChannelKeysTheirOldKeysImplied)
 {
     struct Case
