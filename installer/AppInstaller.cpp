@@ -1,6 +1,5 @@
 #include "installer/AppInstaller.h"
 
-#include "installer/BinaryData.h"
 #include "installer/Console.h"
 #include "installer/InstallerProcess.h"
 #include "installer/InstallerResources.h"
@@ -17,13 +16,6 @@ juce::ValueTree makeDefaultTree()
     Wrapper wrapper;
     wrapper.createNewTree();
     return wrapper.getValueTree();
-}
-
-std::unique_ptr<juce::Drawable> makeDrawable (const char* resourceName)
-{
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource (resourceName, size);
-    return data != nullptr ? juce::Drawable::createFromImageData (data, (size_t) size) : nullptr;
 }
 
 /** Where the crash handler writes; set by the application, read when the process crashes. */
@@ -144,8 +136,8 @@ void AppInstaller::initialise (const juce::String& commandLine)
         return;
     }
 
-    lookAndFeel.titleButtonDrawables[0] = makeDrawable ("Close_Normal_svg");
-    lookAndFeel.titleButtonDrawables[1] = makeDrawable ("Close_Hover_svg");
+    lookAndFeel.titleButtonDrawables[0] = makeResourceDrawable ("Close_Normal_svg");
+    lookAndFeel.titleButtonDrawables[1] = makeResourceDrawable ("Close_Hover_svg");
     lookAndFeel.backgroundImage = getBackgroundImage();
     lookAndFeel.titleBarHeight = 30;
     seamlessTitleBar = true;

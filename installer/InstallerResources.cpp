@@ -45,7 +45,19 @@ const juce::Font& getRobotoRegularFont()
 
 juce::Image getBackgroundImage()
 {
+    return getResourceImage ("BackgroundGradient_png");
+}
+
+juce::Image getResourceImage (const char* resourceName)
+{
     int size = 0;
-    const auto* data = BinaryData::getNamedResource ("BackgroundGradient_png", size);
+    const auto* data = BinaryData::getNamedResource (resourceName, size);
     return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+
+std::unique_ptr<juce::Drawable> makeResourceDrawable (const char* resourceName)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (resourceName, size);
+    return data != nullptr ? juce::Drawable::createFromImageData (data, (size_t) size) : nullptr;
 }

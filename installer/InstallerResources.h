@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The installer's fonts and background picture, made once from the compiled-in data.
 
@@ -13,3 +13,9 @@ const juce::Font& getRobotoRegularFont();
 
 /** The window's background picture, decoded once through JUCE's image cache. Message thread. */
 juce::Image getBackgroundImage();
+
+/** A drawable made from the named resource (SVG or picture); null when it is missing or unreadable. */
+std::unique_ptr<juce::Drawable> makeResourceDrawable (const char* resourceName);
+
+/** The picture of the named resource, decoded once through JUCE's image cache; invalid when missing. */
+juce::Image getResourceImage (const char* resourceName);

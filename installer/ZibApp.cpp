@@ -1,9 +1,9 @@
 #include "installer/ZibApp.h"
 
-#include "installer/DummyMainComponent.h"
+#include "installer/frame/DummyMainComponent.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/PendingState.h"
-#include "installer/ZibMainWindow.h"
+#include "installer/frame/ZibMainWindow.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "installer/SeamlessTitlebarLAF.h"
 #include "installer/ValueTreeFile.h"
+#include "installer/frame/SeamlessTitlebarLAF.h"
 #include "installer/platform/Platform.h"
 
 #include <functional>
@@ -94,6 +94,7 @@ public:
     juce::ValueTree getRuntimeTree() const { return runtimeTree; }
     ValueTreeFile& getStateFile() noexcept { return stateFile; }
     ZibMainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+    const juce::String& getCompanyName() const noexcept { return companyName; }
 
     /** The app state file of an application. */
     static juce::File findStateFile (const ZibWorks::Platform& platform, const juce::ValueTree& appTree,

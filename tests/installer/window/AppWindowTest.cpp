@@ -1,5 +1,5 @@
 #include "../InstallerFixture.h"
-#include "installer/ZibMainWindow.h"
+#include "installer/frame/ZibMainWindow.h"
 
 #include <gtest/gtest.h>
 

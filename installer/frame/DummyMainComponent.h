@@ -8,6 +8,8 @@ namespace QZ
 class DummyMainComponent : public juce::Component
 {
 public:
+    DummyMainComponent();
+
     void paint (juce::Graphics& g) override;
 };
 } // namespace QZ

@@ -1,7 +1,12 @@
-#include "installer/DummyMainComponent.h"
+#include "installer/frame/DummyMainComponent.h"
 
 namespace QZ
 {
+DummyMainComponent::DummyMainComponent()
+{
+    setSize (600, 400);
+}
+
 void DummyMainComponent::paint (juce::Graphics& g)
 {
     const auto& lookAndFeel = getLookAndFeel();
