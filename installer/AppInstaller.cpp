@@ -5,6 +5,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/PendingState.h"
+#include "installer/pages/UI.h"
 
 namespace ZibWorks
 {
@@ -232,6 +233,11 @@ void AppInstaller::runInstallationIfReady (const juce::var&)
                     self->deleteStateFile();
             }
         });
+}
+
+juce::Component* AppInstaller::getMainComponent()
+{
+    return new UI (*this, 30);
 }
 
 void AppInstaller::setWorkingManifest (const juce::ValueTree& manifestToCopy)

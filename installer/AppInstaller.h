@@ -38,6 +38,12 @@ public:
         has administrator rights, else the elevated relaunch. */
     void runInstallationIfReady (const juce::var&);
 
+    /** Replaces the app tree's "Manifest" child by a copy of the given manifest. */
+    void setWorkingManifest (const juce::ValueTree& manifestToCopy);
+
+    /** The window's content: the pages. */
+    juce::Component* getMainComponent() override;
+
     /** Fills the app tree's "Manifest" child from the embedded manifest unless it holds objects. */
     void prepareManifest();
 
@@ -72,9 +78,6 @@ private:
     /** Resumes the pending state when the command line carries its token; false otherwise. The
         stored token is used up either way. */
     bool resumePendingState (const juce::String& commandLine, bool headless);
-
-    /** Replaces the app tree's "Manifest" child by a copy of the given manifest. */
-    void setWorkingManifest (const juce::ValueTree& manifestToCopy);
 
     void deleteStateFile();
 

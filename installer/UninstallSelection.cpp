@@ -27,8 +27,10 @@ UninstallSelection::collectOptions (const juce::Array<ManifestProperties::Object
 
         if (index < 0)
         {
-            options.add (
-                {object.uninstallOptionId, object.uninstallOptionDefaultSelection, object.uninstallOptionRequires});
+            const auto label =
+                object.uninstallOptionLabel.isNotEmpty() ? object.uninstallOptionLabel : object.uninstallOptionId;
+            options.add ({object.uninstallOptionId, object.uninstallOptionDefaultSelection,
+                          object.uninstallOptionRequires, label});
             continue;
         }
 

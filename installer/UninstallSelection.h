@@ -11,6 +11,9 @@ struct SelectedUninstallOption
     juce::String id;
     bool selected = false;
     juce::StringArray requirements;
+
+    /** What the uninstall page calls it: its first object's label, or the id when that is empty. */
+    juce::String label;
 };
 
 /** The index of the first component with exactly that id, or -1. */

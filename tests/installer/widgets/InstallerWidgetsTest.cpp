@@ -111,9 +111,11 @@ TEST (CheckmarkWithText, ADisabledBoxShowsTheGreyDashAndTheLabelStartsAtXFiftyFi
             EXPECT_TRUE (KestraTest::near (image.getPixelAt (x + 10, 20), c.atCentre));
 
             if (!c.enabled)
+            {
                 EXPECT_TRUE (
                     KestraTest::findPixels (image, [] (juce::Colour p) { return p.getBlue() > p.getRed() + 100; })
                         .isEmpty());
+            }
 
             const auto label = KestraTest::findPixels (image, isWhitish);
             EXPECT_EQ (label.getX(), referenceLabelStart ("I agree", 20));

@@ -103,12 +103,15 @@ TEST_F (MainWindow, OnlyTheCloseButtonShowsInTheTitleBar)
         const auto isClose = button->getName() == "Close";
         EXPECT_EQ (button->isVisible(), isClose) << button->getName();
 
-        if (!isClose)
-            EXPECT_FALSE (button->isEnabled()) << button->getName();
-
         if (isClose)
+        {
             EXPECT_EQ (button->getBounds(),
                        juce::Rectangle<int> (titleBar.getRight() - 5 - 18, titleBar.getY() + 5, 18, 18));
+        }
+        else
+        {
+            EXPECT_FALSE (button->isEnabled()) << button->getName();
+        }
     }
 
     found.sort (false);

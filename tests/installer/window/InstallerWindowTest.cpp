@@ -1,0 +1,244 @@
+#include "../ScopedEnvironment.h"
+#include "installer/AppInstaller.h"
+#include "installer/InstallerVocabulary.h"
+#include "installer/InstallerWorkers.h"
+#include "installer/frame/ZibMainWindow.h"
+#include "installer/pages/UI.h"
+#include "installer/pages/UninstallerInstallPage.h"
+#include "installer/pages/UninstallerResultPage.h"
+#include "installer/pages/UninstallerWelcomePage.h"
+#include "installer/platform/PosixPlatform.h"
+#include "support/MessagePump.h"
+#include "support/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace InstallerWindowTest
+{
+const juce::String bundleName{"Brenmoor - KESTRA LT.vst3"};
+
+/** The first component below the parent, depth first, of that class. */
+template <typename Wanted>
+Wanted* findChild (juce::Component& parent, const std::function<bool (Wanted&)>& test = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* wanted = dynamic_cast<Wanted*> (child); wanted != nullptr && (!test || test (*wanted)))
+            return wanted;
+
+        if (auto* found = findChild<Wanted> (*child, test))
+            return found;
+    }
+
+    return nullptr;
+}
+} // namespace InstallerWindowTest
+
+using namespace InstallerWindowTest;
+
+/** The installer with its window, in process, on the POSIX layer in a sandbox, with the real
+    runs and pauses; the user's home lies in the test's folder. */
+class InstallerWindow : public ::testing::Test
+{
+protected:
+    InstallerWindow()
+        : folder (juce::File::createTempFile ("installer-window"))
+        , home (folder.getChildFile ("home"))
+        , sandbox (folder.getChildFile ("sandbox"))
+        , environment{{"HOME", home.getFullPathName()}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}}
+        , platform (sandbox, false)
+        , vst3Folder (sandbox.getChildFile (home.getChildFile (".vst3").getFullPathName().substring (1)))
+    {
+        home.createDirectory();
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+
+    ~InstallerWindow() override
+    {
+        Installer::WelcomePage::useNativeFolderChooser = true;
+
+        if (app != nullptr)
+            app->shutdown();
+
+        app.reset();
+        folder.deleteRecursively();
+    }
+
+    /** Starts the installer with the command line and its window. */
+    UI& start (const juce::String& commandLine)
+    {
+        QZ::ZibApp::Environment appEnvironment{platform, [this] { ++quits; },
+                                               [this] (int code) { exitCodes.add (code); }, false};
+        ::testing::internal::CaptureStdout();
+        app = std::make_unique<ZibWorks::AppInstaller> (appEnvironment, ZibWorks::createInstallerWorker);
+        app->initialise (commandLine);
+        ::testing::internal::GetCapturedStdout();
+
+        auto* window = app->getMainWindow();
+        EXPECT_NE (window, nullptr);
+        auto* ui = dynamic_cast<UI*> (window->getContentComponent());
+        EXPECT_NE (ui, nullptr);
+        return *ui;
+    }
+
+    /** Clicks the component's centre through the X server, then runs the message loop until the
+        click has had its effect (false after a time-out). */
+    bool click (juce::Component& component, const std::function<bool()>& done)
+    {
+        driver.click (component.getScreenBounds().getCentre());
+        return KestraTest::pumpMessagesUntil (done, 10000);
+    }
+
+    /** Whether the page shown is of that class. */
+    template <typename PageClass>
+    static bool shows (const UI& ui)
+    {
+        return dynamic_cast<PageClass*> (ui.getCurrentPage()) != nullptr;
+    }
+
+    /** Runs the message loop until the result page shows; the progress page's lines on the way. */
+    Installer::ResultPage* waitForResult (UI& ui, juce::StringArray& progressLines)
+    {
+        ::testing::internal::CaptureStdout();
+        KestraTest::pumpMessagesUntil (
+            [&ui, &progressLines]
+            {
+                if (auto* progress = dynamic_cast<Installer::InstallPage*> (ui.getCurrentPage()))
+                    progressLines = progress->logText.getLines();
+
+                return dynamic_cast<Installer::ResultPage*> (ui.getCurrentPage()) != nullptr;
+            },
+            60000);
+        ::testing::internal::GetCapturedStdout();
+        return dynamic_cast<Installer::ResultPage*> (ui.getCurrentPage());
+    }
+
+    const juce::File folder, home, sandbox;
+    const KestraTest::ScopedEnvironment environment;
+    ZibWorks::PosixPlatform platform;
+    const juce::File vst3Folder;
+    KestraTest::ScreenDriver driver;
+    std::unique_ptr<ZibWorks::AppInstaller> app;
+    int quits = 0;
+    juce::Array<int> exitCodes;
+};
+
+TEST_F (InstallerWindow, AgreeingAndClickingInstallPutsTheBundleWhereHostsLook)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    auto& ui = start ("");
+    auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+    ASSERT_NE (welcome, nullptr);
+    ASSERT_EQ (welcome->objectBoxes.size(), 1);
+    EXPECT_EQ (welcome->installButton.shieldIcon, nullptr); // no elevation on this platform
+
+    // Disabled until the user agrees.
+    EXPECT_FALSE (click (welcome->installButton, [&ui] { return !shows<Installer::WelcomePage> (ui); }));
+
+    ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
+    ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
+
+    juce::StringArray lines;
+    auto* result = waitForResult (ui, lines);
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (lines.contains ("Installing Brenmoor - KESTRA LT.vst3...")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("   >> Success!")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (result->succeeded());
+    EXPECT_EQ (result->getErrorList(), nullptr);
+    EXPECT_TRUE (vst3Folder.getChildFile (bundleName).isDirectory());
+
+    EXPECT_TRUE (click (result->closeButton, [this] { return quits == 1; }));
+}
+
+TEST_F (InstallerWindow, TheUninstallPageListsTheBundleAndUninstallRemovesIt)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    const auto bundle = vst3Folder.getChildFile (bundleName);
+    ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux").createDirectory());
+
+    auto& ui = start ("--uninstall");
+    auto* welcome = dynamic_cast<Uninstaller::WelcomePage*> (ui.getCurrentPage());
+    ASSERT_NE (welcome, nullptr);
+    EXPECT_EQ (welcome->pathsToRemove, juce::StringArray (bundle.getFullPathName()));
+    EXPECT_EQ (welcome->getVersionLine(), "Uninstaller v1.0.3");
+
+    ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Uninstaller::InstallPage> (ui); }));
+
+    juce::StringArray lines;
+    auto* result = waitForResult (ui, lines);
+    ASSERT_NE (dynamic_cast<Uninstaller::ResultPage*> (result), nullptr);
+    EXPECT_TRUE (result->succeeded()) << lines.joinIntoString ("\n");
+    EXPECT_FALSE (bundle.exists());
+    EXPECT_TRUE (vst3Folder.isDirectory()); // the shared folder stays
+}
+
+TEST_F (InstallerWindow, AFailingInstallEndsOnTheErrorIconAndTheErrorList)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    ASSERT_TRUE (vst3Folder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (vst3Folder.replaceWithText ("a file where the folder should be"));
+
+    auto& ui = start ("");
+    auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+    ASSERT_NE (welcome, nullptr);
+    ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
+    ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
+
+    juce::StringArray lines;
+    auto* result = waitForResult (ui, lines);
+    ASSERT_NE (result, nullptr);
+    EXPECT_FALSE (result->succeeded());
+    ASSERT_NE (result->getErrorList(), nullptr);
+    EXPECT_TRUE (result->getErrorList()->isVisible());
+    EXPECT_FALSE (result->getErrorList()->getLines().isEmpty());
+    EXPECT_TRUE (lines[lines.indexOf ("Installing Brenmoor - KESTRA LT.vst3...") + 1].startsWith ("   >> error : "))
+        << lines.joinIntoString ("\n");
+    EXPECT_TRUE (vst3Folder.existsAsFile());
+}
+
+TEST_F (InstallerWindow, AFolderChosenInTheDialogBecomesTheDestination)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    Installer::WelcomePage::useNativeFolderChooser = false;
+    auto& ui = start ("");
+
+    // The shipped manifest lets the user choose no folder: this one does.
+    {
+        const juce::ScopedLock sl (ManifestProperties::getLock());
+        auto manifest = app->getManifest().getValueTree();
+        manifest.getChildWithName (ZibWorks::Ids::Objects)
+            .getChild (0)
+            .setProperty (ZibWorks::Ids::allowUserPath, "1", nullptr);
+    }
+
+    ui.showPage (AppProperties::resultPage);
+    ui.showPage (AppProperties::welcomePage);
+    auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+    ASSERT_NE (welcome, nullptr);
+    ASSERT_TRUE (welcome->pathButtons[0]->isVisible());
+
+    ASSERT_TRUE (vst3Folder.createDirectory());
+    const auto chosen = home.getChildFile ("My plug-ins");
+    ASSERT_TRUE (chosen.createDirectory());
+    juce::FileChooserDialogBox* dialog = nullptr;
+    click (*welcome->pathButtons[0],
+           [&dialog]
+           {
+               for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && dialog == nullptr; ++i)
+                   dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i));
+
+               return dialog != nullptr;
+           });
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Select destination directory");
+
+    auto* browser = findChild<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), vst3Folder); // the object's folder, mapped
+    browser->setRoot (chosen);
+    auto* choose =
+        findChild<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    ASSERT_NE (choose, nullptr);
+    click (*choose, [welcome, &chosen] { return welcome->destinationPaths[0] == chosen.getFullPathName(); });
+    EXPECT_EQ (welcome->destinationPaths[0], chosen.getFullPathName());
+}
