@@ -1,6 +1,5 @@
 #include "modules/host/node/FxModuleProcessor.h"
 #include "modules/host/node/RackTraversal.h"
-#include "plugin/CreatePluginFilter.h"
 #include "plugin/HaldrinProcessor.h"
 #include "rack/fxrack/Processor.h"
 #include "rack/fxrack/ProcessorRow.h"
@@ -137,15 +136,15 @@ void CreatorRackRows (benchmark::State& state)
     processor.releaseResources();
 }
 
-/** A host creating an instance: the product record, the rack, the starting restore and the
-    macro reset. */
+/** A host creating an instance as the entry point does: the product record, the rack, the
+    starting restore and the macro reset. */
 void CreatePluginFilterWithRestore (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
     for (auto _ : state)
     {
-        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        std::unique_ptr<juce::AudioProcessor> processor (Tessavon::HaldrinProcessor::createOnMessageThread());
         benchmark::DoNotOptimize (processor.get());
     }
 }

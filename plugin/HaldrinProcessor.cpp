@@ -8,7 +8,7 @@
 #include "plugin/CreatorPresetConfig.h"
 #include "plugin/EmbeddedEditorDesign.h"
 #include "plugin/EmbeddedProduct.h"
-#include "plugin/editor/HaldrinEditor.h"
+#include "plugin/HaldrinEditorFactory.h"
 #include "rack/fxrack/Processor.h"
 
 namespace Tessavon
@@ -184,7 +184,7 @@ juce::AudioProcessorEditor* HaldrinProcessor::createEditor()
     if (rack == nullptr)
         return nullptr;
 
-    return new HaldrinEditor (*this, rack->getParameterManager().getCanvasState());
+    return HaldrinEditorFactory::create (*this);
 }
 
 //==============================================================================

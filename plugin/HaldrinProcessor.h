@@ -33,6 +33,7 @@ public:
     static BusesProperties makeBuses (const Garrowin::Product& product);
 
     //==============================================================================
+    /** The editor that the installed HaldrinEditorFactory makes; null without a rack or factory. */
     juce::AudioProcessorEditor* createEditor() override;
 
     juce::ValueTree getStateTree() override;

@@ -1,7 +1,11 @@
 #include "plugin/editor/HaldrinEditor.h"
 
 #include "canvas/CanvasBuilder.h"
+#include "parameters/managers/ParameterManager.h"
 #include "plugin/EmbeddedProduct.h"
+#include "plugin/HaldrinEditorFactory.h"
+#include "plugin/HaldrinProcessor.h"
+#include "rack/fxrack/Processor.h"
 
 namespace Tessavon
 {
@@ -31,6 +35,17 @@ HaldrinEditor::HaldrinEditor (HaldrinProcessor& processorToUse, Pellomir::Canvas
 HaldrinEditor::~HaldrinEditor()
 {
     windowHandler.reset();
+}
+
+void HaldrinEditor::installAsPluginEditor() noexcept
+{
+    HaldrinEditorFactory::install (
+        [] (HaldrinProcessor& processor) -> juce::AudioProcessorEditor*
+        {
+            auto* rack = processor.getFxRack();
+            return rack != nullptr ? new HaldrinEditor (processor, rack->getParameterManager().getCanvasState())
+                                   : nullptr;
+        });
 }
 
 juce::File HaldrinEditor::getWindowSettingsFile()

@@ -21,6 +21,9 @@ public:
                    HaldrinEditorState& editorState = HaldrinEditorState::getInstance());
     ~HaldrinEditor() override;
 
+    /** Installs the making of this editor over the rack's canvas state in HaldrinEditorFactory. */
+    static void installAsPluginEditor() noexcept;
+
     /** The user's application-data folder / maker / product / "WindowSettings". */
     static juce::File getWindowSettingsFile();
 

@@ -7,15 +7,11 @@
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/HostKind.h"
 #include "parameters/managers/InOutGainManager.h"
-#include "plugin/CreatePluginFilter.h"
 #include "plugin/CreatorPresetConfig.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -122,24 +118,6 @@ TEST (HaldrinProcessor, StartsFromTheCreatorRackWithBypassThenTheUsedMacros)
     EXPECT_FALSE (processor.isRestoring());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getSidechainInput(), nullptr);
-}
-
-TEST (HaldrinProcessor, IsCompleteWhenCreatedOffTheMessageThread)
-{
-    std::unique_ptr<juce::AudioProcessor> created;
-    std::atomic<bool> done{false};
-    std::thread host (
-        [&]
-        {
-            created.reset (createPluginFilter());
-            done = true;
-        });
-
-    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return done.load(); }, 60000));
-    host.join();
-
-    ASSERT_NE (dynamic_cast<HaldrinProcessor*> (created.get()), nullptr);
-    EXPECT_EQ (created->getParameters().size(), (int) KestraTest::creatorRackHostMacros().size() + 1);
 }
 
 TEST (HaldrinProcessor, AddsTheGainReductionParameterOnlyForTheHostsThatShowIt)

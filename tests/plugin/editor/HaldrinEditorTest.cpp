@@ -133,6 +133,7 @@ TEST (HaldrinEditor, AMaximumBelowTheMinimumGivesEqualLimits)
 
 TEST (HaldrinEditor, TheFrontMakesItsEditorOverItsRacksCanvas)
 {
+    HaldrinEditor::installAsPluginEditor();
     HaldrinProcessor processor;
     EXPECT_TRUE (processor.hasEditor());
 

@@ -1,4 +1,5 @@
-#include "plugin/CreatePluginFilter.h"
+#include "plugin/editor/CreatePluginFilter.h"
+#include "plugin/editor/HaldrinEditor.h"
 
 #include "moduleeditor/editor/CppFxModuleEditor.h"
 #include "plugin/HaldrinProcessor.h"
@@ -6,6 +7,9 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // The processor makes its editor through the editor library that the plug-in carries.
+    Tessavon::HaldrinEditor::installAsPluginEditor();
+
     // Module nodes make their editors through the module-editor library that the plug-in carries.
     Tessavon::FxRack::CppFxModuleEditor::installAsModuleEditor();
 
