@@ -1,0 +1,6 @@
+#pragma once
+
+// A source of the engine library in the layering check's fixture; never compiled.
+class Node
+{
+};
