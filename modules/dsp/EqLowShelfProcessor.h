@@ -10,9 +10,6 @@ class Processor final : public EqKit::ShelfProcessor
 {
 public:
     Processor();
-
-    const char* getTypeId() const override;
-    const char* getName() const override { return "Eq Low Shelf"; }
 };
 
 /** Creates a module in its start state, with its description; the caller owns it. */
