@@ -55,6 +55,7 @@ constexpr ParameterRow rows[Processor::numParameters] = {
     {"clipper/Push/push", "Push", "dB", 0.0, 0.0, 48.0, 0.01, 1, "slider", "", 12.0, true},
 };
 
+constexpr GainReductionOutputRow gainReductionOutputs[] = {{"gainReduction", "Gain Reduction", 0, -1, 2}};
 } // namespace
 
 double Processor::clip (double v, double k) noexcept
@@ -94,7 +95,7 @@ double Processor::kneeForShape (double shapePercent) noexcept
 
 Processor::Processor()
 {
-    setNumGainReductionValues (1);
+    setGainReductionOutputs (gainReductionOutputs);
 }
 
 const char* Processor::getTypeId() const

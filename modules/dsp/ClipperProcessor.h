@@ -39,8 +39,6 @@ public:
     const char* getCategory() const override { return "Saturation & Crunch"; }
     int getNumInputChannels() const override { return 2; }
     int getNumOutputChannels() const override { return 5; }
-    bool reportsGainReduction() const override { return true; }
-    int getGainReductionChannel() const override { return 2; }
     bool hasSidechainInput() const override { return false; }
     int getSidechainFirstChannel() const override { return -1; }
     int getSidechainSecondChannel() const override { return -1; }

@@ -65,22 +65,12 @@ double decayLength (double samples) noexcept
 
 Processor::Processor()
 {
-    setNumGainReductionValues (3);
+    setGainReductionOutputs (gainReductionOutputs);
 }
 
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::compressorTypeId;
-}
-
-int Processor::getGainReductionOutputChannel (int output) const
-{
-    return gainReductionOutputChannel (gainReductionOutputs, output);
-}
-
-bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
-{
-    return fillGainReductionOutputInfo (gainReductionOutputs, output, out);
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const

@@ -41,12 +41,6 @@ public:
     int getNumInputChannels() const override { return 4; }
     int getNumOutputChannels() const override { return 3; }
 
-    bool reportsGainReduction() const override { return true; }
-    int getGainReductionChannel() const override { return 2; }
-    int getNumGainReductionOutputs() const override { return 3; }
-    int getGainReductionOutputChannel (int output) const override;
-    bool getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const override;
-
     bool hasSidechainInput() const override { return true; }
     int getSidechainFirstChannel() const override { return 2; }
     int getSidechainSecondChannel() const override { return 3; }

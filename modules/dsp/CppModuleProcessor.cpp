@@ -8,13 +8,27 @@ namespace Tessavon
 {
 CppModuleProcessor::~CppModuleProcessor() = default;
 
+int CppModuleProcessor::getNumGainReductionOutputs() const
+{
+    if (gainReductionTable != nullptr)
+        return numGainReductionRows;
+
+    return reportsGainReduction() ? 1 : 0;
+}
+
 int CppModuleProcessor::getGainReductionOutputChannel (int output) const
 {
+    if (gainReductionTable != nullptr)
+        return CppFx::gainReductionOutputChannel (gainReductionTable, numGainReductionRows, output);
+
     return (output == 0 && reportsGainReduction()) ? getGainReductionChannel() : -1;
 }
 
 bool CppModuleProcessor::getGainReductionOutputInfo (int output, CppFx::GainReductionOutputInfo* out) const
 {
+    if (gainReductionTable != nullptr)
+        return CppFx::fillGainReductionOutputInfo (gainReductionTable, numGainReductionRows, output, out);
+
     if (out == nullptr)
         return false;
 
@@ -67,6 +81,13 @@ void CppModuleProcessor::setNumGainReductionValues (int count) noexcept
 {
     numGainReductionValues = juce::jlimit (0, CppFx::maxGainReductionOutputs, count);
     std::fill (std::begin (gainReductionValues), std::end (gainReductionValues), 0.0);
+}
+
+void CppModuleProcessor::setGainReductionOutputs (const CppFx::GainReductionOutputRow* table, int numRows) noexcept
+{
+    gainReductionTable = table;
+    numGainReductionRows = numRows;
+    setNumGainReductionValues (numRows);
 }
 
 void CppModuleProcessor::publishGainReductionValue (int output, double decibels) noexcept

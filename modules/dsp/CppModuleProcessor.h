@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modules/dsp/GainReductionOutputRow.h"
 #include "modules/dsp/ModuleRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -30,9 +31,16 @@ public:
     virtual int getNumInputChannels() const = 0;
     virtual int getNumOutputChannels() const = 0;
 
-    virtual bool reportsGainReduction() const { return false; }
-    virtual int getGainReductionChannel() const { return -1; }
-    virtual int getNumGainReductionOutputs() const { return reportsGainReduction() ? 1 : 0; }
+    /** Whether the module was given a table of gain-reduction outputs (setGainReductionOutputs). */
+    virtual bool reportsGainReduction() const { return gainReductionTable != nullptr; }
+    /** The channel of the first gain-reduction output, or -1. */
+    virtual int getGainReductionChannel() const
+    {
+        return gainReductionTable != nullptr ? gainReductionTable[0].channel : -1;
+    }
+    /** The rows of the table given to setGainReductionOutputs; without one, a single output when the
+        module reports gain reduction. */
+    virtual int getNumGainReductionOutputs() const;
     virtual bool hasGainReductionOutputs() const { return getNumGainReductionOutputs() > 0; }
     virtual int getGainReductionOutputChannel (int output) const;
     virtual bool getGainReductionOutputInfo (int output, CppFx::GainReductionOutputInfo* out) const;
@@ -102,6 +110,17 @@ protected:
     /** Sets how many gain-reduction values the module publishes (at most 8), all 0 dB. */
     void setNumGainReductionValues (int count) noexcept;
 
+    /** Gives the module its constant table of gain-reduction outputs (not copied: it must outlive
+        the module) and as many gain-reduction values; the outputs' count, channels and records
+        then come from the table. */
+    void setGainReductionOutputs (const CppFx::GainReductionOutputRow* table, int numRows) noexcept;
+
+    template <int numRows>
+    void setGainReductionOutputs (const CppFx::GainReductionOutputRow (&table)[numRows]) noexcept
+    {
+        setGainReductionOutputs (table, numRows);
+    }
+
     /** Publishes a value; positive or non-finite values are published as 0 dB. */
     void publishGainReductionValue (int output, double decibels) noexcept;
 
@@ -114,6 +133,8 @@ private:
     juce::String moduleDescription;
     juce::Array<CppFx::TooltipInfo> tooltips;
 
+    const CppFx::GainReductionOutputRow* gainReductionTable = nullptr;
+    int numGainReductionRows = 0;
     int numGainReductionValues = 0;
     double gainReductionValues[CppFx::maxGainReductionOutputs] = {};
 };

@@ -49,11 +49,13 @@ int maximumDelayFor (double rate) noexcept
 {
     return std::max (1, (int) std::ceil (0.02 * rate) + 8);
 }
+
+constexpr GainReductionOutputRow gainReductionOutputs[] = {{"gainReduction", "Gain Reduction", 0, -1, 2}};
 } // namespace
 
 Processor::Processor()
 {
-    setNumGainReductionValues (1);
+    setGainReductionOutputs (gainReductionOutputs);
     inputGain.prepare (sampleRate);
     ceiling.prepare (sampleRate);
 }

@@ -34,10 +34,6 @@ public:
     int getNumInputChannels() const override { return 2; }
     int getNumOutputChannels() const override { return 3; }
 
-    bool reportsGainReduction() const override { return true; }
-    int getGainReductionChannel() const override { return 2; }
-    int getNumGainReductionOutputs() const override { return 1; }
-
     bool hasSidechainInput() const override { return false; }
     int getSidechainFirstChannel() const override { return -1; }
     int getSidechainSecondChannel() const override { return -1; }

@@ -118,7 +118,7 @@ double ratioGrid (double ratio) noexcept
 
 Processor::Processor()
 {
-    setNumGainReductionValues (4);
+    setGainReductionOutputs (gainReductionOutputs);
 
     for (int i = 0; i < numParameters; ++i)
         values[(size_t) i] = rows[i].condition (rows[i].defaultValue);
@@ -143,16 +143,6 @@ double Processor::snapToGrid (double x, double lo, double hi, double numSteps) n
 const char* Processor::getTypeId() const
 {
     return ModuleTypes::vottTypeId;
-}
-
-int Processor::getGainReductionOutputChannel (int output) const
-{
-    return gainReductionOutputChannel (gainReductionOutputs, output);
-}
-
-bool Processor::getGainReductionOutputInfo (int output, GainReductionOutputInfo* out) const
-{
-    return fillGainReductionOutputInfo (gainReductionOutputs, output, out);
 }
 
 bool Processor::getParameterInfo (int index, ParameterInfo* out) const
