@@ -76,12 +76,7 @@ void Container::configureLayout()
 {
     const auto textOf = [this] (const juce::Identifier& name) { return getStyleProperty (name).toString(); };
 
-    flexBox = juce::FlexBox();
-    flexBox.flexDirection = Mavrel::LayoutKeys::parseDirection (textOf (Ids::flexDirection));
-    flexBox.flexWrap = Mavrel::LayoutKeys::parseWrap (textOf (Ids::flexWrap));
-    flexBox.alignContent = Mavrel::LayoutKeys::parseAlignContent (textOf (Ids::flexAlignContent));
-    flexBox.alignItems = Mavrel::LayoutKeys::parseAlignItems (textOf (Ids::flexAlignItems));
-    flexBox.justifyContent = Mavrel::LayoutKeys::parseJustifyContent (textOf (Ids::flexJustifyContent));
+    flexBox = Mavrel::ContainerLayout::readFlexBox (textOf);
     setFocusContainerType (Mavrel::LayoutKeys::parseFocusContainer (textOf (Ids::focusContainer)));
 
     for (auto& child : children)
@@ -126,17 +121,7 @@ void Container::configureLayout()
 
     if (const auto scroll = textOf (Ids::scrollMode); scroll.isNotEmpty())
     {
-        namespace S = Values::ScrollMode;
-
-        if (scroll == S::noScroll)
-            scrollMode = ScrollMode::noScroll;
-        else if (scroll == S::scrollHorizontal)
-            scrollMode = ScrollMode::scrollHorizontal;
-        else if (scroll == S::scrollVertical)
-            scrollMode = ScrollMode::scrollVertical;
-        else if (scroll == S::scroll)
-            scrollMode = ScrollMode::scrollBoth;
-
+        scrollMode = Mavrel::ContainerLayout::readScrollMode (scroll, scrollMode);
         updateLayout();
     }
 }
@@ -177,9 +162,7 @@ void Container::updateLayout()
 
     const auto client = getClientBounds();
     scroller.setBounds (client);
-    scroller.setScrollBarsShown (scrollMode == ScrollMode::scrollVertical || scrollMode == ScrollMode::scrollBoth,
-                                 scrollMode == ScrollMode::scrollHorizontal || scrollMode == ScrollMode::scrollBoth,
-                                 false, false);
+    Mavrel::ContainerLayout::showScrollBars (scroller, scrollMode);
 
     switch (layout)
     {
@@ -517,19 +500,7 @@ void Container::rebuildTabBar()
     tabbedButtons = std::move (bar);
     contentComponent.addAndMakeVisible (*tabbedButtons);
 
-    for (auto& child : children)
-    {
-        const auto& childDecorator = child->getDecorator();
-        auto name = childDecorator.tabCaption;
-
-        if (name.isEmpty())
-            name = childDecorator.caption;
-
-        if (name.isEmpty())
-            name = "Tab " + juce::String (tabbedButtons->getNumTabs());
-
-        tabbedButtons->addTab (name, childDecorator.tabColour, -1);
-    }
+    Mavrel::ContainerLayout::addTabs (*tabbedButtons, children);
 
     tabbedButtons->addChangeListener (this);
     tabbedButtons->setCurrentTabIndex ((int) currentTab.getValue(), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/GuiItem.h"
+#include "design/ContainerLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,20 +29,8 @@ class Container : public GuiItem,
                   public juce::ComponentListener
 {
 public:
-    enum class Layout : int32_t
-    {
-        contents = 0,
-        flexbox = 1,
-        tabbed = 2
-    };
-
-    enum class ScrollMode : int32_t
-    {
-        noScroll = 0,
-        scrollHorizontal = 1,
-        scrollVertical = 2,
-        scrollBoth = 3
-    };
+    using Layout = Mavrel::ContainerLayout::Layout;
+    using ScrollMode = Mavrel::ContainerLayout::ScrollMode;
 
     /** The scroll view of the children. It paints its container's decoration behind them, lined
         up with the decoration the container paints around it. */

@@ -70,12 +70,7 @@ void Container::configureLayout()
 {
     const auto textOf = [this] (const juce::Identifier& name) { return getStyleProperty (name).toString(); };
 
-    flexBox = juce::FlexBox();
-    flexBox.flexDirection = LayoutKeys::parseDirection (textOf (Ids::flexDirection));
-    flexBox.flexWrap = LayoutKeys::parseWrap (textOf (Ids::flexWrap));
-    flexBox.alignContent = LayoutKeys::parseAlignContent (textOf (Ids::flexAlignContent));
-    flexBox.alignItems = LayoutKeys::parseAlignItems (textOf (Ids::flexAlignItems));
-    flexBox.justifyContent = LayoutKeys::parseJustifyContent (textOf (Ids::flexJustifyContent));
+    flexBox = ContainerLayout::readFlexBox (textOf);
     setFocusContainerType (LayoutKeys::parseFocusContainer (textOf (Ids::focusContainer)));
 
     for (auto& child : children)
@@ -112,16 +107,7 @@ void Container::configureLayout()
 
     if (const auto mode = textOf (Ids::scrollMode); mode.isNotEmpty())
     {
-        namespace S = Values::ScrollMode;
-        if (mode == S::noScroll)
-            scrollMode = ScrollMode::noScroll;
-        else if (mode == S::scrollHorizontal)
-            scrollMode = ScrollMode::scrollHorizontal;
-        else if (mode == S::scrollVertical)
-            scrollMode = ScrollMode::scrollVertical;
-        else if (mode == S::scroll)
-            scrollMode = ScrollMode::scrollBoth;
-
+        scrollMode = ContainerLayout::readScrollMode (mode, scrollMode);
         updateLayout();
     }
 }
@@ -151,9 +137,7 @@ void Container::updateLayout()
 
     const auto client = getClientBounds();
     scroller.setBounds (client);
-    scroller.setScrollBarsShown (scrollMode == ScrollMode::scrollVertical || scrollMode == ScrollMode::scrollBoth,
-                                 scrollMode == ScrollMode::scrollHorizontal || scrollMode == ScrollMode::scrollBoth,
-                                 false, false);
+    ContainerLayout::showScrollBars (scroller, scrollMode);
 
     switch (layout)
     {
@@ -363,17 +347,7 @@ void Container::updateTabs()
     tabBar = std::make_unique<juce::TabbedButtonBar> (juce::TabbedButtonBar::TabsAtTop);
     contents.addAndMakeVisible (*tabBar);
 
-    for (auto& child : children)
-    {
-        const auto& childDecorator = child->getDecorator();
-        auto name = childDecorator.tabCaption;
-        if (name.isEmpty())
-            name = childDecorator.caption;
-        if (name.isEmpty())
-            name = "Tab " + juce::String (tabBar->getNumTabs());
-
-        tabBar->addTab (name, childDecorator.tabColour, -1);
-    }
+    ContainerLayout::addTabs (*tabBar, children);
 
     tabBar->addChangeListener (this);
     tabBar->setCurrentTabIndex ((int) currentTab.getValue(), false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/ContainerLayout.h"
 #include "design/GuiItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,20 +19,8 @@ namespace Mavrel
 class Container : public GuiItem, public juce::Value::Listener, public juce::ChangeListener, public juce::Timer
 {
 public:
-    enum class Layout : int32_t
-    {
-        contents = 0,
-        flexbox = 1,
-        tabbed = 2
-    };
-
-    enum class ScrollMode : int32_t
-    {
-        noScroll = 0,
-        scrollHorizontal = 1,
-        scrollVertical = 2,
-        scrollBoth = 3
-    };
+    using Layout = Mavrel::ContainerLayout::Layout;
+    using ScrollMode = Mavrel::ContainerLayout::ScrollMode;
 
     /** The viewport that shows the children. It paints its owner's decoration beneath them, lined
         up with the one the owner paints around it. */
