@@ -24,11 +24,6 @@ const juce::Identifier& parameterProperty()
     return id;
 }
 
-bool isFiniteAndPositive (double x) noexcept
-{
-    return std::isfinite (x) && x > 0.0;
-}
-
 juce::NormalisableRange<float> toFloatRange (const juce::NormalisableRange<double>& range)
 {
     return {(float) range.start, (float) range.end, (float) range.interval, (float) range.skew, false};
@@ -52,7 +47,7 @@ MacroParameter::MacroParameter (juce::AudioProcessor& front, MacroRackContext& o
     , rack (owningRack)
     , index (macroIndex)
     , hostRange (defaultRange)
-    , knobRange ((double) defaultRange.start, (double) defaultRange.end, (double) defaultRange.interval, 1.0)
+    , settings (defaultRange)
 {
     const auto nameNumber = twoDigits (parameterId.getParamID().getTrailingIntValue() + 1);
     nameParameter = std::make_unique<FxRack::NameParameter> (
@@ -114,13 +109,13 @@ float MacroParameter::getDefaultValue() const
     switch (type)
     {
         case button:
-            initial = initialButtonValue ? 1.0f : 0.0f;
+            initial = settings.getInitialButtonValue() ? 1.0f : 0.0f;
             break;
         case list:
-            initial = (float) initialListItemIndex;
+            initial = (float) settings.getInitialListItemIndex();
             break;
         case knob:
-            initial = (float) initialKnobValue;
+            initial = (float) settings.getInitialKnobValue();
             break;
         default:
             break;
@@ -139,7 +134,7 @@ juce::String MacroParameter::getName (int maximumStringLength) const
 
 juce::String MacroParameter::getLabel() const
 {
-    return type == knob ? unit : juce::String();
+    return type == knob ? settings.getUnit() : juce::String();
 }
 
 int MacroParameter::getNumSteps() const
@@ -149,15 +144,17 @@ int MacroParameter::getNumSteps() const
         case button:
             return 2;
         case list:
-            return listItems.size();
+            return settings.getListItems().size();
         default:
             break;
     }
 
-    if (!(knobRange.interval > 0.0))
+    const auto& range = settings.getKnobRange();
+
+    if (!(range.interval > 0.0))
         return std::numeric_limits<int>::max();
 
-    const auto steps = std::floor ((knobRange.end - knobRange.start) / knobRange.interval) + 1.0;
+    const auto steps = std::floor ((range.end - range.start) / range.interval) + 1.0;
     return steps >= (double) std::numeric_limits<int>::max() || !std::isfinite (steps) ? std::numeric_limits<int>::max()
                                                                                        : (int) steps;
 }
@@ -174,17 +171,18 @@ juce::String MacroParameter::getText (float normalisedValue, int) const
     switch (type)
     {
         case list:
-            return listItems[choiceIndex (list, normalisedValue, listItems.size())];
+            return settings.getListItems()[choiceIndex (list, normalisedValue, settings.getListItems().size())];
         case button:
-            return choiceIndex (button, normalisedValue, 2) == 0 ? buttonOffText : buttonOnText;
+            return choiceIndex (button, normalisedValue, 2) == 0 ? settings.getButtonOffText()
+                                                                 : settings.getButtonOnText();
         default:
             break;
     }
 
-    if (numDecimals < 1)
+    if (settings.getNumDecimals() < 1)
         return juce::String ((juce::int64) std::nearbyint (v));
 
-    return fixedDecimals (v, numDecimals);
+    return fixedDecimals (v, settings.getNumDecimals());
 }
 
 float MacroParameter::getValueForText (const juce::String& text) const
@@ -192,10 +190,10 @@ float MacroParameter::getValueForText (const juce::String& text) const
     switch (type)
     {
         case button:
-            return text == buttonOnText ? 1.0f : 0.0f;
+            return text == settings.getButtonOnText() ? 1.0f : 0.0f;
         case list:
         {
-            const auto item = listItems.indexOf (text);
+            const auto item = settings.getListItems().indexOf (text);
             return item < 0 ? getValue() : hostRange.convertTo0to1 ((float) item);
         }
         default:
@@ -345,7 +343,7 @@ int MacroParameter::choiceIndex (int macroType, float normalisedValue, int numCh
 
 int MacroParameter::listMapSize() const noexcept
 {
-    return type == list ? listItems.size() : 2;
+    return type == list ? settings.getListItems().size() : 2;
 }
 
 MacroAssignableParameter* MacroParameter::addAssignedParameter (juce::RangedAudioParameter* target,
@@ -545,10 +543,11 @@ void MacroParameter::refreshHostRange()
             hostRange = juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f);
             break;
         case list:
-            hostRange = juce::NormalisableRange<float> (0.0f, (float) (juce::jmax (listItems.size(), 2) - 1), 1.0f);
+            hostRange = juce::NormalisableRange<float> (
+                0.0f, (float) (juce::jmax (settings.getListItems().size(), 2) - 1), 1.0f);
             break;
         case knob:
-            hostRange = toFloatRange (knobRange);
+            hostRange = toFloatRange (settings.getKnobRange());
             break;
         default:
             hostRange = defaultRange;
@@ -596,145 +595,80 @@ void MacroParameter::setType (int newType)
     syncListMaps();
 }
 
-double MacroParameter::skewForMidPoint (double start, double end, double interval, double midPoint)
-{
-    const auto limited = midPoint < start + interval ? start + interval : juce::jmin (midPoint, end - interval);
-    const auto skew = std::log (0.5) / std::log ((limited - start) / (end - start));
-    return isFiniteAndPositive (skew) ? skew : 1.0;
-}
-
 void MacroParameter::setKnobRange (double start, double end, double interval, double skew)
 {
-    if (!(std::isfinite (start) && std::isfinite (end) && isFiniteAndPositive (interval) && start < end))
-    {
-        start = (double) defaultRange.start;
-        end = (double) defaultRange.end;
-        interval = (double) defaultRange.interval;
-    }
-
-    if (!isFiniteAndPositive (skew))
-        skew = 1.0;
-
-    if (start == knobRange.start && end == knobRange.end && interval == knobRange.interval && skew == knobRange.skew)
-        return;
-
-    knobRange = juce::NormalisableRange<double> (start, end, interval, skew, false);
-    knobIsLinear = skew == 1.0;
-    refreshHostRange();
-    sendSettingsChanged();
+    if (settings.setKnobRange (start, end, interval, skew, defaultRange))
+        applySettingsChange (true);
 }
 
 void MacroParameter::setKnobLinear (bool shouldBeLinear)
 {
-    if (knobIsLinear == shouldBeLinear)
-        return;
-
-    knobIsLinear = shouldBeLinear;
-    knobRange.skew = shouldBeLinear
-                         ? 1.0
-                         : skewForMidPoint (knobRange.start, knobRange.end, knobRange.interval, knobValueAtMidPoint);
-    knobRange.symmetricSkew = false;
-    refreshHostRange();
-    sendSettingsChanged();
+    if (settings.setKnobLinear (shouldBeLinear))
+        applySettingsChange (true);
 }
 
 void MacroParameter::setKnobValueAtMidPoint (double newMidPoint)
 {
-    const auto limited = newMidPoint < knobRange.start + knobRange.interval
-                             ? knobRange.start + knobRange.interval
-                             : juce::jmin (newMidPoint, knobRange.end - knobRange.interval);
-
-    if (limited == knobValueAtMidPoint)
-        return;
-
-    knobValueAtMidPoint = limited;
-    sendSettingsChanged();
+    if (settings.setKnobValueAtMidPoint (newMidPoint))
+        applySettingsChange (false);
 }
 
 void MacroParameter::setUnit (const juce::String& newUnit)
 {
-    if (newUnit == unit)
-        return;
-
-    unit = newUnit;
-    refreshHostRange();
-    sendSettingsChanged();
+    if (settings.setUnit (newUnit))
+        applySettingsChange (true);
 }
 
 void MacroParameter::setNumDecimals (int newNumDecimals)
 {
-    newNumDecimals = juce::jmin (newNumDecimals, maximumNumDecimals);
-
-    if (newNumDecimals == numDecimals)
-        return;
-
-    numDecimals = newNumDecimals;
-    refreshHostRange();
-    sendSettingsChanged();
+    if (settings.setNumDecimals (newNumDecimals))
+        applySettingsChange (true);
 }
 
 void MacroParameter::setInitialKnobValue (double newValue)
 {
-    const auto limited =
-        std::isnan (newValue) ? knobRange.start : juce::jlimit (knobRange.start, knobRange.end, newValue);
-
-    if (limited == initialKnobValue)
-        return;
-
-    initialKnobValue = limited;
-    sendSettingsChanged();
+    if (settings.setInitialKnobValue (newValue))
+        applySettingsChange (false);
 }
 
 void MacroParameter::setListItems (const juce::StringArray& newItems)
 {
-    auto padded = newItems;
-
-    while (padded.size() < 2)
-        padded.add ({});
-
-    if (padded == listItems)
-        return;
-
-    listItems = padded;
-    refreshHostRange();
-    sendSettingsChanged();
-    syncListMaps();
+    if (settings.setListItems (newItems))
+    {
+        applySettingsChange (true);
+        syncListMaps();
+    }
 }
 
 void MacroParameter::setInitialListItemIndex (int newIndex)
 {
-    if (newIndex == initialListItemIndex)
-        return;
-
-    initialListItemIndex = newIndex;
-    sendSettingsChanged();
+    if (settings.setInitialListItemIndex (newIndex))
+        applySettingsChange (false);
 }
 
 void MacroParameter::setButtonTexts (const juce::String& onText, const juce::String& offText)
 {
-    if (onText == buttonOnText && offText == buttonOffText)
-        return;
-
-    buttonOnText = onText;
-    buttonOffText = offText;
-    sendSettingsChanged();
+    if (settings.setButtonTexts (onText, offText))
+        applySettingsChange (false);
 }
 
 void MacroParameter::setInitialButtonValue (bool shouldBeOn)
 {
-    if (shouldBeOn == initialButtonValue)
-        return;
-
-    initialButtonValue = shouldBeOn;
-    sendSettingsChanged();
+    if (settings.setInitialButtonValue (shouldBeOn))
+        applySettingsChange (false);
 }
 
 void MacroParameter::setButtonHoldOnly (bool shouldHoldOnly)
 {
-    if (shouldHoldOnly == buttonHoldOnly)
-        return;
+    if (settings.setButtonHoldOnly (shouldHoldOnly))
+        applySettingsChange (false);
+}
 
-    buttonHoldOnly = shouldHoldOnly;
+void MacroParameter::applySettingsChange (bool changesHostRange)
+{
+    if (changesHostRange)
+        refreshHostRange();
+
     sendSettingsChanged();
 }
 } // namespace Tessavon

@@ -4,6 +4,7 @@
 #include "parameters/MacroAssignableParameterListener.h"
 #include "parameters/MacroAssignment.h"
 #include "parameters/MacroRackContext.h"
+#include "parameters/MacroTypeSettings.h"
 #include "parameters/RealtimeReadGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -163,7 +164,7 @@ public:
     /** Changes the type: host range, type listeners, list maps. */
     void setType (int newType);
 
-    const juce::NormalisableRange<double>& getKnobRange() const noexcept { return knobRange; }
+    const juce::NormalisableRange<double>& getKnobRange() const noexcept { return settings.getKnobRange(); }
 
     /** Sets the knob's range. A range that is not finite, not increasing or has no positive step
         gives the default range; a skew that is not finite and positive gives 1. */
@@ -171,31 +172,34 @@ public:
 
     /** The skew that puts the midpoint, limited to start + interval ... end - interval, at the
         knob's centre; 1 when that gives no finite positive skew. */
-    static double skewForMidPoint (double start, double end, double interval, double midPoint);
+    static double skewForMidPoint (double start, double end, double interval, double midPoint)
+    {
+        return MacroTypeSettings::skewForMidPoint (start, end, interval, midPoint);
+    }
 
-    bool isKnobLinear() const noexcept { return knobIsLinear; }
+    bool isKnobLinear() const noexcept { return settings.isKnobLinear(); }
 
     /** Switches between a linear knob and one skewed about its midpoint. */
     void setKnobLinear (bool shouldBeLinear);
 
-    double getKnobValueAtMidPoint() const noexcept { return knobValueAtMidPoint; }
+    double getKnobValueAtMidPoint() const noexcept { return settings.getKnobValueAtMidPoint(); }
     void setKnobValueAtMidPoint (double newMidPoint);
 
-    const juce::String& getUnit() const noexcept { return unit; }
+    const juce::String& getUnit() const noexcept { return settings.getUnit(); }
     void setUnit (const juce::String& newUnit);
 
-    int getNumDecimals() const noexcept { return numDecimals; }
+    int getNumDecimals() const noexcept { return settings.getNumDecimals(); }
 
     /** At most 15 decimals: a double has no more digits to show. Below 1 gives integer texts. */
     void setNumDecimals (int newNumDecimals);
-    static constexpr int maximumNumDecimals = 15;
+    static constexpr int maximumNumDecimals = MacroTypeSettings::maximumNumDecimals;
 
-    double getInitialKnobValue() const noexcept { return initialKnobValue; }
+    double getInitialKnobValue() const noexcept { return settings.getInitialKnobValue(); }
 
     /** Limited to the knob's range. */
     void setInitialKnobValue (double newValue);
 
-    const juce::StringArray& getListItems() const noexcept { return listItems; }
+    const juce::StringArray& getListItems() const noexcept { return settings.getListItems(); }
 
     /** The entry that a normalised value picks among numChoices for a macro of the type: for a
         list the nearest, roundToInt (v × (n − 1)); for a button 1 from 0.5 on. The text, the
@@ -205,17 +209,17 @@ public:
     /** Fewer than two items are padded with empty ones. */
     void setListItems (const juce::StringArray& newItems);
 
-    int getInitialListItemIndex() const noexcept { return initialListItemIndex; }
+    int getInitialListItemIndex() const noexcept { return settings.getInitialListItemIndex(); }
     void setInitialListItemIndex (int newIndex);
 
-    const juce::String& getButtonOnText() const noexcept { return buttonOnText; }
-    const juce::String& getButtonOffText() const noexcept { return buttonOffText; }
+    const juce::String& getButtonOnText() const noexcept { return settings.getButtonOnText(); }
+    const juce::String& getButtonOffText() const noexcept { return settings.getButtonOffText(); }
     void setButtonTexts (const juce::String& onText, const juce::String& offText);
 
-    bool getInitialButtonValue() const noexcept { return initialButtonValue; }
+    bool getInitialButtonValue() const noexcept { return settings.getInitialButtonValue(); }
     void setInitialButtonValue (bool shouldBeOn);
 
-    bool isButtonHoldOnly() const noexcept { return buttonHoldOnly; }
+    bool isButtonHoldOnly() const noexcept { return settings.isButtonHoldOnly(); }
     void setButtonHoldOnly (bool shouldHoldOnly);
 
     /** The value in the macro's own units for a normalised value, through the range that pushes
@@ -238,6 +242,9 @@ protected:
     bool defaultInitialButtonValue = false, defaultButtonHoldOnly = false;
 
     void sendSettingsChanged();
+
+    /** Refreshes the host range when asked, then tells the type listeners. */
+    void applySettingsChange (bool changesHostRange);
 
 private:
     friend class MacroSettingsState;
@@ -271,15 +278,7 @@ private:
     std::atomic<float> value{0.0f};
     juce::NormalisableRange<float> hostRange;
     int type = knob;
-    juce::NormalisableRange<double> knobRange;
-    double initialKnobValue = 0.0, knobValueAtMidPoint = 0.0;
-    bool knobIsLinear = true;
-    juce::String unit{"%"};
-    int numDecimals = 2;
-    juce::StringArray listItems{"", ""};
-    int initialListItemIndex = 0;
-    juce::String buttonOnText{"On"}, buttonOffText{"Off"};
-    bool initialButtonValue = false, buttonHoldOnly = false;
+    MacroTypeSettings settings;
 
     RealtimeReadGate pushGate;
     std::shared_ptr<const PushState> currentPushState;
