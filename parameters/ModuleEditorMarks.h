@@ -3,8 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace Tessavon::FxRack
 {
@@ -15,7 +13,8 @@ namespace Tessavon::FxRack
 class ModuleEditorMarks
 {
 public:
-    /** One parameter's element of the editor. */
+    /** The mapping side of one parameter's element of the editor. After writing a mark the
+        mapping code calls the matching overlay update. */
     class Element
     {
     public:
@@ -23,12 +22,15 @@ public:
 
         virtual juce::String getParameterId() const = 0;
 
-        /** Refreshes the overlay of the automation mark ("Automation: " and the slot plus 1). */
+        /** Replaces the overlay after the automation mark was written ("Automation: " and the slot plus 1). */
         virtual void updateAutomationOverlay() = 0;
+        /** Replaces the overlay after the macro mark was written. */
         virtual void updateMacroOverlay() = 0;
+        /** Deletes the overlay put aside while the element is a drop target. */
+        virtual void discardSavedOverlay() = 0;
 
         /** Receives the parameter's normalised value. */
-        virtual void setValue (float normalisedValue) = 0;
+        virtual void setValue (double normalisedValue) = 0;
 
         /** The element's component, repainted after its value changed. */
         virtual juce::Component* getComponent() = 0;
@@ -41,17 +43,17 @@ public:
         /** Refreshes the label of a slider with a label. */
         virtual void refreshLabel() {}
 
+        /** Called after each value pushed into the widget. */
+        juce::Array<std::function<void()>> refreshCallbacks;
         bool mappedToAutomation = false;
         int automationSlot = -1;
         bool assignedToMacro = false;
         int macroIndex = -1;
-        std::unique_ptr<juce::Component> overlay;
-        std::vector<std::function<void()>> updateCallbacks;
     };
 
     virtual ~ModuleEditorMarks();
 
-    /** The elements in the editor's order. */
+    /** The elements in the editor's order; an entry may be null. */
     virtual int getNumElements() const = 0;
     virtual Element* getElement (int index) = 0;
 

@@ -1,70 +1,95 @@
 #include "moduleeditor/editor/ButtonListBase.h"
 
-#include "moduleeditor/editor/ModuleComboBox.h"
+#include "moduleeditor/editor/ModuleUiElementOverlay.h"
 
 namespace Tessavon::FxRack
 {
-ButtonListBase::ButtonListBase (ModuleComboBox& box, Orientation orientationToUse)
+ButtonListBase::ButtonListBase (juce::ComboBox& box, const CategoryColourScheme& colours)
     : comboBox (&box)
-    , orientation (orientationToUse)
+    , lookAndFeel (colours)
+    , element (dynamic_cast<ModuleUiElement*> (&box))
 {
-    setName (box.getName());
+    jassert (element != nullptr);
+    initialiseButtonList();
 
-    for (int i = 0; i < box.getNumItems(); ++i)
-        addAndMakeVisible (buttons.add (new ButtonListButton (*this, i, box.getItemText (i))));
-
-    box.addListener (this);
-    showSelection();
+    if (element != nullptr)
+        element->addListener (this);
 }
 
 ButtonListBase::~ButtonListBase()
 {
     if (comboBox != nullptr)
         comboBox->removeListener (this);
+
+    if (element != nullptr)
+        element->removeListener (this);
+
+    for (auto* button : buttons)
+        button->setLookAndFeel (nullptr);
+
+    masterReference.clear();
+
+    for (int i = buttons.size(); --i >= 0;)
+        buttons.remove (i);
 }
 
-ModuleComboBox* ButtonListBase::getComboBox() const noexcept
+void ButtonListBase::initialiseButtonList()
 {
-    return dynamic_cast<ModuleComboBox*> (comboBox.getComponent());
-}
+    for (int i = 0; i < comboBox->getNumItems(); ++i)
+    {
+        auto* button = buttons.add (new ButtonListButton (comboBox->getItemText (i), *comboBox));
+        button->setLookAndFeel (&lookAndFeel);
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
 
-void ButtonListBase::selectItem (int itemIndex)
-{
-    if (comboBox != nullptr)
-        comboBox->setSelectedItemIndex (itemIndex, juce::sendNotificationSync);
+    comboBox->addListener (this);
 
-    showSelection();
+    juce::MessageManager::callAsync (
+        [list = juce::WeakReference<ButtonListBase> (this)]
+        {
+            if (list != nullptr)
+                list->comboBoxChanged (list->getComboBox());
+        });
 }
 
 void ButtonListBase::comboBoxChanged (juce::ComboBox*)
 {
-    showSelection();
-}
-
-void ButtonListBase::showSelection()
-{
     const auto selected = comboBox != nullptr ? comboBox->getSelectedItemIndex() : -1;
 
-    for (auto* button : buttons)
-        button->setToggleState (button->getItemIndex() == selected, juce::dontSendNotification);
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setToggleState (i == selected, juce::dontSendNotification);
+}
+
+void ButtonListBase::buttonClicked (juce::Button* button)
+{
+    button->setToggleState (true, juce::dontSendNotification);
+    const auto index = buttons.indexOf (dynamic_cast<ButtonListButton*> (button));
+
+    if (comboBox != nullptr && index >= 0)
+        comboBox->setSelectedId (comboBox->getItemId (index), juce::sendNotificationSync);
+}
+
+void ButtonListBase::moduleUiElementValueChanged (double)
+{
+    comboBoxChanged (comboBox.getComponent());
+}
+
+void ButtonListBase::moduleUiElementOverlayChanged (ModuleUiElement&, ModuleUiElementOverlay* newOverlay)
+{
+    overlay = newOverlay;
+
+    if (newOverlay == nullptr)
+        return;
+
+    newOverlay->setVisible (true);
+    addChildComponent (newOverlay);
+    resized();
 }
 
 void ButtonListBase::resized()
 {
-    if (buttons.isEmpty())
-        return;
-
-    auto area = getLocalBounds();
-    const auto count = buttons.size();
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto remaining = count - i;
-
-        if (orientation == Orientation::vertical)
-            buttons[i]->setBounds (area.removeFromTop (area.getHeight() / remaining));
-        else
-            buttons[i]->setBounds (area.removeFromLeft (area.getWidth() / remaining));
-    }
+    if (overlay != nullptr)
+        overlay->setBounds (getLocalBounds());
 }
 } // namespace Tessavon::FxRack

@@ -1,21 +1,13 @@
 #include "moduleeditor/editor/ButtonListButton.h"
 
-#include "moduleeditor/editor/ButtonListBase.h"
-
 namespace Tessavon::FxRack
 {
-ButtonListButton::ButtonListButton (ButtonListBase& owner, int index, const juce::String& text)
+ButtonListButton::ButtonListButton (const juce::String& text, juce::ComboBox& box)
     : QZ::ThreadSafeButton (text)
-    , list (owner)
-    , itemIndex (index)
+    , comboBox (&box)
 {
     setButtonText (text);
 }
 
 ButtonListButton::~ButtonListButton() = default;
-
-void ButtonListButton::clicked()
-{
-    list.selectItem (itemIndex);
-}
 } // namespace Tessavon::FxRack

@@ -4,24 +4,20 @@
 
 namespace Tessavon::FxRack
 {
-class ButtonListBase;
-
-/** One item of a button list: on while its item is the selected one; a click selects it.
-    Message thread only. */
+/** One item of a button list, named and labelled with the item's text; it knows the list box of
+    its button list, through which the editor finds the parameter behind it. The list listens to
+    its clicks. Message thread only. */
 class ButtonListButton : public QZ::ThreadSafeButton
 {
 public:
-    ButtonListButton (ButtonListBase& list, int itemIndex, const juce::String& text);
+    ButtonListButton (const juce::String& text, juce::ComboBox& comboBox);
     ~ButtonListButton() override;
 
-    ButtonListBase& getList() const noexcept { return list; }
-    int getItemIndex() const noexcept { return itemIndex; }
-
-    void clicked() override;
+    /** The list box of the button list; null once it is gone. */
+    juce::ComboBox* getComboBox() const noexcept { return comboBox.getComponent(); }
 
 private:
-    ButtonListBase& list;
-    const int itemIndex;
+    juce::Component::SafePointer<juce::ComboBox> comboBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonListButton)
 };

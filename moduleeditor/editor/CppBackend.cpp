@@ -366,13 +366,13 @@ ModuleUiElement* FxModuleEditor::CppBackend::findElementForComponent (juce::Comp
         return element;
 
     if (auto* overlay = dynamic_cast<ModuleUiElementOverlay*> (component))
-        return &overlay->getOwner();
+        return &overlay->getElement();
 
     if (auto* list = dynamic_cast<ButtonListBase*> (component))
-        return list->getComboBox();
+        return dynamic_cast<ModuleUiElement*> (list->getComboBox());
 
     if (auto* button = dynamic_cast<ButtonListButton*> (component))
-        return button->getList().getComboBox();
+        return dynamic_cast<ModuleUiElement*> (button->getComboBox());
 
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "moduleeditor/editor/ElementPresentation.h"
 
-#include "moduleeditor/editor/ButtonListBase.h"
+#include "moduleeditor/editor/ButtonListVertical.h"
 #include "moduleeditor/editor/CircularStepSequencer.h"
 #include "moduleeditor/editor/EditorBackend.h"
 #include "moduleeditor/editor/ListLAF.h"
@@ -160,12 +160,10 @@ void ElementPresentation::presentList (ModuleComboBox& box)
         auto* look = editor.elementLookAndFeels.add (new ListLAF (info, editor.categoryColours));
         box.setLookAndFeel (look);
     }
-    else if (style == "buttonListVertical" || style == "buttonListHorizontal")
+    else if (style == "buttonListVertical")
     {
         box.setVisible (false);
-        auto* list = editor.buttonLists.add (new ButtonListBase (box, style == "buttonListVertical"
-                                                                          ? ButtonListBase::Orientation::vertical
-                                                                          : ButtonListBase::Orientation::horizontal));
+        auto* list = editor.buttonLists.add (new ButtonListVertical (box, editor.categoryColours));
         editor.addAndMakeVisible (list);
         editor.componentsById[info.parameterId] = list;
     }

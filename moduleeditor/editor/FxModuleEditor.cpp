@@ -51,10 +51,14 @@ FxModuleEditor::FxModuleEditor (FxModuleProcessor& node, Processor* rack)
     // The multiband gain-reduction display comes between gain reduction and oversampling.
     setUpOversampling();
     updateRandomLockButtons();
+    moduleProcessor.setEditorMarks (this);
 }
 
 FxModuleEditor::~FxModuleEditor()
 {
+    if (moduleProcessor.getEditorMarks() == this)
+        moduleProcessor.setEditorMarks (nullptr);
+
     masterReference.clear();
     parameterListener.reset();
 
@@ -114,7 +118,7 @@ void FxModuleEditor::setUpHeader()
     randomLockButton.setLookAndFeel (&randomLockButtonLookAndFeel);
 
     randomizeStrengthLookAndFeel = std::make_unique<RoundedRotaryArcLAF> (
-        ModuleEditorArt::create ("StrengthKnobBackground_svg"), ModuleEditorArt::create ("StrengthKnobMask_svg"), 0,
+        ModuleEditorArt::create ("StrengthKnobBackground_svg"), ModuleEditorArt::create ("StrengthKnobMask_svg").get(),
         categoryColours.colours[0], categoryColours.colours[1], juce::Colours::transparentBlack, true, false, nullptr);
     randomizeStrengthSlider.setLookAndFeel (randomizeStrengthLookAndFeel.get());
 
@@ -207,9 +211,8 @@ void FxModuleEditor::updateRandomLockButtons()
             continue;
 
         for (auto* list : buttonLists)
-            if (auto* buttonList = dynamic_cast<ButtonListBase*> (list))
-                if (buttonList->getComboBox() == widget)
-                    widget = buttonList;
+            if (list->getComboBox() == widget)
+                widget = list;
 
         lock->setVisible (locked && widget->isVisible());
     }
@@ -261,6 +264,22 @@ void FxModuleEditor::initialiseCppModuleUiElementPresentation()
 void FxModuleEditor::initialiseOptUiElementSwitchers()
 {
     OptionalElementSwitchers (*this).build();
+}
+
+//==============================================================================
+int FxModuleEditor::getNumElements() const
+{
+    return parameterComponents.size();
+}
+
+ModuleEditorMarks::Element* FxModuleEditor::getElement (int index)
+{
+    return dynamic_cast<ModuleUiElement*> (parameterComponents[index]);
+}
+
+void FxModuleEditor::repaintEnableIndicator()
+{
+    repaint();
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "moduleeditor/editor/RoundedRotaryArcLAF.h"
 #include "modules/host/sidechain/extdsp_Send.h"
 #include "modules/host/state/ModuleUiDescription.h"
+#include "parameters/ModuleEditorMarks.h"
 #include "widgets/DisappearingSliderLabel.h"
 #include "widgets/MetersDisplay.h"
 #include "widgets/MetersValueBoxDisplay.h"
@@ -22,6 +23,7 @@
 
 namespace Tessavon::FxRack
 {
+class ButtonListBase;
 class CircularStepSequencer;
 class FxModuleProcessor;
 class ModuleSliderLabel;
@@ -45,7 +47,8 @@ class FxModuleEditor : public juce::AudioProcessorEditor,
                        public juce::Slider::Listener,
                        public juce::Button::Listener,
                        public juce::ComboBox::Listener,
-                       public extdsp_Send::Listener
+                       public extdsp_Send::Listener,
+                       public ModuleEditorMarks
 {
 public:
     class EditorBackend;
@@ -90,12 +93,19 @@ public:
     void sendNameChanged (const juce::String& displayName) override;
 
     //==============================================================================
+    /** The node's mapping code reaches the widgets' elements through these while the editor is
+        open: the elements in widget order (null for a parameter without a widget). */
+    int getNumElements() const override;
+    Element* getElement (int index) override;
+    void repaintEnableIndicator() override;
+
+    //==============================================================================
     FxModuleProcessor& moduleProcessor;
     Processor* const rackProcessor;
     ModuleUiDescription uiDescription;
     juce::OwnedArray<juce::LookAndFeel> elementLookAndFeels;
     CategoryColourScheme categoryColours;
-    juce::OwnedArray<juce::Component> buttonLists;
+    juce::OwnedArray<ButtonListBase> buttonLists;
     QZ::Meters::Display levelMeter;
     std::unique_ptr<QZ::Meters::Display> gainReductionMeter;
     std::unique_ptr<QZ::Meters::ValueBoxDisplay> gainReductionValueBox;

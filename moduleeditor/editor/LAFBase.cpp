@@ -15,38 +15,62 @@ juce::String styleOr (const ModuleUiElementInfo& info, const char* fallback)
     return info.hasStyle ? info.style : juce::String (fallback);
 }
 
-std::unique_ptr<juce::Drawable> switchPicture (const char* name, juce::Colour colour)
+/** An independent copy of a recolourable drawing's current drawable; null when it has none. */
+std::unique_ptr<juce::Drawable> copyOf (const std::unique_ptr<DynamicSvg>& drawing)
 {
-    auto picture = ModuleEditorArt::create (name);
-
-    if (picture != nullptr)
-        picture->replaceColour (juce::Colours::white, colour);
-
-    return picture;
+    auto* drawable = drawing != nullptr ? drawing->getDrawable() : nullptr;
+    return drawable != nullptr ? drawable->createCopy() : nullptr;
 }
 
-std::unique_ptr<juce::LookAndFeel> createSwitchLook (const CategoryColourScheme& colours)
+std::unique_ptr<juce::LookAndFeel> createSwitchLook (const juce::String& style, const CategoryColourScheme& colours)
 {
     const auto off = colours.colours[0];
     const auto on = colours.colours[1];
-    return std::make_unique<DrawableButtonLAF> (
-        nullptr, switchPicture ("SwitchOffNormal_svg", off), switchPicture ("SwitchOffOver_svg", off),
-        switchPicture ("SwitchOffDown_svg", off), nullptr, switchPicture ("SwitchOnNormal_svg", on),
-        switchPicture ("SwitchOnOver_svg", on), switchPicture ("SwitchOnDown_svg", on));
+    const std::unique_ptr<DynamicSvg> pictures[] = {ModuleEditorArt::createRecolourable ("SwitchOffNormal_svg", off),
+                                                    ModuleEditorArt::createRecolourable ("SwitchOffOver_svg", off),
+                                                    ModuleEditorArt::createRecolourable ("SwitchOffDown_svg", off),
+                                                    ModuleEditorArt::createRecolourable ("SwitchOnNormal_svg", on),
+                                                    ModuleEditorArt::createRecolourable ("SwitchOnOver_svg", on),
+                                                    ModuleEditorArt::createRecolourable ("SwitchOnDown_svg", on)};
+
+    if (style != "toggle" && style != "button")
+        return nullptr;
+
+    return std::make_unique<DrawableButtonLAF> (nullptr, copyOf (pictures[0]), copyOf (pictures[1]),
+                                                copyOf (pictures[2]), nullptr, copyOf (pictures[3]),
+                                                copyOf (pictures[4]), copyOf (pictures[5]));
+}
+
+std::unique_ptr<juce::LookAndFeel> createKnobLook (bool centreFill, const CategoryColourScheme& colours)
+{
+    const auto handle = ModuleEditorArt::createRecolourable ("KnobHandle_svg", juce::Colour (0xff998d8d));
+    const auto mask = ModuleEditorArt::create ("KnobMask_svg");
+    return std::make_unique<SliderLAF::Rotary> (ModuleEditorArt::create ("KnobBackground_svg"), mask.get(),
+                                                colours.colours[0], colours.colours[1], juce::Colours::transparentBlack,
+                                                !centreFill, centreFill, copyOf (handle));
+}
+
+/** The linear slider thumb, its white in the category's first colour. */
+std::unique_ptr<juce::Drawable> createThumb (const CategoryColourScheme& colours)
+{
+    auto thumb = ModuleEditorArt::create ("SliderThumb_svg");
+
+    if (thumb != nullptr)
+        thumb->replaceColour (juce::Colours::white, colours.colours[0]);
+
+    return thumb;
 }
 
 std::unique_ptr<juce::LookAndFeel> createSliderLook (const juce::String& style, const CategoryColourScheme& colours)
 {
     if (style.containsIgnoreCase ("knob"))
-    {
-        const auto centreFill = style.containsIgnoreCase ("CenterFill");
-        return std::make_unique<SliderLAF::Rotary> (nullptr, nullptr, 0, colours.colours[0], colours.colours[1],
-                                                    juce::Colours::transparentBlack, !centreFill, centreFill, nullptr);
-    }
+        return createKnobLook (style.containsIgnoreCase ("CenterFill"), colours);
 
     if (style.containsIgnoreCase ("sliderHorizontal"))
     {
-        auto look = std::make_unique<HorizontalSliderLAF> (nullptr, nullptr, colours.colours[1], nullptr);
+        auto look = std::make_unique<HorizontalSliderLAF> (ModuleEditorArt::create ("SliderTrackHorizontal_svg"),
+                                                           ModuleEditorArt::create ("SliderMaskHorizontal_svg"),
+                                                           colours.colours[1], createThumb (colours));
         look->insetTrackByHalfThumb = false;
         look->insetY = 0.1f;
         return look;
@@ -54,7 +78,9 @@ std::unique_ptr<juce::LookAndFeel> createSliderLook (const juce::String& style, 
 
     if (style.containsIgnoreCase ("sliderVertical"))
     {
-        auto look = std::make_unique<VerticalSliderLAF> (nullptr, nullptr, colours.colours[1], nullptr);
+        auto look = std::make_unique<VerticalSliderLAF> (ModuleEditorArt::create ("SliderTrackVertical_svg"),
+                                                         ModuleEditorArt::create ("SliderMaskVertical_svg"),
+                                                         colours.colours[1], createThumb (colours));
         look->insetTrackByHalfThumb = false;
         look->insetX = 0.1f;
         return look;
@@ -77,8 +103,7 @@ std::unique_ptr<juce::LookAndFeel> LAFBase::createDelegate (const ModuleUiElemen
             break;
 
         case ModuleUiElementInfo::toggle:
-            if (const auto style = styleOr (info, "toggle"); style == "toggle" || style == "button")
-                delegate = createSwitchLook (colours);
+            delegate = createSwitchLook (styleOr (info, "toggle"), colours);
             break;
 
         case ModuleUiElementInfo::slider:
@@ -96,8 +121,14 @@ std::unique_ptr<juce::LookAndFeel> LAFBase::createDelegate (const ModuleUiElemen
 }
 
 LAFBase::LAFBase (const ModuleUiElementInfo& info, const CategoryColourScheme& colours)
-    : delegate (createDelegate (info, colours))
+    : LAFBase (createDelegate (info, colours))
 {
+}
+
+LAFBase::LAFBase (std::unique_ptr<juce::LookAndFeel> delegateToUse)
+    : delegate (std::move (delegateToUse))
+{
+    jassert (delegate != nullptr);
 }
 
 LAFBase::~LAFBase()

@@ -24,12 +24,19 @@ public:
     juce::LookAndFeel& getDelegate() const noexcept { return *delegate; }
 
     /** The delegate for an element: a ComboBoxLAF for a list styled "list" (the style of a list
-        without one), a DrawableButtonLAF for a toggle styled "toggle" or "button" (or without a
-        style), a knob, horizontal or vertical slider look for a slider whose style contains
-        "knob", "sliderHorizontal" or "sliderVertical" in any letter case (a slider without a style
-        is a knob), JUCE's plain look otherwise. */
+        without one), the switch look (a DrawableButtonLAF) for a toggle styled "toggle" or
+        "button" (or without a style), a knob, horizontal or vertical slider look for a slider
+        whose style contains "knob", "sliderHorizontal" or "sliderVertical" in any letter case, in
+        that order (a slider without a style is a knob; one whose style also contains "CenterFill"
+        fills its arc from the middle), JUCE's plain look otherwise. The pictures are the editor's
+        own, in the category's colours: the first one for the off switch, the knob's arc and the
+        linear thumb, the second one for the on switch, the hovered arc and the linear fill. */
     static std::unique_ptr<juce::LookAndFeel> createDelegate (const ModuleUiElementInfo& info,
                                                               const CategoryColourScheme& colours);
+
+protected:
+    /** Takes the delegate, which must not be null. */
+    explicit LAFBase (std::unique_ptr<juce::LookAndFeel> delegate);
 
 private:
     std::unique_ptr<juce::LookAndFeel> delegate;

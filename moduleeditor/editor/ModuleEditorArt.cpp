@@ -6,13 +6,40 @@ namespace Tessavon::FxRack::ModuleEditorArt
 {
 extern const EmbeddedSvgTable drawings;
 
-std::unique_ptr<juce::Drawable> create (const char* name)
+namespace
+{
+const EmbeddedSvg* find (const char* name)
 {
     for (const auto& entry : drawings)
         if (std::strcmp (entry.name, name) == 0)
-            return juce::Drawable::createFromImageData (entry.data, (size_t) entry.size);
+            return &entry;
 
-    return {};
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::Drawable> create (const char* name)
+{
+    const auto* entry = find (name);
+    return entry != nullptr ? juce::Drawable::createFromImageData (entry->data, (size_t) entry->size) : nullptr;
+}
+
+std::unique_ptr<DynamicSvg> createRecolourable (const char* name, juce::Colour colour)
+{
+    const auto* entry = find (name);
+
+    if (entry == nullptr)
+        return {};
+
+    auto drawing = std::make_unique<DynamicSvg> (entry->data, (size_t) entry->size);
+
+    for (auto dynamicColour : drawing->getDynamicColours())
+    {
+        dynamicColour.colour = colour;
+        drawing->setDynamicColour (dynamicColour);
+    }
+
+    return drawing;
 }
 
 float getAspectRatio (const juce::Drawable& drawable)

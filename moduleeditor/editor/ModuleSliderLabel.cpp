@@ -15,4 +15,9 @@ void ModuleSliderLabel::resized()
     QZ::SliderLabel::resized();
     layOutOverlay();
 }
+
+void ModuleSliderLabel::refreshLabel()
+{
+    sliderValueChanged (&slider);
+}
 } // namespace Tessavon::FxRack

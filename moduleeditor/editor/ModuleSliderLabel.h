@@ -21,6 +21,10 @@ public:
 
     void resized() override;
 
+    /** The slider behind the label. */
+    juce::Slider* getSlider() override { return &slider; }
+    void refreshLabel() override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleSliderLabel)
 };

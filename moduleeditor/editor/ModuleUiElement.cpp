@@ -1,6 +1,8 @@
 #include "moduleeditor/editor/ModuleUiElement.h"
 
-#include "moduleeditor/editor/ModuleUiElementOverlay.h"
+#include "moduleeditor/editor/ModuleAssignedToMacroOverlay.h"
+#include "moduleeditor/editor/ModuleDragAndDropTargetActiveOverlay.h"
+#include "moduleeditor/editor/ModuleMappedToAutomationOverlay.h"
 
 namespace Tessavon::FxRack
 {
@@ -13,6 +15,8 @@ ModuleUiElement::~ModuleUiElement()
 {
     masterReference.clear();
     listeners.clear();
+    savedOverlay.reset();
+    overlay.reset();
 }
 
 void ModuleUiElement::setValue (double normalisedValue)
@@ -39,40 +43,93 @@ void ModuleUiElement::notifyListeners()
     listeners.call ([this] (Listener& listener) { listener.moduleUiElementOverlayChanged (*this, overlay.get()); });
 }
 
-void ModuleUiElement::updateDragAndDropOverlay (bool active)
+void ModuleUiElement::updateAutomationOverlay()
 {
-    if (active)
-    {
-        if (savedOverlay == nullptr)
-            savedOverlay = std::move (overlay);
+    overlay.reset();
 
-        overlay = std::make_unique<ModuleUiElementOverlay> (*this);
-    }
-    else
+    if (mappedToAutomation)
     {
-        overlay = std::move (savedOverlay);
+        overlay = std::make_unique<ModuleMappedToAutomationOverlay> (*this);
+        addOverlayToComponent();
     }
 
-    showOverlay();
+    mappingStateChanged();
     notifyListeners();
 }
 
-void ModuleUiElement::showOverlay()
+void ModuleUiElement::updateMacroOverlay()
+{
+    overlay.reset();
+
+    if (assignedToMacro)
+    {
+        overlay = std::make_unique<ModuleAssignedToMacroOverlay> (*this);
+        addOverlayToComponent();
+    }
+
+    mappingStateChanged();
+    notifyListeners();
+}
+
+void ModuleUiElement::updateDragAndDropOverlay (bool active)
+{
+    const auto showsDropTarget = dynamic_cast<ModuleDragAndDropTargetActiveOverlay*> (overlay.get()) != nullptr;
+
+    if (active)
+    {
+        if (showsDropTarget)
+            overlay.reset();
+        else
+            savedOverlay = std::move (overlay);
+
+        overlay = std::make_unique<ModuleDragAndDropTargetActiveOverlay> (*this);
+    }
+    else if (showsDropTarget)
+    {
+        overlay.reset();
+
+        if (savedOverlay != nullptr && (mappedToAutomation || assignedToMacro))
+            overlay = std::move (savedOverlay);
+        else
+            savedOverlay.reset();
+    }
+
+    addOverlayToComponent();
+    notifyListeners();
+}
+
+void ModuleUiElement::addOverlayToComponent()
 {
     if (overlay == nullptr)
         return;
 
     if (auto* widget = getComponent())
     {
-        widget->addAndMakeVisible (*overlay);
-        layOutOverlay();
+        overlay->setVisible (true);
+        widget->addChildComponent (*overlay);
+        widget->resized();
+        return;
     }
+
+    juce::MessageManager::callAsync (
+        [element = juce::WeakReference<ModuleUiElement> (this)]
+        {
+            if (element != nullptr)
+                element->addOverlayToComponent();
+        });
+}
+
+void ModuleUiElement::discardSavedOverlay()
+{
+    savedOverlay.reset();
 }
 
 void ModuleUiElement::layOutOverlay()
 {
-    if (overlay != nullptr)
-        if (auto* widget = getComponent())
-            overlay->setBounds (widget->getLocalBounds());
+    if (overlay == nullptr)
+        return;
+
+    if (auto* widget = getComponent(); widget != nullptr && overlay->getParentComponent() == widget)
+        overlay->setBounds (widget->getLocalBounds());
 }
 } // namespace Tessavon::FxRack

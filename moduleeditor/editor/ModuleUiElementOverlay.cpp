@@ -2,19 +2,21 @@
 
 namespace Tessavon::FxRack
 {
-ModuleUiElementOverlay::ModuleUiElementOverlay (ModuleUiElement& ownerElement)
-    : owner (ownerElement)
+ModuleUiElementOverlay::ModuleUiElementOverlay (ModuleUiElement& elementToCover)
+    : element (elementToCover)
 {
-    setInterceptsMouseClicks (false, false);
+    setAlwaysOnTop (true);
 }
 
 ModuleUiElementOverlay::~ModuleUiElementOverlay() = default;
 
-void ModuleUiElementOverlay::paint (juce::Graphics& g)
+void ModuleUiElementOverlay::mouseEnter (const juce::MouseEvent&)
 {
-    g.setColour (juce::Colours::white.withAlpha (0.25f));
-    g.fillRect (getLocalBounds());
-    g.setColour (juce::Colours::white);
-    g.drawRect (getLocalBounds());
+    setAlpha (hoverAlpha);
+}
+
+void ModuleUiElementOverlay::mouseExit (const juce::MouseEvent&)
+{
+    setAlpha (1.0f);
 }
 } // namespace Tessavon::FxRack

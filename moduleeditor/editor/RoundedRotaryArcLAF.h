@@ -4,22 +4,41 @@
 
 #include <memory>
 
-/** The look of a knob drawn from a background, a value arc cut out of a ring-shaped mask and a
-    handle. It keeps the background and the handle, the mask's outline as the arc path and the arc
-    colours for the normal, hovered and disabled states; until its own drawing is built it draws
-    JUCE's knob with the arc colour as the fill.
+/** The look of a knob: a background stretched over the slider, a value arc cut out of the
+    outline of a ring-shaped mask (stretched the same way), and a handle turned to the value. The
+    arc runs from the start angle to the value, or from the middle of the travel to the value, or
+    is not drawn; its colour follows the slider's enabled and hovered state. An end dot at the
+    value may be drawn with the arc; `drawRotarySliderOverlay` draws last.
 
     Every user owns its own instance. Message thread only. */
 class RoundedRotaryArcLAF : public juce::LookAndFeel_V4
 {
 public:
-    /** Takes ownership of the background, the mask (only its outline is kept) and the handle; any
-        of them may be null. */
-    RoundedRotaryArcLAF (std::unique_ptr<juce::Drawable> background, std::unique_ptr<juce::Drawable> arcMask,
-                         int setting, juce::Colour arcColour, juce::Colour arcColourHovered,
-                         juce::Colour arcColourDisabled, bool arcFromStart, bool centreFill,
-                         std::unique_ptr<juce::Drawable> handle);
+    /** Takes ownership of the background and the handle; of the mask, which stays with the
+        caller, only the outline is kept. Any of them may be null. With both flags set the arc runs
+        from the start. */
+    RoundedRotaryArcLAF (std::unique_ptr<juce::Drawable> background, const juce::Drawable* mask, juce::Colour arcColour,
+                         juce::Colour arcColourHovered, juce::Colour arcColourDisabled, bool arcFromStart,
+                         bool centreFill, std::unique_ptr<juce::Drawable> handle);
     ~RoundedRotaryArcLAF() override;
+
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    /** Drawn last, over the knob, in the slider's bounds; nothing here. */
+    virtual void drawRotarySliderOverlay (juce::Graphics& g, juce::Slider& slider, bool hovered, bool pressed,
+                                          juce::Rectangle<float> bounds, float sliderPosProportional,
+                                          float rotaryStartAngle, float rotaryEndAngle);
+
+    /** The end dot's diameter and its centre's distances from the slider centre, as parts of the
+        slider height. */
+    virtual float getArcEndDotDiameter() const { return 0.12f; }
+    virtual float getArcEndDotRadiusX() const { return 0.38f; }
+    virtual float getArcEndDotRadiusY() const { return 0.38f; }
+    virtual bool shouldDrawArcEndDot() const { return true; }
+
+    /** The arc for a value, in slider coordinates: empty when no arc is drawn. */
+    juce::Path getArcPath (float width, float height, float angle, float rotaryStartAngle, float rotaryEndAngle) const;
 
     juce::Colour getArcColour() const noexcept { return arcColour; }
     juce::Colour getArcColourHovered() const noexcept { return arcColourHovered; }
@@ -27,7 +46,6 @@ public:
     const juce::Path& getMaskPath() const noexcept { return maskPath; }
     const juce::Drawable* getBackground() const noexcept { return background.get(); }
     const juce::Drawable* getHandle() const noexcept { return handle.get(); }
-    int getSetting() const noexcept { return setting; }
     bool drawsArcFromStart() const noexcept { return arcFromStart; }
     bool drawsCentreFill() const noexcept { return centreFill; }
 
@@ -36,7 +54,6 @@ private:
     juce::Path maskPath;
     std::unique_ptr<juce::Drawable> background;
     std::unique_ptr<juce::Drawable> handle;
-    int setting = 0;
     bool arcFromStart = true;
     bool centreFill = false;
 

@@ -10,12 +10,17 @@ namespace Tessavon::FxRack
 class SliderLAF : public LAFBase
 {
 public:
-    /** The knob look of module sliders. */
+    /** The knob look of module sliders: no end dot. */
     class Rotary : public RoundedRotaryArcLAF
     {
     public:
         using RoundedRotaryArcLAF::RoundedRotaryArcLAF;
         ~Rotary() override;
+
+        float getArcEndDotDiameter() const override { return 0.17f; }
+        float getArcEndDotRadiusX() const override { return 0.37f; }
+        float getArcEndDotRadiusY() const override { return 0.37f; }
+        bool shouldDrawArcEndDot() const override { return false; }
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rotary)

@@ -27,6 +27,21 @@ void showOnEnableIndicator (ModuleEditorMarks& editor, int index, bool isMacro)
     editor.enableIndicatorVisible = index >= 0;
     editor.repaintEnableIndicator();
 }
+
+/** Clears the automation mark, then the macro mark, each followed by its overlay update; an
+    overlay put aside for a drop target goes before each. */
+void clearMarks (ModuleEditorMarks::Element& element)
+{
+    element.mappedToAutomation = false;
+    element.automationSlot = -1;
+    element.discardSavedOverlay();
+    element.updateAutomationOverlay();
+
+    element.assignedToMacro = false;
+    element.macroIndex = -1;
+    element.discardSavedOverlay();
+    element.updateMacroOverlay();
+}
 } // namespace
 
 bool isModuleEnableParameterId (const juce::String& parameterId)
@@ -67,18 +82,7 @@ void applyToModuleEnableIndicator (juce::RangedAudioParameter* parameter, juce::
 void clearModuleParameterMappingProperties (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor)
 {
     findModuleUiParameterEntry (parameter, processor,
-                                [] (ModuleEditorMarks::Element& element)
-                                {
-                                    element.mappedToAutomation = false;
-                                    element.automationSlot = -1;
-                                    element.overlay.reset();
-                                    element.updateAutomationOverlay();
-
-                                    element.assignedToMacro = false;
-                                    element.macroIndex = -1;
-                                    element.overlay.reset();
-                                    element.updateMacroOverlay();
-                                });
+                                [] (ModuleEditorMarks::Element& element) { clearMarks (element); });
 
     applyToModuleEnableIndicator (parameter, processor,
                                   [] (ModuleEditorMarks& editor) { showOnEnableIndicator (editor, -1, true); });
@@ -92,20 +96,8 @@ void refreshModuleEditorMappingOverlays (FxModuleProcessor& module)
         return;
 
     for (int i = 0; i < editor->getNumElements(); ++i)
-    {
-        auto* element = editor->getElement (i);
-
-        if (element == nullptr)
-            continue;
-
-        element->assignedToMacro = false;
-        element->macroIndex = -1;
-        element->mappedToAutomation = false;
-        element->automationSlot = -1;
-        element->overlay.reset();
-        element->updateMacroOverlay();
-        element->updateAutomationOverlay();
-    }
+        if (auto* element = editor->getElement (i))
+            clearMarks (*element);
 }
 
 void setModuleParameterAssignedToMacro (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor,
@@ -173,7 +165,7 @@ void syncCppModuleUiParameterValue (juce::RangedAudioParameter* parameter, juce:
             if (auto* component = element.getComponent())
                 component->repaint();
 
-            const auto callbacks = element.updateCallbacks;
+            const auto callbacks = element.refreshCallbacks;
 
             for (const auto& callback : callbacks)
                 if (callback)

@@ -31,11 +31,13 @@ void findModuleUiParameterEntry (juce::RangedAudioParameter* parameter, juce::Au
 void applyToModuleEnableIndicator (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor,
                                    const std::function<void (ModuleEditorMarks&)>& action);
 
-/** Removes the macro and automation marks of the parameter from its module's editor. */
+/** Removes the automation mark, then the macro mark, of the parameter from its module's editor,
+    deleting an overlay put aside for a drop target before each overlay update. */
 void clearModuleParameterMappingProperties (juce::RangedAudioParameter* parameter, juce::AudioProcessor* processor);
 
-/** Clears the macro and automation marks of every element of the module's open editor and
-    rebuilds their overlays; nothing while no editor is open. */
+/** Clears the automation and macro marks of every element of the module's open editor and
+    rebuilds their overlays, as clearModuleParameterMappingProperties does for one; nothing while
+    no editor is open. */
 void refreshModuleEditorMappingOverlays (FxModuleProcessor& module);
 
 /** Shows the parameter as assigned to the macro with that index. */

@@ -31,12 +31,23 @@ struct FakeElement : public ModuleEditorMarks::Element
     std::unique_ptr<juce::ToggleButton> button;
     std::unique_ptr<juce::ComboBox> box;
     int automationOverlayUpdates = 0, macroOverlayUpdates = 0, labelRefreshes = 0;
+    /** What happened, in order: "discard", "automation", "macro". */
+    juce::StringArray steps;
     std::vector<float> values;
 
     juce::String getParameterId() const override { return id; }
-    void updateAutomationOverlay() override { ++automationOverlayUpdates; }
-    void updateMacroOverlay() override { ++macroOverlayUpdates; }
-    void setValue (float value) override { values.push_back (value); }
+    void updateAutomationOverlay() override
+    {
+        ++automationOverlayUpdates;
+        steps.add ("automation");
+    }
+    void updateMacroOverlay() override
+    {
+        ++macroOverlayUpdates;
+        steps.add ("macro");
+    }
+    void discardSavedOverlay() override { steps.add ("discard"); }
+    void setValue (double value) override { values.push_back ((float) value); }
     juce::Component* getComponent() override { return &component; }
     juce::Slider* getSlider() override { return slider.get(); }
     juce::Button* getButton() override { return button.get(); }
@@ -250,14 +261,12 @@ TEST_F (ParameterManagerTest, RemovingMappingsDropsEveryAssignmentAndClearsTheEd
     EXPECT_TRUE (gainElement.mappedToAutomation);
     EXPECT_EQ (gainElement.automationSlot, 4);
     EXPECT_EQ (gainElement.automationOverlayUpdates, 1);
-    gainElement.overlay = std::make_unique<juce::Component>();
+    gainElement.steps.clear();
 
     manager->removeParameterMappings (&gain, &node);
     EXPECT_FALSE (gainElement.mappedToAutomation);
     EXPECT_EQ (gainElement.automationSlot, -1);
-    EXPECT_EQ (gainElement.overlay, nullptr);
-    EXPECT_EQ (gainElement.automationOverlayUpdates, 2);
-    EXPECT_EQ (gainElement.macroOverlayUpdates, 1);
+    EXPECT_EQ (gainElement.steps, juce::StringArray ({"discard", "automation", "discard", "macro"}));
 
     const auto repaints = editor.indicatorRepaints;
     manager->removeParameterMappings (&enabled, &node);
@@ -272,6 +281,14 @@ TEST_F (ParameterManagerTest, RemovingMappingsDropsEveryAssignmentAndClearsTheEd
     // The indicator already shows no macro: no second repaint.
     manager->removeParameterMappings (&enabled, &node);
     EXPECT_EQ (editor.indicatorRepaints, repaints + 1);
+
+    // Removing the module's mappings clears each element once for its parameter, then once for the module.
+    gainElement.steps.clear();
+    manager->removeModuleParameterMappings (node);
+    const juce::StringArray clearing{"discard", "automation", "discard", "macro"};
+    auto twice = clearing;
+    twice.addArray (clearing);
+    EXPECT_EQ (gainElement.steps, twice);
     node.setEditorMarks (nullptr);
 }
 
@@ -338,7 +355,7 @@ TEST_F (ParameterManagerTest, AppliedAssignmentSyncsTheEditorsWidget)
     auto sliderCalls = 0;
     element.slider->onValueChange = [&] { ++sliderCalls; };
     auto callbacks = 0;
-    element.updateCallbacks.push_back ([&] { ++callbacks; });
+    element.refreshCallbacks.add ([&] { ++callbacks; });
     node.setEditorMarks (&editor);
 
     auto& driver = macro (4);
