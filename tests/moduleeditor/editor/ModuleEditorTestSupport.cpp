@@ -83,6 +83,17 @@ void setNormalised (juce::RangedAudioParameter& parameter, float value)
     parameter.setValueNotifyingHost (value);
 }
 
+int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
+
+    return count;
+}
+
 void settle (juce::AsyncUpdater& updater)
 {
     pumpMessagesUntil ([&updater] { return !updater.isUpdatePending(); }, 2000);

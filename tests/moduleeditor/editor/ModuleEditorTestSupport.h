@@ -5,6 +5,7 @@
 #include "modules/host/node/FxModuleProcessor.h"
 #include "support/MessagePump.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ ModuleUiDescription describe (const juce::Array<ModuleUiElementInfo>& elements,
 
 /** Sets a parameter's normalised value as a host would (notifying its listeners). */
 void setNormalised (juce::RangedAudioParameter& parameter, float value);
+
+/** The number of the image's pixels that match. */
+int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches);
 
 /** Runs the message loop until the editor has no asynchronous update pending. */
 void settle (juce::AsyncUpdater& updater);

@@ -30,17 +30,6 @@ juce::Image paint (juce::Component& component)
     return image;
 }
 
-int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches)
-{
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
-
-    return count;
-}
-
 bool isDark (juce::Colour colour)
 {
     return colour.getAlpha() > 128 && colour.getBrightness() < 0.3f;

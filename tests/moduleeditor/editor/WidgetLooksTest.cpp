@@ -39,17 +39,6 @@ juce::Image paintButton (juce::LookAndFeel& look, juce::ToggleButton& button, bo
     return image;
 }
 
-int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches)
-{
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += matches (image.getPixelAt (x, y)) ? 1 : 0;
-
-    return count;
-}
-
 bool sameHue (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) <= 3 && std::abs (a.getGreen() - b.getGreen()) <= 3
@@ -350,6 +339,24 @@ TEST (WidgetLooks, ALinearFillRunsToTheValueAndBrightensUnderTheMouse)
     const auto rotary = LinearFixture::paint (slider);
     EXPECT_EQ (rotary.getPixelAt (40, 13), idle.getPixelAt (40, 13));
     EXPECT_EQ (rotary.getPixelAt (150, 13), idle.getPixelAt (150, 13));
+    slider.setLookAndFeel (nullptr);
+
+    // Upright, the fill runs from the bottom edge up to the thumb's centre (158 at a fifth).
+    VerticalSliderLAF upright (Tessavon::FxRack::ModuleEditorArt::create ("SliderTrackVertical_svg"),
+                               Tessavon::FxRack::ModuleEditorArt::create ("SliderMaskVertical_svg"), arcColour,
+                               Tessavon::FxRack::ModuleEditorArt::create ("SliderThumb_svg"));
+    upright.insetTrackByHalfThumb = false;
+    upright.insetX = 0.1f;
+    slider.setValue (0.2, juce::dontSendNotification);
+    slider.setSize (26, 198);
+    int centre = 0;
+    EXPECT_FLOAT_EQ (upright.getThumbBounds (slider, centre).getCentreY(), 158.4f);
+    EXPECT_EQ (centre, 158);
+    slider.setLookAndFeel (&upright);
+    const auto vertical = LinearFixture::paint (slider);
+    EXPECT_TRUE (sameHue (vertical.getPixelAt (13, 185), track.overlaidWith (arcColour.withAlpha ((juce::uint8) 178))));
+    EXPECT_EQ (vertical.getPixelAt (13, 100), track);
+    EXPECT_EQ (vertical.getPixelAt (3, 185).getAlpha(), 0);
     slider.setLookAndFeel (nullptr);
 }
 
