@@ -8,11 +8,13 @@
 #include "canvas/items/BypassButtonComponent.h"
 #include "canvas/items/GuiButtonComponent.h"
 #include "canvas/items/InOutGainLinkButtonComponent.h"
+#include "canvas/items/LabelComponent.h"
 #include "canvas/items/ListButtonComponentBase.h"
 #include "canvas/items/ListComponent.h"
+#include "canvas/items/NameLabelComponent.h"
 #include "canvas/items/SliderComponent.h"
 #include "canvas/items/SliderListSliderComponent.h"
-#include "canvas/items/TextItemComponent.h"
+#include "canvas/items/ValueBoxComponent.h"
 #include "canvas/plots/GainReductionMeterComponent.h"
 #include "canvas/plots/MeterComponent.h"
 #include "canvas/plots/MeterValueBoxDisplayComponent.h"
@@ -94,7 +96,7 @@ Item createMeter (Builder& builder, const juce::ValueTree& node)
 
 Item createText (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<TextItemComponent> (builder, node);
+    return makeItem<LabelComponent> (builder, node);
 }
 
 Item createGainReductionMeter (Builder& builder, const juce::ValueTree& node)
@@ -198,12 +200,12 @@ Item createMeterValueBoxDisplay (Builder& builder, const juce::ValueTree& node)
 
 Item createNameLabel (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<TextItemComponent> (builder, node);
+    return makeItem<NameLabelComponent> (builder, node);
 }
 
 Item createValueBox (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<TextItemComponent> (builder, node);
+    return makeItem<ValueBoxComponent> (builder, node);
 }
 
 Item createItemGroup (Builder& builder, const juce::ValueTree& node)

@@ -3,7 +3,6 @@
 #include "canvas/CanvasBuilder.h"
 #include "canvas/items/ListComponent.h"
 #include "canvas/items/SliderComponentBase.h"
-#include "canvas/items/TextItemComponent.h"
 
 #include <cmath>
 
@@ -333,34 +332,6 @@ juce::PopupMenu::Options QuenbryLookAndFeel::getOptionsForComboBoxPopupMenu (juc
     }
 
     return options;
-}
-
-//==============================================================================
-void QuenbryLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
-{
-    auto* item = itemOf<TextItemComponent> (label);
-    const auto asset = item != nullptr ? stateAssetOf (*item, label, label.isMouseButtonDown (false)) : nullptr;
-
-    if (asset == nullptr)
-    {
-        juce::LookAndFeel_V4::drawLabel (g, label);
-        return;
-    }
-
-    asset->drawWithin (g, label.getLocalBounds().toFloat());
-
-    if (label.isBeingEdited())
-        return;
-
-    const auto font = getLabelFont (label);
-    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-    g.setFont (font);
-
-    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-    const auto lines = juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight()));
-    g.drawFittedText (label.getText(), textArea, label.getJustificationType(), lines,
-                      label.getMinimumHorizontalScale());
 }
 
 //==============================================================================

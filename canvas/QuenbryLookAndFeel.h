@@ -10,7 +10,7 @@ namespace Tessavon::Pellomir
 class CanvasBuilder;
 
 /** The look of the designed editor: the widgets inside canvas items (text editors, List combo
-    boxes and their pop-up menus, labels of text items, linear and rotary sliders) draw themselves
+    boxes and their pop-up menus, linear and rotary sliders) draw themselves
     from the item's pictures and style settings; everything else draws as its base does.
 
     The item of a widget is its parent component; a widget outside the expected item falls back to
@@ -45,8 +45,6 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
-
-    void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;

@@ -1,6 +1,7 @@
 #include "canvas/items/ButtonComponentBase.h"
 
 #include "canvas/CanvasBuilder.h"
+#include "canvas/items/ParameterProperty.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 
@@ -118,10 +119,7 @@ std::vector<Mavrel::SettableProperty> ButtonComponentBase::createSettablePropert
     auto properties = item.GuiItem::getSettableProperties();
     const auto& node = item.getConfigNode();
 
-    Property parameter (node, DesignIds::parameter, Property::choice, {},
-                        item.getBuilder().createParameterMenuLambda());
-    parameter.flags = 0;
-    properties.push_back (std::move (parameter));
+    properties.push_back (createParameterProperty (item));
 
     const auto& sets = item.getAssetSets();
     const auto showsFilmstrip = item.usesFilmstrip() && node.getParent().isValid() && !item.isApplyingProperties();

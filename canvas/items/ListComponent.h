@@ -3,52 +3,95 @@
 #include "canvas/GuiItem.h"
 #include "canvas/items/FontInfo.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace Tessavon::Pellomir
 {
-/** The item of type "List": a combo box as the item's widget, bound to a list parameter, with a
-    font for the box ("Font", "FontSize", "justification", "allCaps") and one for the entries
-    ("ItemFont", "ItemFontSize", "ItemJustification", "allCaps"), the pop-up colours of its style
-    and the built-in list pictures as defaults of its asset set. Message thread only. */
+/** The item of type "List": a drop-down list. Bound to a discrete parameter it lists the
+    parameter's value texts and a choice sets the parameter in one gesture; unbound it lists the
+    node's "ListItems" (with "ListItemIds", when they fit) and writes the choice into the GUI value
+    that "ConnectedValue" names: the entry's text when that value holds text, else its id. Its box
+    shows the state pictures of its set, in the font of "Font", "FontSize", "justification",
+    "allCaps"; its pop-up the entries in the font of "ItemFont", "ItemFontSize",
+    "ItemJustification", "allCaps" and the three pop-up colours. Message thread only; parameter
+    changes from other threads reach the box through the message loop. */
 class ListComponent : public GuiItem, public juce::Value::Listener
 {
 public:
+    class ListAttachment;
+
+    /** The combo box, repainted as the mouse enters and leaves it. */
+    class List : public juce::ComboBox
+    {
+    public:
+        List();
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+    };
+
     ListComponent (CanvasBuilder& builder, juce::ValueTree node);
     ~ListComponent() override;
 
     juce::Component* getWrappedComponent() override { return &comboBox; }
 
-    /** The common entries, then the box font ("Box") and the entry font ("Popup"). */
+    /** The common entries, "parameter", the box font ("Box"), the entry font, direction and
+        colours ("Popup") and the pictures. */
     std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
 
-    /** The framework's rebind, then the pop-up colours. */
-    void rebindParameter() override;
+    /** The area of the box: the item's first picture fitted into the item, or the content area. */
+    juce::Rectangle<int> getClientBounds() const override;
 
-    /** A font key reads its font again, a pop-up colour its colour, a picture its part; other
-        properties go to the framework. */
+    /** A picture key sets its picture, a pop-up colour its colour, "ListItems" refills the box;
+        other keys go to the box font, then the entry font. */
     void update (const juce::Identifier& property) override;
     using GuiItem::update;
 
-    void valueChanged (juce::Value& value) override;
+    /** Binds to the parameter of the id; without one the box keeps its entries. */
+    void updateParameter (const juce::String& parameterId) override;
+
+    /** Takes the box font's justification and lays the box out again. */
+    void fontUpdated (FontInfo& info) override;
+
+    /** Follows the GUI value; a connected one refills the box. */
+    void setConnectedValue (juce::Value value, bool isConnected) override;
+
+    void valueChanged (juce::Value& changed) override;
+
+    /** Refills the box from the parameter, or from "ListItems" and "ListItemIds". */
+    void updateComboBoxItems();
+
+    /** Shows the GUI value: a text selects the entry of that text (or shows it alone), anything
+        else the entry whose id is the value plus the id offset. */
+    void applyValueToComboBox();
 
     juce::ComboBox& getComboBox() noexcept { return comboBox; }
     FontInfo& getBoxFont() noexcept { return boxFont; }
     FontInfo& getItemFont() noexcept { return itemFont; }
-    AssetSet::Ptr getListAssets() const { return listAssets; }
+    AssetSet::Ptr getListAssets() const { return assets; }
+    ListAttachment* getAttachment() const noexcept { return attachment.get(); }
+    int getIdOffset() const noexcept { return idOffset; }
 
-    juce::Colour getPopupMenuBackgroundColour() const noexcept { return popupMenuBackgroundColour; }
+    juce::Colour getPopupMenuBackgroundColour() const noexcept { return popupBackgroundColour; }
     juce::Colour getSelectedItemBackgroundColour() const noexcept { return selectedItemBackgroundColour; }
-    juce::Colour getPopupMenuTextColour() const noexcept { return popupMenuTextColour; }
+    juce::Colour getPopupMenuTextColour() const noexcept { return popupTextColour; }
 
 private:
-    void readPopupColours();
+    void writeChoiceToValue();
 
-    juce::ComboBox comboBox;
+    const std::vector<std::pair<juce::String, int>> popupDirectionChoices{
+        {"No Preference", 0}, {"Upwards", 1}, {"Downwards", 2}};
+    juce::Colour popupBackgroundColour;
+    juce::Colour selectedItemBackgroundColour;
+    juce::Colour popupTextColour;
     FontInfo boxFont;
     FontInfo itemFont;
-    AssetSet::Ptr listAssets;
-    juce::Colour popupMenuBackgroundColour;
-    juce::Colour selectedItemBackgroundColour;
-    juce::Colour popupMenuTextColour;
+    List comboBox;
+    std::unique_ptr<ListAttachment> attachment;
+    juce::Value value;
+    int idOffset = 0;
+    AssetSet::Ptr assets;
 
     JUCE_DECLARE_NON_COPYABLE (ListComponent)
 };

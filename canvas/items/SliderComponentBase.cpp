@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasBuilder.h"
 #include "canvas/items/Menu.h"
+#include "canvas/items/ParameterProperty.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 
@@ -79,9 +80,7 @@ std::vector<Mavrel::SettableProperty> SliderComponentBase::getSettableProperties
 {
     auto properties = GuiItem::getSettableProperties();
 
-    Property parameter (configNode, DesignIds::parameter, Property::choice, {}, builder.createParameterMenuLambda());
-    parameter.flags &= ~3;
-    properties.push_back (std::move (parameter));
+    properties.push_back (createParameterProperty (*this));
 
     Property fillType (configNode, CanvasIds::fillType, Property::choice, {}, Menu::createLambda (fillTypes, 0));
     fillType.displayName = "Fill Type";

@@ -1,7 +1,6 @@
 #include "canvas/QuenbryLookAndFeel.h"
 #include "canvas/items/ListComponent.h"
 #include "canvas/items/SliderComponentBase.h"
-#include "canvas/items/TextItemComponent.h"
 #include "tests/canvas/CanvasItemFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@ using Tessavon::Pellomir::Asset;
 using Tessavon::Pellomir::ListComponent;
 using Tessavon::Pellomir::QuenbryLookAndFeel;
 using Tessavon::Pellomir::SliderComponentBase;
-using Tessavon::Pellomir::TextItemComponent;
 
 const auto trackColour = juce::Colour (0xff336699);
 
@@ -171,7 +169,8 @@ struct ListScene : KestraTest::CanvasItemFixture
                                       {"SelectedItemBackgroundColour", "ff2080ff"},
                                       {"PopupMenuTextColour", "ffffffff"}});
         list = std::make_unique<ListComponent> (*builder, node);
-        list->update ("PopupMenuBackgroundColour");
+        for (const auto* key : {"PopupMenuBackgroundColour", "SelectedItemBackgroundColour", "PopupMenuTextColour"})
+            list->update (key);
         list->setBounds (0, 0, 120, 40);
         list->getComboBox().setBounds (0, 0, 120, 40);
     }
@@ -212,11 +211,12 @@ TEST (CanvasLook, PopUpEntriesOfAListShowTheSelectionAndTheHighlight)
 
 TEST (CanvasLook, TheListFontSizeIsAFractionOfTheItemUpToOne)
 {
-    for (const auto& [size, expected] : {std::pair (0.5, 20.0f), std::pair (14.0, 14.0f)})
+    // The built-in box picture (81.5 x 22.71) fitted into 120 x 40 leaves the text 34 pixels.
+    for (const auto& [size, expected] : {std::pair (0.5, 17.0f), std::pair (14.0, 14.0f)})
     {
         SCOPED_TRACE (size);
         ListScene scene;
-        ASSERT_EQ (scene.list->getClientBounds().getHeight(), 40);
+        ASSERT_EQ (scene.list->getClientBounds().getHeight(), 34);
         juce::ValueTree node (scene.list->getConfigNode());
         node.setProperty ("Font", scene.state.getFontAsset()->getContentHash(), nullptr);
         node.setProperty ("FontSize", size, nullptr);
@@ -249,38 +249,5 @@ TEST (CanvasLook, ThePreferredPopUpDirectionComesFromTheList)
 
         EXPECT_EQ (options.getPreferredPopupDirection(), c.expected.value_or (plain.getPreferredPopupDirection()));
     }
-}
-
-TEST (CanvasLook, ALabelBeingEditedDrawsOnlyItsStatePicture)
-{
-    KestraTest::CanvasItemFixture fixture;
-    QuenbryLookAndFeel look (*fixture.builder);
-    TextItemComponent item (*fixture.builder, fixture.addNode ("Text"));
-    item.createAssetSet (Tessavon::Pellomir::AssetSet::firstPicture, "Assets")
-        ->setAsset ("NormalImageA", KestraTest::assetOf (KestraTest::rectangleSvg (10, 10, "fill:#336699")));
-    item.setBounds (0, 0, 100, 30);
-    auto& label = item.getLabel();
-    label.setBounds (0, 0, 100, 30);
-    label.setText ("WWWWWWWW", juce::dontSendNotification);
-    label.setColour (juce::Label::textColourId, juce::Colours::white);
-
-    const auto whitePixels = [&]
-    {
-        juce::Image image (juce::Image::ARGB, 100, 30, true);
-        juce::Graphics g (image);
-        look.drawLabel (g, label);
-        int count = 0;
-
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 100; ++x)
-                count += image.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
-
-        return count;
-    };
-
-    EXPECT_GT (whitePixels(), 0);
-    label.showEditor();
-    EXPECT_EQ (whitePixels(), 0);
-    label.hideEditor (true);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/state/BuiltInAssets.h"
+#include "support/GestureCount.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "tests/canvas/CanvasItemFixture.h"
@@ -99,24 +100,6 @@ juce::MemoryBlock stripOf (int frames)
     juce::PNGImageFormat().writeImageToStream (image, out);
     return block;
 }
-
-/** Counts what a host hears of a parameter's gestures. */
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~GestureCount() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0;
-};
 
 //==============================================================================
 TEST (ButtonItem, ABareButtonShowsTheBuiltInPicturesTogglesAndDrawsNoCaption)
@@ -279,7 +262,7 @@ TEST (ButtonItem, AToggleBindingClicksTheParameterInOneGestureAndFollowsIt)
     auto& parameter = *scene.state.getParameter ("bool");
     ASSERT_TRUE (scene.item->hasToggleBinding());
 
-    GestureCount gestures (parameter);
+    KestraTest::GestureCount gestures (parameter);
     scene.click();
     EXPECT_EQ (parameter.getValue(), 1.0f);
     EXPECT_EQ (gestures.begun, 1);
@@ -316,7 +299,7 @@ TEST (ButtonItem, AHoldOnlyMacroIsOnWhileHeldWithOneGestureEachWay)
     HoldScene scene;
     ASSERT_TRUE (scene.item->hasHoldBinding());
     ASSERT_TRUE (scene.button().isHoldOnly());
-    GestureCount gestures (*scene.buttonMacro);
+    KestraTest::GestureCount gestures (*scene.buttonMacro);
 
     scene.press();
     EXPECT_EQ (scene.buttonMacro->getValue(), 1.0f);
@@ -341,7 +324,7 @@ TEST (ButtonItem, AHoldAlwaysEndsAtZeroAndACtrlClickIsAnOrdinaryClick)
     {
         SCOPED_TRACE ("a press with Ctrl");
         HoldScene scene;
-        GestureCount gestures (*scene.buttonMacro);
+        KestraTest::GestureCount gestures (*scene.buttonMacro);
         scene.press (KestraTest::leftWithCtrlAndCommand);
         EXPECT_FALSE (scene.button().isHeld());
         scene.release (KestraTest::leftWithCtrlAndCommand);

@@ -1,0 +1,103 @@
+#include "canvas/items/ListAttachment.h"
+
+#include "compat/ApproximatelyEqual.h"
+
+namespace Tessavon::Pellomir
+{
+namespace
+{
+constexpr int maximumEntryLength = 128;
+} // namespace
+
+ListComponent::ListAttachment::ListAttachment (juce::RangedAudioParameter& parameterToUse, juce::ComboBox& box)
+    : parameter (parameterToUse)
+    , comboBox (box)
+{
+    fillComboBox();
+    parameter.addListener (this);
+    comboBox.addListener (this);
+}
+
+ListComponent::ListAttachment::~ListAttachment()
+{
+    comboBox.removeListener (this);
+    parameter.removeListener (this);
+    cancelPendingUpdate();
+}
+
+void ListComponent::ListAttachment::fillComboBox()
+{
+    const juce::ScopedValueSetter<bool> ignoring (ignoreCallbacks, true);
+    comboBox.clear (juce::dontSendNotification);
+
+    const auto steps = parameter.getNumSteps();
+
+    if (parameter.isDiscrete() && steps >= 2)
+    {
+        const auto unit = parameter.getLabel();
+
+        for (int i = 0; i < steps; ++i)
+        {
+            auto text = parameter.getText ((float) i / (float) (steps - 1), maximumEntryLength);
+
+            if (unit.isNotEmpty())
+                text << " " << unit;
+
+            comboBox.addItem (text, i + 1);
+        }
+    }
+
+    parameterValueChanged (parameter.getParameterIndex(), parameter.getValue());
+}
+
+void ListComponent::ListAttachment::parameterValueChanged (int, float newValue)
+{
+    lastValue.store (newValue);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void ListComponent::ListAttachment::handleAsyncUpdate()
+{
+    const auto entries = comboBox.getNumItems();
+
+    if (entries == 0)
+        return;
+
+    const auto snapped = parameter.convertTo0to1 (parameter.convertFrom0to1 (lastValue.load()));
+    const auto index = juce::jlimit (0, entries - 1, juce::roundToInt ((float) (entries - 1) * snapped));
+
+    if (index != comboBox.getSelectedItemIndex())
+    {
+        const juce::ScopedValueSetter<bool> ignoring (ignoreCallbacks, true);
+        comboBox.setSelectedId (comboBox.getItemId (index), juce::sendNotificationSync);
+    }
+}
+
+void ListComponent::ListAttachment::comboBoxChanged (juce::ComboBox*)
+{
+    const auto entries = comboBox.getNumItems();
+    const auto index = comboBox.getSelectedItemIndex();
+
+    if (ignoreCallbacks || entries == 0 || index < 0)
+        return;
+
+    const auto proportion = entries == 1 ? 0.0f : (float) index / (float) (entries - 1);
+    const auto target = parameter.convertTo0to1 (parameter.convertFrom0to1 (proportion));
+
+    if (compat::approximatelyEqual (target, parameter.getValue()))
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (target);
+    parameter.endChangeGesture();
+}
+} // namespace Tessavon::Pellomir
