@@ -7,8 +7,10 @@
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/items/BypassButtonComponent.h"
 #include "canvas/items/InOutGainLinkButtonComponent.h"
+#include "canvas/items/NameLabelComponent.h"
 #include "canvas/items/SliderComponentBase.h"
 #include "canvas/items/TextItemComponent.h"
+#include "canvas/items/ValueBoxComponent.h"
 #include "canvas/state/CanvasState.h"
 #include "plugin/EmbeddedEditorDesign.h"
 #include "plugin/HaldrinProcessor.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace HaldrinEditorTests
 {
@@ -285,6 +288,60 @@ TEST (HaldrinEditorFace, EveryKnobAndButtonIsBoundAndShowsItsParametersValue)
 
     EXPECT_EQ (knobs, 41);
     EXPECT_EQ (buttons, 6); // five macro buttons and the bypass button
+}
+
+TEST (HaldrinEditorFace, NameLabelsReadTheMacroNamesInCapitalsAndValueBoxesTheValueWithItsUnit)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+    KestraTest::pumpMessagesFor (50);
+    auto& canvas = canvasOf (scene.processor);
+    auto items = itemsById (*editor);
+    int names = 0, boxes = 0;
+
+    for (const auto& [id, item] : items)
+    {
+        auto* parameter = canvas.getParameter (item->getParameterId());
+        const auto shown = [item = item] {
+            return dynamic_cast<Tessavon::Pellomir::TextItemComponent&> (*item)
+                .getLabelContainer()
+                .getValueLabel()
+                .getText();
+        };
+
+        if (dynamic_cast<Tessavon::Pellomir::NameLabelComponent*> (item) != nullptr)
+        {
+            names += item->getParameterId().startsWith ("MacroParameter_") ? 1 : 0;
+            ASSERT_NE (parameter, nullptr) << id;
+            EXPECT_EQ (shown(), parameter->getName (256).toUpperCase()) << id;
+            EXPECT_EQ (item->getWarningOverlay(), nullptr) << id;
+        }
+        else if (auto* box = dynamic_cast<Tessavon::Pellomir::ValueBoxComponent*> (item))
+        {
+            ++boxes;
+            ASSERT_NE (parameter, nullptr) << id;
+            EXPECT_EQ (shown(), parameter->getText (parameter->getValue(), 0) + " " + parameter->getLabel()) << id;
+            EXPECT_FALSE (box->getLabelContainer().getUnitLabel().isVisible()) << id;
+            EXPECT_EQ (item->getWarningOverlay(), nullptr) << id;
+        }
+    }
+
+    EXPECT_EQ (names, 51); // and the bypass button's
+    EXPECT_EQ (boxes, 41);
+
+    auto& threshName = dynamic_cast<Tessavon::Pellomir::TextItemComponent&> (*items["M12.name"]);
+    auto& threshBox = dynamic_cast<Tessavon::Pellomir::TextItemComponent&> (*items["M12.value"]);
+    EXPECT_EQ (threshName.getLabelContainer().getValueLabel().getText(), "THRESH");
+    EXPECT_EQ (threshBox.getLabelContainer().getValueLabel().getText(), "-12.0 dB");
+
+    // A host change from another thread shows once the message loop has run.
+    auto* thresh = canvas.getParameter (macroId (12));
+    std::thread host ([thresh] { thresh->setValueNotifyingHost (thresh->getValueForText ("-20")); });
+    host.join();
+    KestraTest::pumpMessagesFor (50);
+    EXPECT_EQ (threshBox.getLabelContainer().getValueLabel().getText(),
+               thresh->getText (thresh->getValue(), 0) + " dB");
+    EXPECT_NE (threshBox.getLabelContainer().getValueLabel().getText(), "-12.0 dB");
 }
 
 TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)

@@ -52,7 +52,8 @@ public:
                   [] (juce::ValueTree& root)
                   {
                       KestraTools::appendDesignNode (root, "List", {20, 10, 160, 24},
-                                                     {{"FontSize", 14.0},
+                                                     {{"ListItems", "Clean;Punch;Glue;Smash"},
+                                                      {"FontSize", 14.0},
                                                       {"ItemFontSize", 14.0},
                                                       {"ListComponentTextColourId", "ffe4e7eb"},
                                                       {"PopupMenuBackgroundColour", "ff1c1f24"},
@@ -66,10 +67,7 @@ public:
         if (auto lists = canvas.findItems<ListComponent>(); !lists.empty())
         {
             list = lists.front();
-            auto& box = list->getComboBox();
-            box.clear (juce::dontSendNotification);
-            box.addItemList (entries, 1);
-            box.setSelectedItemIndex (1, juce::dontSendNotification);
+            list->getComboBox().setSelectedItemIndex (1, juce::dontSendNotification);
         }
     }
 

@@ -16,6 +16,7 @@ using KestraTest::ParameterWatch;
 const juce::Rectangle<float> threshKnob{51.0f, 138.0f, 22.0f, 22.0f};
 const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
 const juce::Rectangle<float> compButton{12.0f, 140.0f, 20.0f, 20.0f};
+const juce::Rectangle<float> inputValueBox{3.0f, 65.0f, 38.0f, 9.0f};
 
 /** The cell of a macro group at its origin. */
 juce::Rectangle<float> cellAt (float x, float y)
@@ -158,6 +159,47 @@ TEST (HostedControls, SwitchingTheCompressRowOffGreysItsOtherControls)
 
     for (size_t i = 0; i < std::size (others); ++i)
         EXPECT_LT (contrastOf (scene.window->capture (others[i])), before[i] * 0.6f) << others[i].toString();
+}
+
+TEST (HostedControls, AValueTypedIntoAValueBoxSetsItsMacroInOneGesture)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& input = scene.parameter ("Input");
+
+    // The clicks themselves are presses on the box's drag control, each a gesture without a change.
+    const auto box = scene.window->toScreen (inputValueBox).getCentre();
+    scene.window->screen.click (box);
+    scene.window->screen.click (box);
+    KestraTest::pumpMessagesFor (100);
+    ParameterWatch watch (input);
+
+    for (const auto* key : {"minus", "6", "Return"})
+        scene.window->screen.typeKey (key);
+
+    KestraTest::pumpMessagesFor (100);
+
+    EXPECT_NEAR (input.getValue(), 0.375f, 0.001f); // -6 dB of -24 ... 24
+    EXPECT_EQ (watch.gesturesBegun, 1);
+    EXPECT_EQ (watch.gesturesEnded, 1);
+}
+
+TEST (HostedControls, AnUpwardDragOnAValueBoxRaisesItsMacroAndTheHostsValueRedrawsIt)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& input = scene.parameter ("Input");
+    const auto before = input.getValue();
+    ParameterWatch watch (input);
+
+    scene.window->drag (inputValueBox, {0.0f, -50.0f});
+    KestraTest::pumpMessagesFor (100);
+
+    EXPECT_NEAR (input.getValue() - before, 0.2f, 0.02f);
+    EXPECT_EQ (watch.gesturesBegun, 1);
+    EXPECT_EQ (watch.gesturesEnded, 1);
+
+    scene.expectHostsValuesRedraw (input, inputValueBox, 0.25f, 0.75f);
 }
 } // namespace
 } // namespace HostedControlsTests
