@@ -18,9 +18,16 @@ void addGain (Tessavon::Pellomir::CanvasState& state)
 {
     state.getProcessor()->addParameter (new juce::AudioParameterFloat (
         juce::ParameterID{"gain", 1}, "Gain", juce::NormalisableRange<float> (-12.0f, 12.0f), -6.0f,
-        juce::AudioParameterFloatAttributes().withLabel ("dB")));
+        juce::AudioParameterFloatAttributes().withLabel ("dB").withStringFromValueFunction (
+            [] (float value, int) { return juce::String (value, 1); })));
     state.setParameterFilter ({});
     state.updateParameterMap();
+}
+
+/** Lets the font records report, which they do through the message loop. */
+void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
 /** A rounded box of the colour, stored in the state; its store key. */
@@ -67,6 +74,7 @@ const KestraTools::SceneRegistration valueBoxStates{
                     pictures.add (storeBox (state, colour));
             });
 
+        settle();
         const auto boxes = scene->findItems<Tessavon::Pellomir::ValueBoxComponent>();
         for (size_t i = 3; i < boxes.size(); i += 4)
             boxes[i]->setEnabled (false);
@@ -94,6 +102,7 @@ const KestraTools::SceneRegistration nameLabels{
             },
             addGain);
 
+        settle();
         const auto labels = scene->findItems<Tessavon::Pellomir::NameLabelComponent>();
         if (labels.size() == 2)
         {
