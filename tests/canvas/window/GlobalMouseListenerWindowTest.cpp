@@ -60,6 +60,9 @@ TEST (GlobalMouseListenerWindow, HearsThePressesAndReleasesOfComponentsInAnother
     // Gone from the desktop with its destruction.
     screen.click (button.getScreenBounds().getCentre());
     EXPECT_EQ (downs.size(), 2);
+
+    // The pointer leaves the screen's corner to the windows of later tests.
+    screen.moveTo ({1910, 1070});
 }
 } // namespace
 } // namespace GlobalMouseListenerWindowTests

@@ -45,7 +45,12 @@ struct DragScene : KestraTest::CanvasItemFixture
         box = dynamic_cast<ValueBoxComponent*> (canvasItemFor (boxNode));
     }
 
-    ~DragScene() { window.reset(); }
+    /** The pointer leaves the screen's corner to the windows of later tests. */
+    ~DragScene()
+    {
+        screen.moveTo ({1910, 1070});
+        window.reset();
+    }
 
     juce::Point<int> centreOf (const juce::ValueTree& node)
     {
