@@ -160,6 +160,29 @@ SidechainSourceMap SidechainInput::getSources() const
     return sources;
 }
 
+QZ::SidechainSource* SidechainInput::getSelectedSourceIfAvailable() const
+{
+    const juce::ScopedTryLock sl (sourcesLock);
+
+    if (!sl.isLocked())
+        return nullptr;
+
+    const auto found = sources.find (currentSourceId);
+    return found != sources.end() ? found->second.get() : nullptr;
+}
+
+void SidechainInput::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    listeners.add (listener);
+    listener->sourcesChanged (getSources());
+
+    const auto id = getCurrentSourceId();
+    listener->selectedSourceChanged ({id, getSelectedSourceIfAvailable()});
+}
+
 //==============================================================================
 void SidechainInput::sendNameChanged (const juce::String&)
 {

@@ -35,10 +35,12 @@ struct SidechainSourceEntry
     delays the result so that it lines up with the module's main signal.
 
     Threads: everything but fillSidechainChannels runs on the message thread (preparation on the
-    thread that prepares the rack while nothing is processed). fillSidechainChannels runs on the
-    thread that renders the module: it only tries the source map's lock, skips the block when it
-    is busy, and never takes a source's own lock. The map's lock is recursive, since subscribing
-    to a send may rebuild and select again on the same thread. */
+    thread that prepares the rack while nothing is processed; a state restore may rebuild and
+    select on the host's thread, so listeners may hear of it there). fillSidechainChannels runs on
+    the thread that renders the module: it only tries the source map's lock, skips the block when
+    it is busy, and never takes a source's own lock; getSelectedSourceIfAvailable only tries it
+    too. The map's lock is recursive, since subscribing to a send may rebuild and select again on
+    the same thread. */
 class SidechainInput : private extdsp_Send::Listener
 {
 public:
@@ -85,8 +87,13 @@ public:
     std::pair<int, int> getChannels() const noexcept { return channels; }
     FxModuleProcessorWrapper& getDelayNode() noexcept { return *delayNode; }
 
-    /** Adds a listener once. */
-    void addListener (Listener* listener) { listeners.add (listener); }
+    /** The selected source, or null when there is none, it has gone, or the source map's lock is
+        busy: never waits. */
+    QZ::SidechainSource* getSelectedSourceIfAvailable() const;
+
+    /** Adds a listener once (null is ignored) and at once tells it, also when it was there, the
+        sources, then the selection (its source empty when getSelectedSourceIfAvailable finds none). */
+    void addListener (Listener* listener);
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
     /** Sets one of the wrapped node's parameters, in its own units, inside a change gesture. */

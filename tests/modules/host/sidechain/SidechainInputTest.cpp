@@ -117,8 +117,9 @@ TEST (SidechainInput, FillsTheSelectedSourceAndClearsWithoutOne)
     auto& input = inputOf (node);
     Selection listener;
     input.addListener (&listener);
+    EXPECT_EQ (listener.rebuilds, 1); // told at once
     rack.rebuildSidechainInputs();
-    EXPECT_EQ (listener.rebuilds, 1);
+    EXPECT_EQ (listener.rebuilds, 2);
     node.prepareToPlay (sampleRate, blockSize);
 
     auto host = moduleBlock (blockSize, 0.0);
@@ -165,6 +166,7 @@ TEST (SidechainInput, FillsTheSelectedSourceAndClearsWithoutOne)
         void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap&) override
         {
             // The rebuild holds the source lock while it tells its listeners.
+            busyBlock = moduleBlock();
             std::thread audio ([this] { input.fillSidechainChannels (busyBlock); });
             audio.join();
         }
@@ -179,6 +181,72 @@ TEST (SidechainInput, FillsTheSelectedSourceAndClearsWithoutOne)
     EXPECT_EQ (busy.busyBlock.getSample (2, 0), 9.0);
 
     input.removeListener (&listener);
+}
+
+TEST (SidechainInput, ANewListenerHearsTheSourcesAndTheSelectionAtOnceAndTheSelectionIsReadWithoutWaiting)
+{
+    GraphRack rack;
+    rack.setHostSidechain (blockSize);
+    auto& node = rack.addRow ("Row 1").add (ModuleTypes::compressorTypeId);
+    auto& input = inputOf (node);
+    rack.rebuildSidechainInputs();
+    input.selectSource (QZ::externalSidechainSourceId);
+    EXPECT_EQ (input.getSelectedSourceIfAvailable(), rack.hostSidechain.get());
+
+    class Replay : public SidechainInput::Listener
+    {
+    public:
+        void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap& sources) override
+        {
+            events.add ("sources " + juce::String ((int) sources.size()));
+        }
+
+        void selectedSourceChanged (const Tessavon::FxRack::SidechainSourceEntry& entry) override
+        {
+            events.add ("selected " + entry.id.toString() + (entry.source != nullptr ? " live" : " empty"));
+        }
+
+        juce::StringArray events;
+    } replay;
+
+    input.addListener (nullptr);
+    input.addListener (&replay);
+    input.addListener (&replay); // registered once, told again
+    const auto selected = "selected " + QZ::externalSidechainSourceId.toString() + " live";
+    EXPECT_EQ (replay.events, (juce::StringArray{"sources 2", selected, "sources 2", selected}));
+
+    replay.events.clear();
+    input.selectSource (juce::Uuid::null());
+    EXPECT_EQ (replay.events, juce::StringArray ("selected " + juce::Uuid::null().toString() + " empty"));
+    EXPECT_EQ (input.getSelectedSourceIfAvailable(), nullptr);
+    input.removeListener (&replay);
+
+    // While another thread holds the map (a restore telling its listeners), the read gives null at once.
+    input.selectSource (QZ::externalSidechainSourceId);
+
+    class Holding : public SidechainInput::Listener
+    {
+    public:
+        void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap&) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                return;
+
+            inside.signal();
+            release.wait (5000);
+        }
+
+        juce::WaitableEvent inside, release;
+    } holding;
+
+    input.addListener (&holding);
+    std::thread restore ([&input] { input.rebuildSourceMap(); });
+    ASSERT_TRUE (holding.inside.wait (5000));
+    EXPECT_EQ (input.getSelectedSourceIfAvailable(), nullptr);
+    holding.release.signal();
+    restore.join();
+    input.removeListener (&holding);
+    EXPECT_EQ (input.getSelectedSourceIfAvailable(), rack.hostSidechain.get());
 }
 
 TEST (SidechainInput, AMonoNodeSilencesTheRightChannelAndAOneChannelSourceIsDuplicated)
