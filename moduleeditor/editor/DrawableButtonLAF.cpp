@@ -120,3 +120,12 @@ void DrawableButtonLAF::drawToggleButtonOverlay (juce::Graphics&, juce::ToggleBu
                                                  bool)
 {
 }
+
+const juce::Drawable* DrawableButtonLAF::getFirstOffStateDrawable() const noexcept
+{
+    for (const auto* drawable : {offDisabled.get(), offNormal.get(), offOver.get(), offDown.get()})
+        if (drawable != nullptr)
+            return drawable;
+
+    return nullptr;
+}

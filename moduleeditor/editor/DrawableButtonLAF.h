@@ -59,6 +59,10 @@ public:
     juce::RectanglePlacement disabledPlacement{juce::RectanglePlacement::stretchToFit};
     bool drawNameWhenMissing = true;
 
+    /** The first off-state drawable that exists (disabled, idle, over, down); null for none. The
+        module editor sizes its buttons by its proportions. */
+    const juce::Drawable* getFirstOffStateDrawable() const noexcept;
+
 private:
     void drawMissing (juce::Graphics& g, juce::ToggleButton& button, float alpha) const;
 
