@@ -1,16 +1,22 @@
 #include "moduleeditor/editor/FxModuleEditor.h"
 
+#include "common/ModuleTypeVocabulary.h"
 #include "moduleeditor/editor/ButtonListBase.h"
 #include "moduleeditor/editor/CircularStepSequencer.h"
 #include "moduleeditor/editor/CppBackend.h"
 #include "moduleeditor/editor/ElementPresentation.h"
+#include "moduleeditor/editor/ForcedSendNameChangeOverlay.h"
 #include "moduleeditor/editor/ModuleEditorArt.h"
+#include "moduleeditor/editor/ModuleEditorLayout.h"
 #include "moduleeditor/editor/ModuleParameterListener.h"
 #include "moduleeditor/editor/ModuleSliderLabel.h"
+#include "moduleeditor/editor/MultibandGrMeterDisplay.h"
 #include "moduleeditor/editor/OptionalElementSwitchers.h"
 #include "moduleeditor/editor/ParameterRandomiser.h"
+#include "moduleeditor/editor/SidechainInputOverlay.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
 #include "modules/host/ui/OversamplingEnabledButton.h"
+#include "parameters/managers/Fonts.h"
 #include "rack/fxrack/Processor.h"
 
 namespace Tessavon::FxRack
@@ -45,10 +51,10 @@ FxModuleEditor::FxModuleEditor (FxModuleProcessor& node, Processor* rack)
     setUpLevelMeter();
     setUpHeader();
     backend->initialiseUiElementPresentation();
-    // The side-chain overlay comes between the presentation and the send name.
+    setUpSidechainOverlay();
     setUpSendName();
     setUpGainReduction();
-    // The multiband gain-reduction display comes between gain reduction and oversampling.
+    setUpMultibandDisplay();
     setUpOversampling();
     updateRandomLockButtons();
     moduleProcessor.setEditorMarks (this);
@@ -60,6 +66,7 @@ FxModuleEditor::~FxModuleEditor()
         moduleProcessor.setEditorMarks (nullptr);
 
     masterReference.clear();
+    activeOverlay.reset();
     parameterListener.reset();
 
     if (auto* send = moduleProcessor.getSend())
@@ -344,11 +351,92 @@ void FxModuleEditor::showSendName (const juce::String& displayName)
     if (send == nullptr)
         return;
 
-    // A name holding the send's identity is no name of its own: the forced-rename prompt's case.
+    // A name holding the send's identity is no name of its own: the prompt for one replaces the
+    // overlay and gets the whole editor.
     if (displayName.contains (send->getSourceId().toString()))
+    {
+        activeOverlay = std::make_unique<ForcedSendNameChangeOverlay> (*this, *send);
+        addAndMakeVisible (*activeOverlay);
+        resized();
         return;
+    }
 
     if (sendNameLabel != nullptr)
         sendNameLabel->setText (displayName, juce::dontSendNotification);
+}
+
+//==============================================================================
+// Overlays, the multiband display, layout and captions.
+
+void FxModuleEditor::setUpSidechainOverlay()
+{
+    auto left = -1, right = -1;
+
+    for (const auto& channel : uiDescription.inputs)
+    {
+        if (channel.name.equalsIgnoreCase ("sidechainL"))
+            left = channel.index;
+        else if (channel.name.equalsIgnoreCase ("sidechainR"))
+            right = channel.index;
+    }
+
+    if (left < 0 || right < 0)
+        return;
+
+    activeOverlay = std::make_unique<SidechainInputOverlay> (moduleProcessor, *this);
+    addAndMakeVisible (*activeOverlay);
+}
+
+void FxModuleEditor::setUpMultibandDisplay()
+{
+    const auto* processor = moduleProcessor.getMultibandGrMeter();
+
+    // The compressor shows its reduction on its own meter only.
+    if (processor == nullptr || uiDescription.typeId == ModuleTypes::compressorTypeId)
+        return;
+
+    multibandGainReductionDisplay = std::make_unique<MultibandGrMeterDisplay> (*processor);
+    addAndMakeVisible (*multibandGainReductionDisplay);
+}
+
+void FxModuleEditor::layoutElements (juce::Rectangle<int> area)
+{
+    ModuleEditorLayout (*this).run (area);
+}
+
+void FxModuleEditor::paint (juce::Graphics&) {}
+
+void FxModuleEditor::paintOverChildren (juce::Graphics& g)
+{
+    g.setFont (Fonts::getRobotoRegular().withHeight (juce::jmax ((float) getHeight() * 0.019f, 9.5f)));
+    g.setColour (juce::Colour (0xff998d8d));
+
+    for (int i = 0; i < captions.size() && i < captionOwners.size(); ++i)
+    {
+        const auto* owner = captionOwners[i];
+
+        if (owner == nullptr || !owner->isVisible() || !owner->isShowing())
+            continue;
+
+        const auto& caption = captions.getReference (i);
+        auto covered = false;
+
+        // A value label shows the value in place of the caption while it is shown.
+        for (int j = 0; j < disappearingLabelNames.size() && j < disappearingLabels.size() && !covered; ++j)
+            covered = disappearingLabelNames[j] == caption.text && disappearingLabels[j] != nullptr
+                      && disappearingLabels[j]->shown;
+
+        if (covered || caption.text.isEmpty())
+            continue;
+
+        const auto& area = caption.area;
+        g.drawMultiLineText (caption.text, area.getX() + 5, area.getY(), area.getWidth() - 10,
+                             juce::Justification::centredTop, 0.0f);
+    }
+}
+
+void FxModuleEditor::resized()
+{
+    layoutElements ({1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2)});
 }
 } // namespace Tessavon::FxRack

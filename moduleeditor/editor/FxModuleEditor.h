@@ -2,6 +2,7 @@
 
 #include "moduleeditor/editor/CategoryColourScheme.h"
 #include "moduleeditor/editor/DrawableButtonLAF.h"
+#include "moduleeditor/editor/ElementCaption.h"
 #include "moduleeditor/editor/RoundedRotaryArcLAF.h"
 #include "modules/host/sidechain/extdsp_Send.h"
 #include "modules/host/state/ModuleUiDescription.h"
@@ -25,17 +26,22 @@ namespace Tessavon::FxRack
 {
 class ButtonListBase;
 class CircularStepSequencer;
+class FxModuleEditorOverlay;
 class FxModuleProcessor;
 class ModuleSliderLabel;
 class ModuleUiElement;
+class MultibandGrMeterDisplay;
 class OversamplingEnabledButton;
 class Processor;
 
 /** The editor panel of one rack module node: the module's parameter widgets, built by a backend
     from the node's UI description, around a header of the randomiser's strength knob, dice and
     lock toggle, the level meter, and what the node calls for: the gain-reduction meter with its
-    readout, the oversampling toggle, the send-name field. The strength and the lock state are kept
-    with the node's saved UI values, so they survive the editor and travel with the node's state.
+    readout, the multiband gain-reduction display, the oversampling toggle, the send-name field,
+    and at most one overlay (the side-chain selector, or the prompt for a send without a name).
+    Every resize lays the children out anew and the captions are painted over them. The strength
+    and the lock state are kept with the node's saved UI values, so they survive the editor and
+    travel with the node's state.
 
     Threads: everything runs on the message thread, except the parameter listener's callbacks,
     which only store the value and its flag atomically (see CppBackend) and trigger one
@@ -85,11 +91,23 @@ public:
     void initialiseOptUiElementSwitchers();
 
     //==============================================================================
+    /** Places every child in the area: the header, then the widgets by their slots. */
+    void layoutElements (juce::Rectangle<int> area);
+
+    /** Nothing: the editor has no background of its own. */
+    void paint (juce::Graphics& g) override;
+
+    /** The captions of the last layout whose owners show, unless a value label covers them. */
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    //==============================================================================
     void handleAsyncUpdate() override;
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
-    /** The send's name reaches the name field; from another thread through the message thread. */
+    /** The send's name reaches the name field, or, while the send has none of its own, the prompt
+        for one replaces the overlay; from another thread through the message thread. */
     void sendNameChanged (const juce::String& displayName) override;
 
     //==============================================================================
@@ -105,12 +123,17 @@ public:
     ModuleUiDescription uiDescription;
     juce::OwnedArray<juce::LookAndFeel> elementLookAndFeels;
     CategoryColourScheme categoryColours;
+    juce::Rectangle<float> layoutArea;
+    juce::Array<juce::Rectangle<int>> cellBounds;
+    juce::Array<ElementCaption> captions;
+    juce::Array<juce::Component*> captionOwners; // parallel to captions; the editor's own children
     juce::OwnedArray<ButtonListBase> buttonLists;
     QZ::Meters::Display levelMeter;
     std::unique_ptr<QZ::Meters::Display> gainReductionMeter;
     std::unique_ptr<QZ::Meters::ValueBoxDisplay> gainReductionValueBox;
     std::unique_ptr<CircularStepSequencer> circularStepSequencer;
     std::unique_ptr<QZ::ThreadSafeButton> circularStepSequencerLockButton;
+    std::unique_ptr<FxModuleEditorOverlay> activeOverlay;
     std::unique_ptr<OversamplingEnabledButton> oversamplingButton;
     std::unique_ptr<juce::Label> sendNameLabel;
     juce::OwnedArray<QZ::DisappearingSliderLabel> disappearingLabels;
@@ -139,6 +162,7 @@ public:
     std::unique_ptr<EditorBackend> backend;
     juce::Rectangle<int> remainingArea, fullArea;
     std::unique_ptr<OndrelleSvg> logo;
+    std::unique_ptr<MultibandGrMeterDisplay> multibandGainReductionDisplay;
 
 private:
     void setUpHeader();
@@ -146,6 +170,8 @@ private:
     void setUpSendName();
     void setUpGainReduction();
     void setUpOversampling();
+    void setUpSidechainOverlay();
+    void setUpMultibandDisplay();
     void showSendName (const juce::String& displayName);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleEditor)
