@@ -272,20 +272,6 @@ TEST (ModuleEditorLooks, FontGettersShareOneFontWhoseCopiesAreIndependent)
     EXPECT_FLOAT_EQ (roboto.getExtraKerningFactor(), 0.0f);
 }
 
-/** Fails the running test on any assertion JUCE logs while it is installed. */
-class FailingOnAssertions : public juce::Logger
-{
-public:
-    FailingOnAssertions() { juce::Logger::setCurrentLogger (this); }
-    ~FailingOnAssertions() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("Assertion"))
-            ADD_FAILURE() << message;
-    }
-};
-
 TEST (ModuleEditorLooks, TearingEditorsDownDeletesNoLookAndFeelInUse)
 {
     // The logger hears of a look deleted while a component uses it, so the checks below would fail on one.

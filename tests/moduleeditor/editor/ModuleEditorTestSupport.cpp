@@ -4,6 +4,8 @@
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
 
+#include <gtest/gtest.h>
+
 namespace KestraTest
 {
 ModuleUiElementInfo describedElement (const juce::String& id, int widgetKind, int slot, const juce::String& style)
@@ -134,6 +136,12 @@ std::unique_ptr<Tessavon::HaldrinProcessor> makePreparedPlugin()
     auto plugin = std::make_unique<Tessavon::HaldrinProcessor>();
     plugin->prepareToPlay (48000.0, 512);
     return plugin;
+}
+
+void FailingOnAssertions::logMessage (const juce::String& message)
+{
+    if (message.contains ("Assertion"))
+        ADD_FAILURE() << message;
 }
 
 std::unique_ptr<Tessavon::FxRack::FxModuleEditor> openEditor (Tessavon::FxRack::FxModuleProcessor& node)

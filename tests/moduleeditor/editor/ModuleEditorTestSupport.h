@@ -8,12 +8,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace Tessavon
 {
 class HaldrinProcessor;
 }
+
+namespace juce
+{
+/** Rectangles in failure messages. */
+inline void PrintTo (const Rectangle<int>& area, std::ostream* out)
+{
+    *out << area.toString();
+}
+} // namespace juce
 
 namespace KestraTest
 {
@@ -86,6 +96,16 @@ std::map<juce::String, Tessavon::FxRack::FxModuleProcessor*> firstNodeOfEachType
 /** A plug-in instance prepared at 48 kHz with 512-sample blocks, its module nodes making this
     library's editors. */
 std::unique_ptr<Tessavon::HaldrinProcessor> makePreparedPlugin();
+
+/** Fails the running test on any assertion JUCE logs while it is installed. */
+class FailingOnAssertions : public juce::Logger
+{
+public:
+    FailingOnAssertions() { juce::Logger::setCurrentLogger (this); }
+    ~FailingOnAssertions() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override;
+};
 
 /** The editor a node makes for itself, sized 640 x 240. */
 std::unique_ptr<Tessavon::FxRack::FxModuleEditor> openEditor (Tessavon::FxRack::FxModuleProcessor& node);
