@@ -4,6 +4,7 @@
 // Exits with 1 when a name is unknown or given twice, or a scene cannot be rendered or written.
 
 #include "SceneRegistry.h"
+#include "support/VirtualScreen.h"
 
 #include <algorithm>
 #include <iostream>
@@ -87,6 +88,12 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    return run (args);
+    KestraTest::prepareVirtualScreen();
+    auto result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run (args);
+    }
+    KestraTest::closeVirtualScreen();
+    return result;
 }
