@@ -23,6 +23,11 @@ inline void PrintTo (const Rectangle<int>& area, std::ostream* out)
 {
     *out << area.toString();
 }
+
+inline void PrintTo (const StringArray& texts, std::ostream* out)
+{
+    *out << "{" << texts.joinIntoString (" | ") << "}";
+}
 } // namespace juce
 
 namespace KestraTest
