@@ -163,7 +163,9 @@ TEST (MultibandGrMeterDisplay, TheEditorShowsItForBandModulesButNeverForTheCompr
         ASSERT_EQ (editor->multibandGainReductionDisplay != nullptr, expected);
 
         if (expected)
+        {
             EXPECT_EQ (editor->multibandGainReductionDisplay->getParentComponent(), editor.get());
+        }
     }
 
     // The compressor's band outputs would give it the display.
