@@ -8,7 +8,8 @@
 
 // The module editor: opening and closing the editor of the first node of each module type in the
 // creator rack (prepared at 48 kHz, 512-sample blocks), and one asynchronous update that shows a
-// new value in every widget of the editor with the most parameters.
+// new value in every widget of the editor with the most parameters, and one layout pass of that
+// editor at 640 x 240.
 
 namespace ModuleEditorBench
 {
@@ -109,5 +110,22 @@ void ApplyEveryPendingValue (benchmark::State& state)
     state.SetLabel (node->getTypeId().toStdString());
 }
 BENCHMARK (ApplyEveryPendingValue)->Unit (benchmark::kMicrosecond);
+
+void LayOutLargestEditor (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const PreparedPlugin prepared;
+    auto* node = prepared.findNodeWithMostParameters();
+    const std::unique_ptr<juce::AudioProcessorEditor> opened (node->getAudioProcessor().createEditor());
+    auto& editor = dynamic_cast<CppFxModuleEditor&> (*opened);
+    editor.setSize (640, 240);
+
+    for (auto _ : state)
+        editor.resized();
+
+    state.counters["widgets"] = (double) editor.backend->getUiElements().size();
+    state.SetLabel (node->getTypeId().toStdString());
+}
+BENCHMARK (LayOutLargestEditor)->Unit (benchmark::kMicrosecond);
 } // namespace
 } // namespace ModuleEditorBench
