@@ -102,16 +102,8 @@ void SidechainInputSelector::updateInputList()
         return;
     }
 
-    const auto* node = moduleProcessor.get();
-
-    if (node == nullptr)
+    if (!canUpdateNow())
         return;
-
-    if (isFrontPreparing (*node))
-    {
-        startTimer (retryIntervalMs);
-        return;
-    }
 
     const auto* input = sidechainInput.get();
 
@@ -224,16 +216,8 @@ SidechainSourceEntry SidechainInputSelector::readSelection() const
 
 void SidechainInputSelector::showSelection (const SidechainSourceEntry& selection)
 {
-    const auto* node = moduleProcessor.get();
-
-    if (node == nullptr)
+    if (!canUpdateNow())
         return;
-
-    if (isFrontPreparing (*node))
-    {
-        startTimer (retryIntervalMs);
-        return;
-    }
 
     // A selection whose source has gone shows "No Input".
     const auto shown = selection.source != nullptr ? selection.id : juce::Uuid::null();
@@ -244,6 +228,22 @@ void SidechainInputSelector::showSelection (const SidechainSourceEntry& selectio
             item = candidate;
 
     sourceBox.setSelectedId (item, juce::dontSendNotification);
+}
+
+bool SidechainInputSelector::canUpdateNow()
+{
+    const auto* node = moduleProcessor.get();
+
+    if (node == nullptr)
+        return false;
+
+    if (isFrontPreparing (*node))
+    {
+        startTimer (retryIntervalMs);
+        return false;
+    }
+
+    return true;
 }
 
 void SidechainInputSelector::timerCallback()

@@ -62,6 +62,10 @@ public:
 
 private:
     void timerCallback() override;
+
+    /** False once the node has gone, and while the front prepares (the timer then tries again). */
+    bool canUpdateNow();
+
     void showSelection (const SidechainSourceEntry& selection);
     SidechainSourceEntry readSelection() const;
     void addSource (const juce::String& text, const juce::Uuid& id, bool withSeparator);

@@ -132,20 +132,7 @@ TEST (ModuleEditorOverlays, TheKeyIsLitOnlyWithASourceAndTheSwitchOnAndDarkWhile
     ASSERT_TRUE (key.getToggleState());
 
     // Another thread tells the input's listeners while holding its map: the key reads no source.
-    class Holding : public Tessavon::FxRack::SidechainInput::Listener
-    {
-    public:
-        void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap&) override
-        {
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                return;
-
-            inside.signal();
-            release.wait (5000);
-        }
-
-        juce::WaitableEvent inside, release{true};
-    } holding;
+    SourceMapHolder holding;
 
     fixture.input().addListener (&holding);
     std::thread restore ([&] { fixture.input().rebuildSourceMap(); });

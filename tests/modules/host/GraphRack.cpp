@@ -125,4 +125,13 @@ juce::Array<Tessavon::FxRack::RackRowContext*> GraphRack::getRows() const
 
     return rows;
 }
+
+void SourceMapHolder::sourcesChanged (const Tessavon::FxRack::SidechainSourceMap&)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    inside.signal();
+    release.wait (5000);
+}
 } // namespace KestraTest

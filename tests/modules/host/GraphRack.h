@@ -3,6 +3,7 @@
 #include "ModuleNodeTestSupport.h"
 #include "canvas/state/CanvasState.h"
 #include "modules/host/node/RackContext.h"
+#include "modules/host/sidechain/SidechainInput.h"
 #include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "rack/ProcessorGraph.h"
 
@@ -81,5 +82,15 @@ public:
     std::unique_ptr<QZ::SidechainInputBuffer> hostSidechain;
     bool frontPreparing = false;
     juce::Array<RackContext::Listener*> listeners;
+};
+
+/** Told of a side-chain input's sources on a thread other than the message thread (a restore), holds
+    that thread, and with it the input's source map, until released. */
+class SourceMapHolder : public Tessavon::FxRack::SidechainInput::Listener
+{
+public:
+    void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap& sources) override;
+
+    juce::WaitableEvent inside, release{true};
 };
 } // namespace KestraTest

@@ -224,20 +224,7 @@ TEST (SidechainInput, ANewListenerHearsTheSourcesAndTheSelectionAtOnceAndTheSele
     // While another thread holds the map (a restore telling its listeners), the read gives null at once.
     input.selectSource (QZ::externalSidechainSourceId);
 
-    class Holding : public SidechainInput::Listener
-    {
-    public:
-        void sourcesChanged (const Tessavon::FxRack::SidechainSourceMap&) override
-        {
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                return;
-
-            inside.signal();
-            release.wait (5000);
-        }
-
-        juce::WaitableEvent inside, release;
-    } holding;
+    KestraTest::SourceMapHolder holding;
 
     input.addListener (&holding);
     std::thread restore ([&input] { input.rebuildSourceMap(); });
