@@ -334,13 +334,17 @@ TEST (ModuleEditorLayout, EachWidgetTakesItsCellByItsRuleWithItsCaptionValueLabe
             {"spare", &spare, 0.0f, 0.0f},
         };
 
+        // The unit is the float product, as the layout computes it (not the rounded literal).
+        const auto sf = (float) c.height * 0.075f;
+        EXPECT_FLOAT_EQ (sf, c.sf);
+
         for (const auto& lock : locks)
         {
             const auto ref = lock.reference->getBounds();
             const auto half = c.lockSide / 2;
             EXPECT_EQ (lockOf (editor, lock.id).getBounds(),
-                       Rect ((int) ((float) ref.getRight() + lock.dx * c.sf) - half,
-                             (int) ((float) ref.getY() + lock.dy * c.sf) - half, c.lockSide, c.lockSide))
+                       Rect ((int) ((float) ref.getRight() + lock.dx * sf) - half,
+                             (int) ((float) ref.getY() + lock.dy * sf) - half, c.lockSide, c.lockSide))
                 << lock.id;
         }
     }

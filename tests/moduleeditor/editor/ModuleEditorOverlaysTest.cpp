@@ -1,5 +1,7 @@
 #include "SidechainRackFixture.h"
 
+#include "moduleeditor/editor/EditorBackend.h"
+
 #include "moduleeditor/editor/ForcedSendNameChangeOverlay.h"
 #include "modules/host/sidechain/extdsp_Send.h"
 

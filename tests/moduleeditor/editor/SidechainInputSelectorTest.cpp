@@ -1,5 +1,7 @@
 #include "SidechainRackFixture.h"
 
+#include "moduleeditor/editor/EditorBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -6,6 +6,8 @@
 #include "moduleeditor/editor/SidechainInputOverlay.h"
 #include "tests/modules/host/GraphRack.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 
