@@ -1,6 +1,7 @@
 #include "plugin/HaldrinProcessor.h"
 
 #include "canvas/state/CanvasState.h"
+#include "common/StateCaps.h"
 #include "modules/host/node/FxModuleProcessor.h"
 #include "modules/host/node/RackTraversal.h"
 #include "parameters/MacroParameter.h"
@@ -45,6 +46,16 @@ juce::ValueTree findFirstOfTypeDepthFirst (const juce::ValueTree& tree, const ju
             return found;
 
     return {};
+}
+
+/** The revealed design values a plug-in state carries. */
+juce::ValueTree revealedValuesOf (const juce::ValueTree& tree)
+{
+    const auto& ids = haldrinIds();
+    return tree.getChildWithName (ids.fxRack)
+        .getChildWithName (ids.parameterManager)
+        .getChildWithName (ids.canvasState)
+        .getChildWithName (ids.revealedProperties);
 }
 
 /** The gain link stays still for the whole restore and is applied again around the restored gains
@@ -277,11 +288,7 @@ void HaldrinProcessor::setStateTree (const juce::ValueTree& tree)
     const ScopedGainLinkSuspension suspension (rack->getInOutGainManager());
     Wrapper::setStateTree (tree);
 
-    const auto& ids = haldrinIds();
-    const auto revealed = tree.getChildWithName (ids.fxRack)
-                              .getChildWithName (ids.parameterManager)
-                              .getChildWithName (ids.canvasState)
-                              .getChildWithName (ids.revealedProperties);
+    const auto revealed = revealedValuesOf (tree);
 
     if (!revealed.isValid())
         return;
@@ -296,5 +303,22 @@ void HaldrinProcessor::setStateTree (const juce::ValueTree& tree)
         if (!value.isVoid())
             canvasState.getPropertyAsValue (name.toString(), false).setValue (value);
     }
+}
+
+bool HaldrinProcessor::acceptsStateTree (const juce::ValueTree& tree) const
+{
+    if (!Wrapper::acceptsStateTree (tree))
+        return false;
+
+    const auto revealed = revealedValuesOf (tree);
+
+    if (revealed.getNumProperties() > StateCaps::maxRevealedKeys)
+        return false;
+
+    for (int i = 0; i < revealed.getNumProperties(); ++i)
+        if (!StateCaps::isPathWithinCap (revealed.getPropertyName (i).toString()))
+            return false;
+
+    return true;
 }
 } // namespace Tessavon

@@ -39,6 +39,10 @@ public:
     juce::ValueTree getStateTree() override;
     void setStateTree (const juce::ValueTree& tree) override;
 
+    /** Also refuses a tree whose revealed design values are over the caps of StateCaps (their
+        number, the parts of a key). */
+    bool acceptsStateTree (const juce::ValueTree& tree) const override;
+
     /** Filters the modules' parts of the rack outline in a preset about to be written: in the
         first "haldrinInternals" found depth first, "FxNode" j of "RackNode" i goes through the
         filter of module j of the rack's node i. Positions the rack does not have are left as

@@ -1,6 +1,7 @@
 #include "plugin/Wrapper.h"
 
 #include "common/BinaryValueTreeGuard.h"
+#include "common/StateCaps.h"
 #include "modules/host/node/BufferConversion.h"
 #include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "parameters/BypassParameter.h"
@@ -43,8 +44,11 @@ Wrapper::Wrapper (Settings settingsToUse)
     , settings (std::move (settingsToUse))
 {
     if (settings.presetConfig.enabled)
+    {
         creatorPresets = std::make_unique<ZibPresetMenu::Presets> (*this, settings.manufacturer, settings.name,
                                                                    settings.presetConfig, juce::String());
+        creatorPresets->acceptsState = [this] (const juce::ValueTree& tree) { return acceptsStateTree (tree); };
+    }
 
     if (settings.createRack != nullptr)
         rack = settings.createRack (*this);
@@ -296,7 +300,10 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
 
 bool Wrapper::acceptsStateTree (const juce::ValueTree& tree) const
 {
-    return tree.isValid() && tree.hasType (ids().paramTree);
+    const auto savedUi = tree.getChildWithName (ids().properties).getChildWithName (ids().savedUiProperties);
+
+    return tree.isValid() && tree.hasType (ids().paramTree) && savedUi.getNumChildren() <= StateCaps::maxSavedUiEntries
+           && StateCaps::areChildrenWithinCap (tree);
 }
 
 std::optional<bool> Wrapper::restoreProperties (const juce::ValueTree& properties)

@@ -100,7 +100,8 @@ public:
     /** Restores what `getStateTree` writes; a tree `acceptsStateTree` refuses changes nothing. */
     virtual void setStateTree (const juce::ValueTree& tree);
 
-    /** Whether a restore may take the tree: a valid "ZibboParamTree". */
+    /** Whether a restore may take the tree: a valid "ZibboParamTree" within the caps of
+        StateCaps (saved UI entries, children of each node). */
     virtual bool acceptsStateTree (const juce::ValueTree& tree) const;
 
     /** Tells the host that latency, parameter info and program changed, unless destroying. */

@@ -408,9 +408,9 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
     auto wasXml = false;
     const auto tree = readPresetFile (file, wasXml);
 
-    // Only the state the processor writes is restored, so a foreign tree is never applied or
-    // written back over the user's file.
-    if (!tree.isValid() || !tree.hasType (getExpectedStateType()))
+    // Only a state the processor writes and takes is restored, so a foreign or refused tree is
+    // never applied or written back over the user's file.
+    if (!tree.isValid() || !tree.hasType (getExpectedStateType()) || (acceptsState && !acceptsState (tree)))
     {
         loading = false;
 

@@ -194,6 +194,11 @@ public:
     /** Ask before a load discards modifications. */
     bool warnBeforeLoad = true;
 
+    /** Whether the served processor would take a preset's tree (it refuses, for example, one
+        over its caps); a refused preset file is not loaded, and not rewritten. Empty: every
+        tree of the expected type is taken. */
+    std::function<bool (const juce::ValueTree&)> acceptsState;
+
     /** The component that prompts attach to; when gone, the view's default is used. */
     juce::Component::SafePointer<juce::Component> promptParent;
 

@@ -6,11 +6,14 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
+#include "common/StateCaps.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroParameter.h"
 #include "presets/Presets.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <algorithm>
 
 namespace Tessavon::Pellomir
 {
@@ -41,6 +44,21 @@ std::shared_ptr<SharedAssetStorage> joinAssetStore()
     auto store = std::make_shared<SharedAssetStorage>();
     current = store;
     return store;
+}
+
+/** The ";"-separated revealed paths of a design state's text. */
+juce::StringArray revealedPathsOf (const juce::String& text)
+{
+    juce::StringArray paths;
+    paths.addTokens (text, ";", " ");
+    return paths;
+}
+
+bool areRevealedPathsWithinCaps (const juce::StringArray& paths)
+{
+    return paths.size() <= Tessavon::StateCaps::maxRevealedKeys
+           && std::all_of (paths.begin(), paths.end(),
+                           [] (const juce::String& path) { return Tessavon::StateCaps::isPathWithinCap (path); });
 }
 
 juce::StringArray pathTokens (const juce::String& path)
@@ -131,6 +149,9 @@ juce::ValueTree CanvasState::createDefaultGUITree()
 //==============================================================================
 juce::Value CanvasState::getPropertyAsValue (const juce::String& path, bool updateSynchronously)
 {
+    if (!StateCaps::isPathWithinCap (path))
+        return {};
+
     const auto tokens = pathTokens (path);
 
     if (tokens.isEmpty())
@@ -442,9 +463,10 @@ juce::ValueTree CanvasState::createDesignState()
 
 bool CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
 {
+    const auto revealed = revealedPathsOf (tree[CanvasIds::revealedProperties].toString());
     const auto assets = DesignStateArchive::readAssets (tree);
 
-    if (assets.refused)
+    if (assets.refused || !areRevealedPathsWithinCaps (revealed))
         return false;
 
     const juce::ScopedLock sl (assetStore->getLock());
@@ -482,7 +504,7 @@ bool CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
         revealedProperties.clear();
 
         if (tree.hasProperty (CanvasIds::revealedProperties))
-            revealedProperties.addTokens (tree[CanvasIds::revealedProperties].toString(), ";", " ");
+            revealedProperties = revealed;
     }
 
     loading.store (wasLoading);

@@ -69,7 +69,8 @@ public:
 
     /** The value at a path: "gui:" + Uuid steps names a design property (never created),
         "extern:..." a value of the state's own extern tree, anything else a value under the state
-        tree's "Properties"; missing nodes and properties of the last two are created. */
+        tree's "Properties"; missing nodes and properties of the last two are created. A path of
+        more parts than StateCaps allows names nothing (an invalid value). */
     juce::Value getPropertyAsValue (const juce::String& path, bool updateSynchronously = false) override;
 
     /** The node a path names, each part after the start a child's Uuid: "gui" starts at the
@@ -117,7 +118,7 @@ public:
     juce::ValueTree createDesignState();
 
     /** Takes over a design state tree (or resets to the default design for an invalid one);
-        false, changing nothing, for a tree whose assets break the caps. */
+        false, changing nothing, for a tree whose assets or revealed paths break the caps. */
     bool loadDesignState (juce::ValueTree tree, const LoadFlags& flags);
 
     //==============================================================================

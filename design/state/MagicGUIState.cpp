@@ -1,6 +1,7 @@
 #include "design/state/MagicGUIState.h"
 
 #include "common/DesignVocabulary.h"
+#include "common/StateCaps.h"
 
 namespace Mavrel
 {
@@ -35,6 +36,10 @@ MagicGUIState::~MagicGUIState()
 
 juce::Value MagicGUIState::getPropertyAsValue (const juce::String& path, bool updateSynchronously)
 {
+    // Each part is one more nested node of the state tree.
+    if (!Tessavon::StateCaps::isPathWithinCap (path))
+        return {};
+
     juce::StringArray tokens;
     tokens.addTokens (path, ":", "");
     tokens.removeEmptyStrings (true);

@@ -88,7 +88,8 @@ public:
     virtual juce::ValueTree createDefaultGUITree() { return {}; }
 
     /** The value at a ":"-separated path below the state tree's "Properties", created on first
-        use. Empty segments are ignored; a path without segments gives an unbound value. */
+        use. Empty segments are ignored; a path without segments, or with more than StateCaps
+        allows, gives an unbound value. */
     virtual juce::Value getPropertyAsValue (const juce::String& path, bool updateSynchronously = false);
 
     virtual juce::AudioProcessor* getProcessor() { return nullptr; }

@@ -59,6 +59,7 @@ Processor::Processor (RackFrontContext& frontToUse)
     // Rows rebuild at once; the rack builds at once only on the message thread or offline.
     setRebuildSynchronously (false);
     rackPresets.loadAfterSave = false;
+    rackPresets.acceptsState = [] (const juce::ValueTree& tree) { return RackStateTree::accepts (tree); };
 
     auto bypass = std::make_unique<BypassParameter>();
     bypassParameter = bypass.get();
@@ -704,7 +705,7 @@ void Processor::getState (juce::ValueTree& tree)
 
 void Processor::setStateInformation (const juce::ValueTree& tree)
 {
-    if (!tree.isValid())
+    if (!RackStateTree::accepts (tree))
         return;
 
     if (!juce::MessageManager::existsAndIsCurrentThread())

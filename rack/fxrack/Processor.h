@@ -97,7 +97,7 @@ public:
     void getState (juce::ValueTree& tree) override;
 
     /** Restores the rack from a "rackProcessorSaveTree"; posted to the message thread when called
-        elsewhere. An invalid tree changes nothing. */
+        elsewhere. A tree that RackStateTree does not accept changes nothing. */
     void setStateInformation (const juce::ValueTree& tree) override;
 
     //==============================================================================

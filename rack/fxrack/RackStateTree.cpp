@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/RackVocabulary.h"
+#include "common/StateCaps.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/oversampling/OversamplingManager.h"
 #include "modules/host/oversampling/OversamplingParameter.h"
@@ -239,6 +240,24 @@ void RackStateTree::write (Processor& rack, juce::ValueTree& tree)
 }
 
 //==============================================================================
+bool RackStateTree::accepts (const juce::ValueTree& tree)
+{
+    if (!tree.isValid() || !StateCaps::areChildrenWithinCap (tree))
+        return false;
+
+    const auto rows = tree.getChildWithName (RackIds::fxRack);
+
+    if (rows.getNumChildren() > maxRows)
+        return false;
+
+    auto modules = 0;
+
+    for (const auto& row : rows)
+        modules += row.getChildWithName (RackIds::fxNodes).getNumChildren();
+
+    return modules <= maxModules;
+}
+
 void RackStateTree::restore (Processor& rack, const juce::ValueTree& tree)
 {
     const juce::ScopedLock structure (rack.getStructureLock());

@@ -201,7 +201,9 @@ TEST (HaldrinProcessor, TreeWithoutRevealedValuesOrOfAnotherTypeLeavesTheCanvasA
 
 // A state the front refuses changes nothing at all: the instance writes the same bytes after it
 // as before, although the refused state carries an identity, macro values, saved UI values, a
-// preset selection and a revealed design value.
+// preset selection and a revealed design value. Besides another root, states over their caps are
+// refused whole: a revealed key of 30,000 parts (each one more nested node of the design state),
+// 4,097 revealed keys, and 50,000 saved UI entries of distinct names.
 TEST (HaldrinProcessor, RefusedStatesLeaveTheWrittenStateByteIdentical)
 {
     HaldrinProcessor source;
@@ -226,9 +228,34 @@ TEST (HaldrinProcessor, RefusedStatesLeaveTheWrittenStateByteIdentical)
     juce::ValueTree otherRoot ("rackProcessorSaveTree");
     otherRoot.copyPropertiesAndChildrenFrom (carried, nullptr);
 
+    const auto withRevealed = [&carried] (int keys, int partsPerKey)
+    {
+        auto tree = carried.createCopy();
+        auto revealed = tree.getChildWithName ("FxRack")
+                            .getChildWithName ("ParameterManager")
+                            .getChildWithName ("CanvasState")
+                            .getChildWithName ("RevealedProperties");
+
+        for (int k = 0; k < keys; ++k)
+            revealed.setProperty ("extern:k" + juce::String (k) + juce::String::repeatedString (":p", partsPerKey - 2),
+                                  1.0, nullptr);
+
+        return tree;
+    };
+
+    auto manySavedUiEntries = carried.createCopy();
+
+    for (int i = 0; i < 50000; ++i)
+        manySavedUiEntries.getChildWithName ("ZibboProperties")
+            .getChildWithName ("ZibboSavedUiProperties")
+            .appendChild (juce::ValueTree ("PARAM", {{"name", "entry" + juce::String (i)}, {"value", 1.0}}), nullptr);
+
     const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
         {"root of another type", toBlock (otherRoot)},
         {"not a tree", juce::MemoryBlock ("\x05junk", 5)},
+        {"a key of 30,000 parts", toBlock (withRevealed (1, 30000))},
+        {"4,097 revealed keys", toBlock (withRevealed (4097, 2))},
+        {"50,000 saved UI entries", toBlock (manySavedUiEntries)},
     };
 
     for (const auto& [what, block] : cases)

@@ -235,11 +235,17 @@ TEST_F (PresetsFixture, VetoedLoadChangesNothing)
 
 // A file whose root is not the state the processor writes is refused: nothing is restored, the
 // current preset stays, and the file (XML ones too) is left byte for byte.
-TEST_F (PresetsFixture, PresetOfAnotherStateIsRefusedAndNeverRewritten)
+// A preset of another state, or one the processor would refuse (over its caps), is neither
+// loaded nor rewritten.
+TEST_F (PresetsFixture, PresetOfAnotherOrRefusedStateIsNotLoadedAndNeverRewritten)
 {
     makePresets();
+    presets->acceptsState = [] (const juce::ValueTree& tree) { return tree["tag"] != "refused"; };
     const auto current = writePreset ("Current.quenbrypreset", makeState ("current"));
     presets->setCurrentPresetFile (current);
+    const auto refusedBinary = writePreset ("RefusedBinary.quenbrypreset", makeState ("refused"));
+    const auto refusedXml = folder.getChildFile ("RefusedXml.quenbrypreset");
+    refusedXml.replaceWithText (makeState ("refused").toXmlString());
 
     juce::ValueTree other ("rackProcessorSaveTree");
     other.setProperty ("tag", "other", nullptr);
@@ -249,7 +255,7 @@ TEST_F (PresetsFixture, PresetOfAnotherStateIsRefusedAndNeverRewritten)
     const auto params = folder.getChildFile ("Params.quenbrypreset");
     params.replaceWithText (juce::ValueTree ("PARAMS").toXmlString());
 
-    for (const auto& file : {binary, xml, params})
+    for (const auto& file : {binary, xml, params, refusedBinary, refusedXml})
     {
         juce::MemoryBlock before;
         ASSERT_TRUE (file.loadFileAsData (before));

@@ -1,5 +1,6 @@
 #include "modules/host/state/ModuleNodeState.h"
 
+#include "common/StateCaps.h"
 #include "modules/host/state/RecordText.h"
 
 #include <cmath>
@@ -77,7 +78,10 @@ private:
 
 bool ModuleNodeState::isAccepted (const juce::ValueTree& root)
 {
-    return root.isValid() && root.hasType (rootType);
+    const auto savedUi = root.getChildWithName (propertiesType).getChildWithName (savedUiPropertiesType);
+
+    return root.isValid() && root.hasType (rootType) && savedUi.getNumChildren() <= StateCaps::maxSavedUiEntries
+           && StateCaps::areChildrenWithinCap (root);
 }
 
 juce::ValueTree ModuleNodeState::write (const juce::Uuid& uuid, std::optional<int> filterType,

@@ -30,8 +30,9 @@ public:
     static const juce::Identifier sendType;
     static const juce::Identifier savedUiPropertiesType;
 
-    /** Whether a restore may take the tree: a valid "ZibboParamTree". Any other tree restores
-        nothing of the node, its module, side-chain selection and send included. */
+    /** Whether a restore may take the tree: a valid "ZibboParamTree" within the caps of
+        StateCaps (saved UI entries, children of each node). Any other tree restores nothing of
+        the node, its module, side-chain selection and send included. */
     static bool isAccepted (const juce::ValueTree& root);
 
     /** The root with "uuid", "ZibboProperties" (with the filter type when given) and "PARAMS". */

@@ -102,6 +102,37 @@ TEST (CanvasState, PathsReachDesignStateAndExternValues)
     EXPECT_EQ ((int) state.getStateTree().getChildWithName ("Properties").getChildWithName ("meter")["peak"], 3);
 }
 
+// Each part of a state or extern path is one more nested node: over 64 parts a path names
+// nothing, whatever its start.
+TEST (CanvasState, PathsOverThePartCapNameNothing)
+{
+    KestraTest::CanvasTestProcessor processor;
+    CanvasState state (processor, {});
+    const auto stateBefore = state.getStateTree().createCopy();
+    const auto externBefore = state.getExternProperties().createCopy();
+    const auto designBefore = state.getGuiTree().createCopy();
+
+    for (const auto* start : {"p", "extern", "gui"})
+    {
+        for (const auto parts : {65, 30000})
+        {
+            auto value = state.getPropertyAsValue (start + juce::String::repeatedString (":p", parts - 1));
+            value.setValue (1);
+            EXPECT_TRUE (state.getStateTree().isEquivalentTo (stateBefore)) << start << " " << parts;
+            EXPECT_TRUE (state.getExternProperties().isEquivalentTo (externBefore)) << start << " " << parts;
+            EXPECT_TRUE (state.getGuiTree().isEquivalentTo (designBefore)) << start << " " << parts;
+        }
+    }
+
+    state.getPropertyAsValue ("extern" + juce::String::repeatedString (":p", 63)).setValue (1);
+    auto node = state.getExternProperties().getChildWithName ("extern");
+
+    for (int depth = 0; depth < 62; ++depth)
+        node = node.getChildWithName ("p");
+
+    EXPECT_EQ ((int) node["p"], 1);
+}
+
 TEST (CanvasState, RoutesTreeChangesToTheListeners)
 {
     KestraTest::CanvasTestProcessor processor;

@@ -84,7 +84,7 @@ juce::String deepSvg (int depth)
     return body;
 }
 
-TEST (CraftedInput, BlobsAndAssetTreesBeyondTheCapsChangeNothing)
+TEST (CraftedInput, BlobsAssetTreesAndRevealedPathsBeyondTheCapsChangeNothing)
 {
     KestraTest::CanvasTestProcessor processor;
     CanvasState state (processor, {});
@@ -106,6 +106,21 @@ TEST (CraftedInput, BlobsAndAssetTreesBeyondTheCapsChangeNothing)
     for (int i = 0; i < 4097; ++i)
         manyAssets.appendChild (juce::ValueTree ("a" + juce::String (i)), nullptr);
 
+    const auto withRevealed = [] (const juce::String& revealed)
+    {
+        juce::ValueTree design ("CanvasState");
+        design.setProperty ("RevealedProperties", revealed, nullptr);
+        design.appendChild (juce::ValueTree ("magic").setProperty ("crafted", true, nullptr), nullptr);
+        return design;
+    };
+
+    juce::StringArray keys;
+
+    for (int i = 0; i < 4097; ++i)
+        keys.add ("extern:k" + juce::String (i));
+
+    const auto manyKeys = keys.joinIntoString (";");
+
     struct Case
     {
         const char* what;
@@ -119,6 +134,9 @@ TEST (CraftedInput, BlobsAndAssetTreesBeyondTheCapsChangeNothing)
         {"4,097 asset children",
          KestraTest::blockOf (designWithZippedAssets (zipped (KestraTest::blockOf (manyAssets))))},
         {"4,097 plain asset children", KestraTest::blockOf (withChild ("CanvasState", manyAssets.createCopy()))},
+        {"a revealed key of 30,000 parts",
+         KestraTest::blockOf (withRevealed ("extern" + juce::String::repeatedString (":p", 29999)))},
+        {"4,097 revealed keys", KestraTest::blockOf (withRevealed (manyKeys))},
     };
 
     for (const auto& c : cases)

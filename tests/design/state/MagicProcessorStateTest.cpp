@@ -74,6 +74,29 @@ TEST (MagicProcessorState, PathsSkipEmptyAndBlankSegments)
     }
 }
 
+// Each part of a path is one more nested node: a path of more than 64 parts binds nothing.
+TEST (MagicProcessorState, PathsOverThePartCapBindNothing)
+{
+    KestraTest::DesignTestProcessor processor;
+    MagicProcessorState state (processor);
+    const auto pathOf = [] (int parts) { return "p" + juce::String::repeatedString (":p", parts - 1); };
+    const auto before = state.getStateTree().createCopy();
+
+    for (const auto parts : {65, 30000})
+    {
+        state.getPropertyAsValue (pathOf (parts)).setValue (1);
+        EXPECT_TRUE (state.getStateTree().isEquivalentTo (before)) << parts;
+    }
+
+    state.getPropertyAsValue (pathOf (64)).setValue (1);
+    auto node = state.getStateTree().getChildWithName ("Properties");
+
+    for (int depth = 0; depth < 63; ++depth)
+        node = node.getChildWithName ("p");
+
+    EXPECT_EQ ((int) node["p"], 1);
+}
+
 TEST (MagicProcessorState, SavingWritesOneParamPerParameterAndKeepsForeignOnes)
 {
     KestraTest::DesignTestProcessor processor;

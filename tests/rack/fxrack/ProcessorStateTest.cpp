@@ -1,5 +1,6 @@
 #include "RackTestFront.h"
 #include "common/BinaryValueTreeGuard.h"
+#include "common/StateCaps.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/node/FxModuleProcessor.h"
 #include "modules/host/oversampling/OversamplingManager.h"
@@ -9,6 +10,7 @@
 #include "parameters/MacroParameter.h"
 #include "parameters/managers/InOutGainManager.h"
 #include "rack/fxrack/Processor.h"
+#include "rack/fxrack/RackStateTree.h"
 #include "support/MessagePump.h"
 #include "support/UniqueFolder.h"
 
@@ -195,6 +197,61 @@ TEST_F (ProcessorStateTest, DamagedBytesAndInvalidTreesChangeNothing)
 
     rack.setStateInformation (juce::ValueTree());
     EXPECT_TRUE (writeTree (rack).isEquivalentTo (before));
+}
+
+// Rows, modules and children over their caps refuse a tree whole, its well-formed rows too; a
+// tree at the caps is taken. The largest holds a gain module 2,000 times (about 2 MB).
+TEST_F (ProcessorStateTest, TreesOverTheirCapsChangeNothing)
+{
+    KestraTest::RackTestFront front;
+    Processor rack (front);
+    const auto rich = makeRichTree();
+    rack.setStateInformation (rich);
+    const auto before = writeTree (rack);
+
+    const auto withRows = [&rich] (int numRows, int modulesPerRow)
+    {
+        auto tree = rich.createCopy();
+        auto rows = tree.getChildWithName ("FxRack");
+        const auto row = rows.getChild (0).createCopy();
+        auto fxNodes = row.getChildWithName ("FxNodes");
+        const auto module = fxNodes.getChild (0).createCopy();
+        fxNodes.removeAllChildren (nullptr);
+
+        for (int i = 0; i < modulesPerRow; ++i)
+            fxNodes.appendChild (module.createCopy(), nullptr);
+
+        rows.removeAllChildren (nullptr);
+
+        for (int i = 0; i < numRows; ++i)
+            rows.appendChild (row.createCopy(), nullptr);
+
+        return tree;
+    };
+
+    auto manyChildren = rich.createCopy();
+
+    for (int i = 0; i <= StateCaps::maxChildren; ++i)
+        manyChildren.getChildWithName ("GainReductionParameterManager")
+            .getChildWithName ("excludedFromAggregation")
+            .appendChild (juce::ValueTree ("module"), nullptr);
+
+    const std::pair<const char*, juce::ValueTree> refused[] = {
+        {"65 rows", withRows (RackStateTree::maxRows + 1, 0)},
+        {"65 modules", withRows (5, 13)},
+        {"a module 2,000 times", withRows (1, 2000)},
+        {"4,097 children of one node", manyChildren},
+    };
+
+    for (const auto& [what, tree] : refused)
+    {
+        EXPECT_FALSE (RackStateTree::accepts (tree)) << what;
+        rack.setStateInformation (tree);
+        EXPECT_TRUE (writeTree (rack).isEquivalentTo (before)) << what;
+    }
+
+    rack.setStateInformation (withRows (RackStateTree::maxRows, 1));
+    EXPECT_EQ (rack.getRackRows().size(), RackStateTree::maxRows);
 }
 
 TEST_F (ProcessorStateTest, ARestoreAskedForOffTheMessageThreadIsPostedAndDroppedWithTheRack)

@@ -182,10 +182,20 @@ TEST (ModuleNodeState, RefusesDamagedOrForeignBlocksWithoutChangingAnything)
     juce::MemoryOutputStream foreign;
     juce::ValueTree ("SomethingElse").setProperty ("uuid", juce::Uuid().toString(), nullptr).writeToStream (foreign);
 
+    // Over the cap of saved UI entries a whole state is refused, its parameters too.
+    auto manyEntries = juce::ValueTree::readFromData (good.getData(), good.getSize());
+    auto entries = manyEntries.getOrCreateChildWithName ("ZibboProperties", nullptr)
+                       .getOrCreateChildWithName ("ZibboSavedUiProperties", nullptr);
+
+    for (int i = 0; i < 50000; ++i)
+        entries.appendChild (juce::ValueTree ("PARAM", {{"name", "entry" + juce::String (i)}, {"value", 1.0}}),
+                             nullptr);
+
     const std::map<std::string, juce::MemoryBlock> blocks{{"empty", juce::MemoryBlock()},
                                                           {"truncated", truncated},
                                                           {"crafted", crafted},
                                                           {"foreign", foreign.getMemoryBlock()},
+                                                          {"50,000 saved UI entries", blockOf (manyEntries)},
                                                           {"noise", juce::MemoryBlock ("\x01\xff\xff\xff\x7f", 5)}};
 
     for (const auto& [label, block] : blocks)
