@@ -2,6 +2,7 @@
 
 #include "common/ModuleTypeVocabulary.h"
 #include "common/SilentProcessor.h"
+#include "fuzz/CraftedStates.h"
 #include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
@@ -193,6 +194,9 @@ std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
     if (targetName == "rackState")
         return PluginFixture::makeRackStates();
 
+    if (targetName == "folderEntryName")
+        return CraftedStates::wellFormedNames();
+
     return {};
 }
 
@@ -243,7 +247,24 @@ std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName
         return {overlongName(), nodeWithProperties ("ZibboParamTree", 200000)};
 
     if (targetName == "moduleNodeState")
-        return {withFirstByte (0, overlongName()), withFirstByte (3, nodeWithProperties ("ZibboParamTree", 200000))};
+    {
+        std::vector<juce::MemoryBlock> inputs{withFirstByte (0, overlongName()),
+                                              withFirstByte (3, nodeWithProperties ("ZibboParamTree", 200000))};
+
+        for (auto& input : CraftedStates::nodeStates())
+            inputs.push_back (std::move (input));
+
+        return inputs;
+    }
+
+    if (targetName == "pluginState")
+        return CraftedStates::pluginStates();
+
+    if (targetName == "rackState")
+        return CraftedStates::rackStates();
+
+    if (targetName == "folderEntryName")
+        return CraftedStates::brokenNames();
 
     if (targetName == "macroAssignmentState")
     {

@@ -21,6 +21,7 @@ const std::vector<Target>& getTargets()
         {"manifestText", readManifestText},
         {"pluginState", restorePluginState},
         {"rackState", restoreRackState},
+        {"folderEntryName", listFolderEntryName},
     };
 
     return targets;

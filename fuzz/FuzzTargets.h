@@ -42,7 +42,7 @@ bool allParametersInRange (const juce::AudioProcessor& processor);
 // The targets: a preset file's bytes, an XML preset's text, a host state block, a module node's
 // state block (its first byte picks the module type), a macro's saved node with its assignment, a
 // catalogue tree, the product manifest's text, the plug-in's state block (a refused one changes
-// nothing) and the rack's saved tree (likewise).
+// nothing) and the rack's saved tree (likewise), and the name of an entry in a listed folder.
 void readPresetFile (const std::uint8_t* data, size_t size);
 void readXmlPreset (const std::uint8_t* data, size_t size);
 void readHostState (const std::uint8_t* data, size_t size);
@@ -52,4 +52,5 @@ void readCatalogueRecord (const std::uint8_t* data, size_t size);
 void readManifestText (const std::uint8_t* data, size_t size);
 void restorePluginState (const std::uint8_t* data, size_t size);
 void restoreRackState (const std::uint8_t* data, size_t size);
+void listFolderEntryName (const std::uint8_t* data, size_t size);
 } // namespace Tessavon::Fuzz

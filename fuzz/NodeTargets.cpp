@@ -4,6 +4,7 @@
 #include "fuzz/TreeChecks.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
 #include "modules/host/oversampling/OversamplingSwitcher.h"
+#include "modules/host/state/ModuleNodeState.h"
 
 #include <array>
 #include <cmath>
@@ -36,12 +37,18 @@ void restoreModuleNode (const std::uint8_t* data, size_t size)
     for (auto* parameter : node->getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
+    juce::MemoryBlock before;
+    node->getStateInformation (before);
     node->setStateInformation (data + 1, (int) juce::jmin (size - 1, (size_t) std::numeric_limits<int>::max()));
 
     require (allParametersInRange (*node), "a restored node's parameters are finite and within 0 to 1");
 
     juce::MemoryBlock saved;
     node->getStateInformation (saved);
+
+    if (!FxRack::ModuleNodeState::isAccepted (BinaryValueTreeGuard::read (data + 1, size - 1)))
+        require (saved == before, "a refused node state changes nothing");
+
     require (BinaryValueTreeGuard::isSafe (saved.getData(), saved.getSize()),
              "a restored node's state is accepted when it is read again");
 }

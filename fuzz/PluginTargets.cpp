@@ -4,6 +4,8 @@
 #include "fuzz/TreeChecks.h"
 #include "plugin/HaldrinProcessor.h"
 #include "rack/fxrack/Processor.h"
+#include "rack/fxrack/RackStateTree.h"
+#include "rack/fxrack/RowMixParameter.h"
 
 namespace Tessavon::Fuzz
 {
@@ -31,7 +33,7 @@ void restorePluginState (const std::uint8_t* data, size_t size)
     const auto tree = BinaryValueTreeGuard::read (data, size);
     const auto after = requireReadableState (plugin, "the plug-in's state after a restore can be read again");
 
-    if (!tree.isValid() || !tree.hasType (PluginFixture::pluginStateType()))
+    if (!plugin.acceptsStateTree (tree))
         require (after == before, "a refused plug-in state changes nothing");
 
     require (allParametersInRange (plugin), "the plug-in's parameters are finite and within 0 to 1");
@@ -48,10 +50,14 @@ void restoreRackState (const std::uint8_t* data, size_t size)
 
     const auto after = requireReadableState (rack, "the rack's state after a restore can be read again");
 
-    if (!BinaryValueTreeGuard::read (data, size).isValid())
+    if (!FxRack::RackStateTree::accepts (BinaryValueTreeGuard::read (data, size)))
         require (after == before, "a refused rack state changes nothing");
     else
         PluginFixture::rackStateChanged();
+
+    for (auto* row : rack.getRackRows())
+        if (auto* mix = row->getMixParameter())
+            require (isUnit (mix->getValue()), "a restored row's mix is finite and within 0 to 1");
 
     require (allParametersInRange (PluginFixture::getPlugin()),
              "the plug-in's parameters are finite and within 0 to 1 after a rack restore");
