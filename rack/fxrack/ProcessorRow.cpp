@@ -10,12 +10,16 @@
 #include "rack/fxrack/LatencyListener.h"
 #include "rack/fxrack/ModuleParameterListener.h"
 #include "rack/fxrack/NodeRemover.h"
+#include "rack/fxrack/RowChainEdits.h"
+#include "rack/fxrack/RowChainWalks.h"
 #include "rack/fxrack/RowEnabledParameter.h"
 #include "rack/fxrack/RowFrontContext.h"
 #include "rack/fxrack/RowMixParameter.h"
+#include "rack/fxrack/RowNotifications.h"
 #include "rack/fxrack/RowParameterListener.h"
 #include "rack/fxrack/RowRackContext.h"
 #include "rack/fxrack/RowStateTree.h"
+#include "rack/fxrack/RowWiring.h"
 
 #include <cmath>
 
@@ -231,103 +235,13 @@ void ProcessorRow::addTailCallback (TailCallback callback)
 
 void ProcessorRow::callConnectionsRebuiltCallbacks()
 {
-    const juce::WeakReference<ProcessorRow> self (this);
-
-    for (const auto& callback : connectionsRebuiltCallbacks)
-        if (callback != nullptr)
-            callback (self);
+    RowNotifications::callConnectionsRebuiltCallbacks (*this);
 }
 
 //==============================================================================
 void ProcessorRow::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    prepared = false;
-
-    auto& frontProcessor = front.getFrontProcessor();
-    const auto inputChannels = busChannels (frontProcessor, true);
-    const auto channels = juce::jmax (inputChannels, busChannels (frontProcessor, false));
-
-    audioPath.prepareMixer (sampleRate, maximumExpectedSamplesPerBlock, channels);
-
-    setPlayHead (nullptr);
-
-    for (auto* node : ioNodes)
-        node->getProcessor()->setPlayHead (nullptr);
-
-    for (auto* node : chain)
-        node->getProcessor()->setPlayHead (nullptr);
-
-    mono = inputChannels == 1 && channels == 1;
-    monoToStereo = inputChannels == 1 && channels == 2;
-
-    for (const auto isInput : {true, false})
-    {
-        for (int i = 0; i < getBusCount (isInput); ++i)
-        {
-            auto* bus = getBus (isInput, i);
-
-            if (channels > 0)
-                bus->setCurrentLayout (juce::AudioChannelSet::canonicalChannelSet (channels));
-            else
-                bus->enable (false);
-        }
-    }
-
-    ProcessorGraph::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
-
-    if (channels < 1)
-        return;
-
-    if (ioNodes.isEmpty())
-    {
-        using IO = AudioGraphIOProcessor;
-
-        for (const auto type : {IO::audioInputNode, IO::audioOutputNode, IO::midiInputNode, IO::midiOutputNode})
-        {
-            auto node = addNode (std::make_unique<IO> (type), getNextNodeId());
-            ioNodes.add (node);
-
-            switch (type)
-            {
-                case IO::audioInputNode:
-                    audioInputNode = node;
-                    break;
-                case IO::audioOutputNode:
-                    audioOutputNode = node;
-                    break;
-                case IO::midiInputNode:
-                    midiInputNode = node;
-                    break;
-                case IO::midiOutputNode:
-                    midiOutputNode = node;
-                    break;
-            }
-        }
-    }
-
-    enableAllBuses();
-    audioPath.prepareDryPath (sampleRate, maximumExpectedSamplesPerBlock, channels);
-
-    connectAudioPath();
-    connectMidiPath();
-    topologyChanged();
-    callConnectionsRebuiltCallbacks();
-
-    updateLatency (true);
-    updateTailLength (true);
-
-    if (bypassParameter == nullptr && parent != nullptr)
-    {
-        bypassParameter = parent->getRackBypassParameter();
-
-        if (bypassParameter != nullptr)
-            bypassParameter->addListener (this);
-    }
-
-    audioPath.resetParallelGain (sampleRate);
-    updateParallelGain();
-    audioPath.settleMixer();
-    prepared = true;
+    RowWiring::prepare (*this, sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void ProcessorRow::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
@@ -346,65 +260,12 @@ void ProcessorRow::renderChain (juce::AudioBuffer<double>& buffer, juce::MidiBuf
 //==============================================================================
 void ProcessorRow::connectAudioPath()
 {
-    if (isLoadingInHierarchy() || audioInputNode == nullptr || audioOutputNode == nullptr)
-        return;
-
-    const auto channels = mainBusChannels (false);
-
-    for (const auto& connection : audioConnections)
-        removeConnection (connection);
-
-    audioConnections.clearQuick();
-
-    auto connect = [this] (NodeID source, NodeID destination, int channel)
-    {
-        const Connection connection{{source, channel}, {destination, channel}};
-
-        if (addConnection (connection))
-            audioConnections.add (connection);
-    };
-
-    for (int c = 0; c < channels; ++c)
-    {
-        auto source = audioInputNode->nodeID;
-
-        for (auto* node : chain)
-        {
-            connect (source, node->nodeID, c);
-            source = node->nodeID;
-        }
-
-        connect (source, audioOutputNode->nodeID, c);
-    }
+    RowWiring::connectAudioPath (*this);
 }
 
 void ProcessorRow::connectMidiPath()
 {
-    for (const auto& connection : midiConnections)
-        removeConnection (connection);
-
-    midiConnections.clearQuick();
-
-    if (midiInputNode == nullptr || midiOutputNode == nullptr)
-        return;
-
-    auto connect = [this] (NodeID source, NodeID destination)
-    {
-        const Connection connection{{source, midiChannelIndex}, {destination, midiChannelIndex}};
-
-        if (addConnection (connection))
-            midiConnections.add (connection);
-    };
-
-    auto source = midiInputNode->nodeID;
-
-    for (auto* node : chain)
-    {
-        connect (source, node->nodeID);
-        source = node->nodeID;
-    }
-
-    connect (source, midiOutputNode->nodeID);
+    RowWiring::connectMidiPath (*this);
 }
 
 void ProcessorRow::rebuild (bool alsoUpdateLatency)
@@ -490,59 +351,27 @@ bool ProcessorRow::updateTailLength (bool notify)
 
 void ProcessorRow::notifyLatencyChanged()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        // Callbacks and listeners live on the message thread.
-        postUpdate (latencyChangedUpdate);
-        return;
-    }
-
-    const auto latency = getLatencySamples();
-    callLatencyCallbacks (latency);
-    listeners.call ([&] (Listener& l) { l.latencyChanged (*this, latency); });
+    RowNotifications::notifyLatencyChanged (*this);
 }
 
 void ProcessorRow::callLatencyCallbacks (int latency)
 {
-    for (const auto& callback : latencyCallbacks)
-        if (callback != nullptr)
-            callback (*this, latency);
+    RowNotifications::callLatencyCallbacks (*this, latency);
 }
 
 void ProcessorRow::notifyTailChanged()
 {
-    const auto tail = getTailLengthSeconds();
-
-    tailCallbacks.call (
-        [this, tail] (const TailCallback& callback)
-        {
-            if (callback != nullptr)
-                callback (*this, tail);
-        });
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        notifyTailListeners();
-        return;
-    }
-
-    // Listeners live on the message thread.
-    postUpdate (tailChangedUpdate);
+    RowNotifications::notifyTailChanged (*this);
 }
 
 void ProcessorRow::notifyTailListeners()
 {
-    const auto tail = getTailLengthSeconds();
-    listeners.call ([&] (Listener& l) { l.tailLengthChanged (*this, tail); });
+    RowNotifications::notifyTailListeners (*this);
 }
 
 void ProcessorRow::notifyNodesChanged()
 {
-    const auto copy = chain;
-
-    for (const auto& callback : nodesChangedCallbacks)
-        if (callback != nullptr)
-            callback (copy);
+    RowNotifications::notifyNodesChanged (*this);
 }
 
 const juce::CriticalSection& ProcessorRow::getStructureLock() const noexcept
@@ -567,22 +396,7 @@ void ProcessorRow::handleAsyncUpdate()
 
 void ProcessorRow::runPendingUpdates()
 {
-    const auto pending = pendingNotifications.exchange (0);
-
-    if ((pending & nodesChangedUpdate) != 0)
-        notifyNodesChanged();
-
-    if ((pending & rebuildWithLatencyUpdate) != 0)
-        rebuild (true);
-
-    if ((pending & latencyChangedUpdate) != 0)
-        notifyLatencyChanged();
-
-    if ((pending & tailChangedUpdate) != 0)
-        notifyTailListeners();
-
-    if ((pending & rackLatencyUpdate) != 0)
-        updateLatency (true);
+    RowNotifications::runPendingUpdates (*this);
 }
 
 //==============================================================================
@@ -595,49 +409,7 @@ void ProcessorRow::updateParallelGain()
 
 int ProcessorRow::countRowsInStage (const ProcessorRow& rack) const
 {
-    // A row of flow 0 starts a stage, one of flow 1 joins the current one (or starts the first),
-    // rows of other flows belong to none.
-    auto current = 0, mine = 0;
-    auto inMine = false, found = false;
-
-    rack.forEachChainEntry (
-        [&] (juce::AudioProcessor*, FxModuleProcessor*, ProcessorRow* row)
-        {
-            if (row == nullptr || found)
-                return;
-
-            const auto flow = row->getConnectionFlow();
-
-            if (flow == 0 || (flow == 1 && current == 0))
-            {
-                if (inMine)
-                {
-                    found = true;
-                    return;
-                }
-
-                current = 1;
-            }
-            else if (flow == 1)
-            {
-                ++current;
-            }
-            else
-            {
-                if (row == this)
-                    found = true;
-
-                return;
-            }
-
-            if (row == this)
-                inMine = true;
-
-            if (inMine)
-                mine = current;
-        });
-
-    return juce::jmax (1, mine);
+    return RowChainWalks::countRowsInStage (*this, rack);
 }
 
 void ProcessorRow::applyParallelGainTarget()
@@ -653,18 +425,6 @@ void ProcessorRow::parameterValueChanged (int, float)
 }
 
 //==============================================================================
-template <typename Function>
-void ProcessorRow::forEachChainEntry (Function&& function) const
-{
-    const RealtimeReadGate::ReadScope scope (chainGate);
-    const auto* snapshot = chainSnapshot.load();
-
-    if (snapshot == nullptr)
-        return;
-
-    for (size_t i = 0; i < snapshot->processors.size(); ++i)
-        function (snapshot->processors[i], snapshot->modules[i], snapshot->rows[i]);
-}
 
 void ProcessorRow::publishChain()
 {
@@ -695,65 +455,17 @@ void ProcessorRow::publishChain()
 
 int ProcessorRow::getTotalLatency() const
 {
-    auto total = 0;
-
-    forEachChainEntry (
-        [&total] (juce::AudioProcessor* processor, FxModuleProcessor* module, ProcessorRow* nested)
-        {
-            const auto length = nested != nullptr   ? nested->getTotalLatency()
-                                : module != nullptr ? module->getTailSamples()
-                                                    : processor->getLatencySamples();
-            total += juce::jmax (0, length);
-        });
-
-    return total;
+    return RowChainWalks::getTotalLatency (*this);
 }
 
 void ProcessorRow::markModulesSuspended (bool shouldBeSuspended)
 {
-    forEachChainEntry (
-        [shouldBeSuspended] (juce::AudioProcessor*, FxModuleProcessor* module, ProcessorRow* nested)
-        {
-            if (nested != nullptr)
-            {
-                nested->markModulesSuspended (shouldBeSuspended);
-                return;
-            }
-
-            if (module == nullptr)
-                return;
-
-            module->setRowBypassed (shouldBeSuspended);
-
-            if (auto* send = module->getSend())
-                send->setInactive (shouldBeSuspended || module->getBypassMixer().isFullyBypassed());
-        });
+    RowChainWalks::markModulesSuspended (*this, shouldBeSuspended);
 }
 
 void ProcessorRow::wakeActiveModules()
 {
-    const auto* parentRow = getParentRow();
-    const auto rackIsMono = parentRow != nullptr && parentRow->isMonoInAndOut();
-    const auto idle = isIdleInHierarchy();
-
-    forEachChainEntry (
-        [&] (juce::AudioProcessor*, FxModuleProcessor* module, ProcessorRow* nested)
-        {
-            if (nested != nullptr)
-            {
-                nested->wakeActiveModules();
-                return;
-            }
-
-            if (module == nullptr)
-                return;
-
-            const auto* enabled = module->getEnabledParameter();
-            const auto moduleBypassed = enabled != nullptr && !(enabled->getValue() > 0.5f);
-
-            if (!(idle || moduleBypassed || rackIsMono))
-                module->resetBypassToActive();
-        });
+    RowChainWalks::wakeActiveModules (*this);
 }
 
 //==============================================================================
@@ -764,116 +476,17 @@ ProcessorRow::Node::Ptr ProcessorRow::insertFxNode (const juce::String& typeId, 
 
 std::unique_ptr<juce::AudioProcessor> ProcessorRow::createFxNode (const juce::String& typeId)
 {
-    const auto known =
-        typeId.startsWith (ModuleTypes::typeIdPrefix) && CppFx::findModuleEntry (typeId.toRawUTF8()) != nullptr;
-
-    auto* rack = parent;
-    FxModuleProcessor::ModuleHostCallbacks callbacks;
-    callbacks.getCanvasState = [rack] { return rack != nullptr ? rack->getRackCanvasState() : nullptr; };
-    callbacks.isMono = [rack] { return rack != nullptr && rack->getRackRow().isMonoInAndOut(); };
-
-    if (!known)
-        return nullptr;
-
-    auto processor =
-        std::make_unique<CppFxModuleProcessor> (typeId, dynamic_cast<RackContext*> (parent), this, callbacks);
-    FxModuleProcessor& module = *processor;
-
-    moduleParameterListeners.add (
-        new ModuleParameterListener (module, parent != nullptr ? parent->getRackPresets() : nullptr,
-                                     parent != nullptr ? parent->getRackParameterManager() : nullptr));
-
-    if (module.getSend() != nullptr)
-        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-            messageManager != nullptr && !messageManager->hasStopMessageBeenSent())
-            juce::MessageManager::callAsync (
-                [self = juce::WeakReference<ProcessorRow> (this)]
-                {
-                    if (auto* row = self.get())
-                        row->refreshSidechainInputs();
-                });
-
-    return processor;
+    return RowChainEdits::createFxNode (*this, typeId);
 }
 
 void ProcessorRow::removeFxNode (const Node::Ptr& node, bool rebuildNow)
 {
-    const auto index = node != nullptr ? chain.indexOf (node.get()) : -1;
-
-    if (index < 0)
-        return;
-
-    const Node::Ptr removed (node);
-    auto* processor = removed->getProcessor();
-    auto* module = dynamic_cast<FxModuleProcessor*> (processor);
-    auto* nested = dynamic_cast<ProcessorRow*> (processor);
-
-    if (module != nullptr)
-        module->removeListener (latencyListener.get());
-
-    if (module != nullptr && parent != nullptr)
-        if (auto* manager = parent->getRackParameterManager())
-            manager->removeModuleParameterMappings (*module);
-
-    chain.remove (index);
-    moduleTypeIds.remove (index);
-    publishChain();
-
-    for (auto i = index; i < chain.size(); ++i)
-        if (auto* moved = dynamic_cast<FxModuleProcessor*> (chain.getUnchecked (i)->getProcessor()))
-            sendPositionChanged (*moved);
-
-    Operations::notifyRowModulesFrom (*this, index);
-
-    if (rebuildNow)
-        notifyNodesChanged();
-
-    if (!destroying)
-    {
-        updateLatency (true);
-        updateTailLength (true);
-    }
-
-    if (module != nullptr && needsSidechainRefresh (*module))
-        refreshSidechainInputs();
-
-    if (nested != nullptr)
-        for (auto i = nested->chain.size(); --i >= 0;)
-            nested->removeFxNode (nested->chain[i], false);
-
-    if (module != nullptr)
-    {
-        listeners.call ([&] (Listener& l) { l.fxNodeRemoved (*this, *module); });
-        module->unregisterPlotSources();
-
-        for (auto i = moduleParameterListeners.size(); --i >= 0;)
-            if (moduleParameterListeners.getUnchecked (i)->getModule() == module)
-                moduleParameterListeners.remove (i);
-    }
-
-    if (rebuildNow && !isLoadingInHierarchy() && isPrepared())
-        if (auto* presets = presetsToMarkModified())
-            presets->setCurrentPresetWasModified (true);
-
-    nodeRemover->queue (removed);
+    RowChainEdits::removeFxNode (*this, node, rebuildNow);
 }
 
 juce::ReferenceCountedArray<ProcessorGraph::Node> ProcessorRow::takeChain()
 {
-    auto taken = chain;
-    chain.clear();
-    moduleTypeIds.clear();
-    publishChain();
-
-    for (auto* node : taken)
-    {
-        if (auto* module = dynamic_cast<FxModuleProcessor*> (node->getProcessor()))
-            module->removeListener (latencyListener.get());
-
-        removeNode (node->nodeID);
-    }
-
-    return taken;
+    return RowChainEdits::takeChain (*this);
 }
 
 //==============================================================================
@@ -916,21 +529,7 @@ bool ProcessorRow::needsSidechainRefresh (FxModuleProcessor& module) const
 
 void ProcessorRow::refreshSidechainInputs()
 {
-    const auto* rack = getParentRow();
-
-    if (rack == nullptr)
-        return;
-
-    rack->forEachChainEntry (
-        [] (juce::AudioProcessor*, FxModuleProcessor*, ProcessorRow* row)
-        {
-            if (row == nullptr)
-                return;
-
-            for (auto* module : row->getModuleNodes())
-                if (auto* input = module->getSidechainInput())
-                    input->rebuildSourceMap();
-        });
+    RowChainWalks::refreshSidechainInputs (*this);
 }
 
 void ProcessorRow::notifyNodesChangedNow()

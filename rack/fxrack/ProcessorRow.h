@@ -266,7 +266,11 @@ protected:
 private:
     friend struct RowNodeOperations<ProcessorRow>;
     friend class RowAudioPath;
+    friend class RowChainEdits;
+    friend class RowChainWalks;
+    friend class RowNotifications;
     friend class RowStateTree;
+    friend class RowWiring;
 
     /** What the rendering thread reads of the chain: replaced as a whole, never changed. */
     struct ChainSnapshot
@@ -361,4 +365,17 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProcessorRow)
     JUCE_DECLARE_NON_COPYABLE (ProcessorRow)
 };
+
+template <typename Function>
+void ProcessorRow::forEachChainEntry (Function&& function) const
+{
+    const RealtimeReadGate::ReadScope scope (chainGate);
+    const auto* snapshot = chainSnapshot.load();
+
+    if (snapshot == nullptr)
+        return;
+
+    for (size_t i = 0; i < snapshot->processors.size(); ++i)
+        function (snapshot->processors[i], snapshot->modules[i], snapshot->rows[i]);
+}
 } // namespace Tessavon::FxRack
