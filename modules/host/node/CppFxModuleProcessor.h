@@ -3,6 +3,7 @@
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/ModuleRecords.h"
 #include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/TransportInfoReader.h"
 #include "modules/host/oversampling/CppOversamplingSwitcher.h"
 #include "modules/host/state/ModuleParameterLinks.h"
 #include "parameters/GainReductionParameter.h"
@@ -89,7 +90,10 @@ public:
     static juce::RangedAudioParameter* findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
     /** Fills the record from the play head; defaults where the host gives nothing. */
-    static void buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead);
+    static void buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead)
+    {
+        TransportInfoReader::read (record, playHead);
+    }
 
     //==============================================================================
     const juce::String getName() const override;
