@@ -1,13 +1,9 @@
 #pragma once
 
+#include "moduleeditor/AlertWindowStyle.h"
+
 namespace Tessavon::FxRack
 {
-/** The look of an alert window. Its fields come with the preset controls that fill it; until
-    then it carries none. */
-struct AlertWindowStyle
-{
-};
-
 /** Something that can give alert windows their look. */
 class AlertWindowStyleProvider
 {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Tessavon::FxRack
+{
+/** The part a button plays in an alert window; indexes AlertWindowStyle::buttonColours. */
+enum class AlertButtonRole
+{
+    primary = 0,
+    secondary = 1,
+    tertiary = 2
+};
+
+/** The colours of one alert button role in its three states: idle (normal), under the mouse
+    (over) and pressed (down). */
+struct AlertButtonColours
+{
+    juce::Colour backgroundColourNormal;
+    juce::Colour backgroundColourOver;
+    juce::Colour backgroundColourDown;
+    juce::Colour borderColourNormal;
+    juce::Colour borderColourOver;
+    juce::Colour borderColourDown;
+    juce::Colour textColourNormal;
+    juce::Colour textColourOver;
+    juce::Colour textColourDown;
+};
+} // namespace Tessavon::FxRack
