@@ -85,29 +85,43 @@ inline PlainStereoBiquad makeCalibrationBiquad()
 }
 
 /** Nanoseconds per stereo frame of the calibration biquad on 512-frame blocks of the benchmark
-    signal, each block timed alone as the module benchmarks time theirs: the fastest block of many,
-    measured once per process. */
-inline double biquadUnitNanoseconds()
+    signal, each block timed alone as the module benchmarks time theirs: the fastest block of many
+    and their mean, measured once per process. */
+struct BiquadUnitTimes
 {
-    static const double unit = []
+    double fastest, mean;
+};
+
+inline const BiquadUnitTimes& biquadUnitTimes()
+{
+    static const BiquadUnitTimes times = []
     {
         const auto noise = makePinkNoise (2, blockSize);
         juce::AudioBuffer<double> buffer (2, blockSize);
         auto biquad = makeCalibrationBiquad();
-        auto fastest = 1.0e300;
+        constexpr int numBlocks = 10000;
+        auto fastest = 1.0e300, total = 0.0;
 
-        for (int block = 0; block < 10000; ++block)
+        for (int block = 0; block < numBlocks; ++block)
         {
             buffer.makeCopyOf (noise, true);
             const auto start = std::chrono::steady_clock::now();
             biquad.process (buffer.getArrayOfWritePointers(), blockSize);
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            fastest = std::min (fastest, std::chrono::duration<double, std::nano> (elapsed).count() / blockSize);
+            const auto perFrame = std::chrono::duration<double, std::nano> (elapsed).count() / blockSize;
+            fastest = std::min (fastest, perFrame);
+            total += perFrame;
         }
 
-        return fastest;
+        return BiquadUnitTimes{fastest, total / numBlocks};
     }();
 
-    return unit;
+    return times;
+}
+
+/** The fastest of biquadUnitTimes. */
+inline double biquadUnitNanoseconds()
+{
+    return biquadUnitTimes().fastest;
 }
 } // namespace KestraBench

@@ -102,9 +102,8 @@ private:
 
 /** Runs the modules in series on 512-frame stereo blocks of pink noise at 48 kHz. Reports ns per
     stereo frame (the mean, and the fastest block), the cost in biquad units (the calibration of
-    BiquadUnit.h, measured in the same run) and the share of one core that the chain takes in real
-    time. Only the modules' own work is
-    timed: register with registerChainBenchmark. */
+    BiquadUnit.h, measured in the same run: fastest over fastest, and mean over mean) and the share of one core that the
+   chain takes in real time. Only the modules' own work is timed: register with registerChainBenchmark. */
 inline void runChainBenchmark (benchmark::State& state, const std::vector<ModuleSetup>& setups)
 {
     const auto unit = biquadUnitNanoseconds();
@@ -163,6 +162,7 @@ inline void runChainBenchmark (benchmark::State& state, const std::vector<Module
     state.counters["ns/sample"] = nanosecondsPerFrame;
     state.counters["fastestNs/sample"] = fastestPerFrame;
     state.counters["biquadUnits"] = fastestPerFrame / unit;
+    state.counters["meanBiquadUnits"] = nanosecondsPerFrame / biquadUnitTimes().mean;
     state.counters["corePercent"] = fastestPerFrame * 1.0e-9 * sampleRate * 100.0;
 }
 
