@@ -293,28 +293,46 @@ void Processor::processChainPair (double* left, double* right, int numSamples, d
     const Pair::Coefficients c[] = {Pair::Coefficients (coefficients[0]), Pair::Coefficients (coefficients[1]),
                                     Pair::Coefficients (coefficients[2]), Pair::Coefficients (coefficients[3]),
                                     Pair::Coefficients (coefficients[4])};
-    Pair h[] = {{filterState[0][0], filterState[1][0]},
-                {filterState[0][1], filterState[1][1]},
-                {filterState[0][2], filterState[1][2]},
-                {filterState[0][3], filterState[1][3]},
-                {filterState[0][4], filterState[1][4]}};
     const auto weight = splat (highpassWeight);
 
-    for (int n = 0; n < numSamples; ++n)
+    struct Chain
     {
-        const auto x = makePair (left[n], right[n]);
-        const auto filtered = h[0].processFlushingHistory (c[0], x);
-        auto y = x + (filtered - x) * weight;
+        Pair sections[5];
+    } chain{{{filterState[0][0], filterState[1][0]},
+             {filterState[0][1], filterState[1][1]},
+             {filterState[0][2], filterState[1][2]},
+             {filterState[0][3], filterState[1][3]},
+             {filterState[0][4], filterState[1][4]}}};
 
-        for (size_t i = 1; i < 5; ++i)
-            y = h[i].processFlushingHistory (c[i], y);
+    DirectFormBiquad::runFlushingPairs (
+        chain, left, right, numSamples,
+        [&c, weight] (Chain& state, DoublePair x, bool& small)
+        {
+            const auto filtered = state.sections[0].processUnflushed (c[0], x);
+            small |= hasLaneBelow (filtered, 1.0e-20);
+            auto y = x + (filtered - x) * weight;
 
-        left[n] = y[0];
-        right[n] = y[1];
-    }
+            for (size_t i = 1; i < 5; ++i)
+            {
+                y = state.sections[i].processUnflushed (c[i], y);
+                small |= hasLaneBelow (y, 1.0e-20);
+            }
+
+            return y;
+        },
+        [&c, weight] (Chain& state, DoublePair x)
+        {
+            const auto filtered = state.sections[0].processFlushingHistory (c[0], x);
+            auto y = x + (filtered - x) * weight;
+
+            for (size_t i = 1; i < 5; ++i)
+                y = state.sections[i].processFlushingHistory (c[i], y);
+
+            return y;
+        });
 
     for (size_t i = 0; i < 5; ++i)
-        h[i].storeTo (filterState[0][i], filterState[1][i]);
+        chain.sections[i].storeTo (filterState[0][i], filterState[1][i]);
 }
 
 void Processor::process (double** channels, int numChannels, int numSamples)

@@ -47,7 +47,77 @@ public:
     static void processPairFlushingHistory (const BiquadCoefficients& c, DirectFormBiquad (&histories)[2], double* left,
                                             double* right, int numSamples) noexcept
     {
-        runPair<true> (c, histories, left, right, numSamples);
+        if (left == nullptr || right == nullptr || left == right)
+        {
+            runPair<true> (c, histories, left, right, numSamples);
+            return;
+        }
+
+        const PairHistory::Coefficients k (c);
+        PairHistory h (histories[0], histories[1]);
+
+        runFlushingPairs (
+            h, left, right, numSamples,
+            [&k] (PairHistory& state, DoublePair x, bool& small)
+            {
+                const auto y = state.processUnflushed (k, x);
+                small |= hasLaneBelow (y, 1.0e-20);
+                return y;
+            },
+            [&k] (PairHistory& state, DoublePair x) { return state.processFlushingHistory (k, x); });
+
+        h.storeTo (histories[0], histories[1]);
+    }
+
+    /** Runs a chain of flushing pair histories over two distinct channels in place. The flush only
+        acts once an output falls below its limit, and it lengthens every recursion, so each chunk
+        runs first without it, through unflushed (state, x, small), which sets small when an
+        output falls below the limit; such a chunk runs again from its start through
+        flushing (state, x), and near silence the rest of the block runs that way at once. */
+    template <typename State, typename Unflushed, typename Flushing>
+    static void runFlushingPairs (State& state, double* left, double* right, int numSamples, Unflushed&& unflushed,
+                                  Flushing&& flushing) noexcept
+    {
+        constexpr int chunkLength = 64;
+        auto watch = true;
+
+        for (int start = 0; start < numSamples; start += chunkLength)
+        {
+            const auto length = std::min (chunkLength, numSamples - start);
+            auto* const l = left + start;
+            auto* const r = right + start;
+
+            if (watch)
+            {
+                DoublePair output[chunkLength];
+                const auto chunkStart = state;
+                auto small = false;
+
+                for (int n = 0; n < length; ++n)
+                    output[n] = unflushed (state, makePair (l[n], r[n]), small);
+
+                if (!small)
+                {
+                    for (int n = 0; n < length; ++n)
+                    {
+                        l[n] = output[n][0];
+                        r[n] = output[n][1];
+                    }
+
+                    continue;
+                }
+
+                state = chunkStart;
+                watch = false;
+            }
+
+            for (int n = 0; n < length; ++n)
+            {
+                const auto y = flushing (state, makePair (l[n], r[n]));
+                l[n] = y[0];
+                r[n] = y[1];
+            }
+        }
     }
 
     /** passSample over a block: the samples stay, the history takes the last two. */
@@ -99,6 +169,19 @@ public:
             x1 = x;
             y2 = y1;
             y1 = flushedBelow (y, 1.0e-20);
+            return y;
+        }
+
+        /** processFlushingHistory without the flush, for a caller that checks afterwards that no
+            output was one the flush would have changed (see hasLaneBelow) and otherwise runs the
+            samples again with it. */
+        Pair processUnflushed (const Coefficients& c, Pair x) noexcept
+        {
+            const auto y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
             return y;
         }
 

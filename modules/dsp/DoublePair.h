@@ -37,6 +37,13 @@ inline PlainDoublePair flushedBelow (PlainDoublePair value, double limit) noexce
     return {{flushed (value.lanes[0]), flushed (value.lanes[1])}};
 }
 
+/** True when either lane is one that flushedBelow would flush. */
+inline bool hasLaneBelow (PlainDoublePair value, double limit) noexcept
+{
+    const auto below = [limit] (double x) { return x < limit && x > -limit; };
+    return below (value.lanes[0]) || below (value.lanes[1]);
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 /** The pair in one SSE2 register, through the compiler's vector extension. */
 using VectorDoublePair = double __attribute__ ((vector_size (16)));
@@ -47,6 +54,14 @@ inline VectorDoublePair flushedBelow (VectorDoublePair value, double limit) noex
     const VectorDoublePair upper = {limit, limit};
     const Mask small = (value < upper) & (value > -upper);
     return (VectorDoublePair) ((Mask) value & ~small);
+}
+
+inline bool hasLaneBelow (VectorDoublePair value, double limit) noexcept
+{
+    using Mask = std::int64_t __attribute__ ((vector_size (16)));
+    const VectorDoublePair upper = {limit, limit};
+    const Mask small = (value < upper) & (value > -upper);
+    return (small[0] | small[1]) != 0;
 }
 
 using DoublePair = VectorDoublePair;

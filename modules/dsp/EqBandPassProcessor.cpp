@@ -8,8 +8,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace Tessavon::CppFx::EqBandPass
 {
@@ -61,6 +63,20 @@ constexpr double sectionQs[4][Processor::maxSections] = {
 };
 
 constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+template <size_t... k>
+std::array<TransposedBiquad::PairState::Coefficients, sizeof...(k)> pairCoefficientsOf (const BiquadCoefficients* set,
+                                                                                        std::index_sequence<k...>)
+{
+    return {TransposedBiquad::PairState::Coefficients (set[k])...};
+}
+
+template <size_t... k>
+std::array<TransposedBiquad::PairState, sizeof...(k)> pairStatesOf (const TransposedBiquad (&states)[2][4],
+                                                                    std::index_sequence<k...>)
+{
+    return {TransposedBiquad::PairState (states[0][k], states[1][k])...};
+}
 
 double normalisationCoefficient (double sampleRate) noexcept
 {
@@ -230,8 +246,44 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     const auto approach = 1.0 - normalisationCoefficient (sampleRate);
     const auto numCurrentSections = sectionCount (slope);
-    const auto numOutgoingSections = sectionCount (outgoingSlope);
     const auto numProcessed = std::min (numChannels, 2);
+
+    if (!crossfade.isRunning() && numProcessed == 2 && channels[0] != nullptr && channels[1] != nullptr
+        && channels[0] != channels[1])
+    {
+        switch (numCurrentSections)
+        {
+            case 1:
+                processSteadyPair<1> (channels[0], channels[1], numSamples, approach);
+                break;
+            case 2:
+                processSteadyPair<2> (channels[0], channels[1], numSamples, approach);
+                break;
+            case 3:
+                processSteadyPair<3> (channels[0], channels[1], numSamples, approach);
+                break;
+            default:
+                processSteadyPair<4> (channels[0], channels[1], numSamples, approach);
+                break;
+        }
+    }
+    else
+    {
+        processBySample (channels, numProcessed, numSamples, approach);
+    }
+
+    if (!current.isFinite() || !outgoing.isFinite())
+    {
+        current.resetStates();
+        outgoing.resetStates();
+        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+    }
+}
+
+void Processor::processBySample (double** channels, int numProcessed, int numSamples, double approach) noexcept
+{
+    const auto numCurrentSections = sectionCount (slope);
+    const auto numOutgoingSections = sectionCount (outgoingSlope);
 
     // Both channels and all sections run sample by sample, so their recursions overlap.
     for (int i = 0; i < numSamples; ++i)
@@ -266,13 +318,44 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         if (fading)
             crossfade.advance();
     }
+}
 
-    if (!current.isFinite() || !outgoing.isFinite())
+template <int numSections>
+void Processor::processSteadyPair (double* left, double* right, int numSamples, double approach) noexcept
+{
+    using Sections = std::make_index_sequence<numSections>;
+
+    // Locals, so that the recursions stay in registers.
+    const auto coefficients = [] (const BiquadCoefficients* set) { return pairCoefficientsOf (set, Sections{}); };
+    const auto highPass = coefficients (current.highPass), lowPass = coefficients (current.lowPass);
+    auto highStates = pairStatesOf (current.highPassStates, Sections{});
+    auto lowStates = pairStatesOf (current.lowPassStates, Sections{});
+    auto normalisation = current.normalisation;
+    const auto target = current.normalisationTarget;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        current.resetStates();
-        outgoing.resetStates();
-        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+        normalisation += (target - normalisation) * approach;
+        auto x = makePair (left[i], right[i]);
+
+        for (int k = 0; k < numSections; ++k)
+            x = highStates[(size_t) k].process (highPass[(size_t) k], x);
+
+        for (int k = 0; k < numSections; ++k)
+            x = lowStates[(size_t) k].process (lowPass[(size_t) k], x);
+
+        const auto y = x * splat (normalisation);
+        left[i] = y[0];
+        right[i] = y[1];
     }
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        highStates[(size_t) k].storeTo (current.highPassStates[0][k], current.highPassStates[1][k]);
+        lowStates[(size_t) k].storeTo (current.lowPassStates[0][k], current.lowPassStates[1][k]);
+    }
+
+    current.normalisation = normalisation;
 }
 
 CppModuleProcessor* create()

@@ -64,6 +64,13 @@ private:
 
     static int sectionCount (int slope) noexcept { return std::min (std::max (slope, 0), 3) + 1; }
 
+    /** The block sample by sample, crossfading while a crossfade runs. */
+    void processBySample (double** channels, int numProcessed, int numSamples, double approach) noexcept;
+
+    /** The steady block (no crossfade) over both channels at once, for distinct channels. */
+    template <int numSections>
+    void processSteadyPair (double* left, double* right, int numSamples, double approach) noexcept;
+
     void designCurrentSet() noexcept;
     void startCrossfade() noexcept;
     void stopAndClear() noexcept;

@@ -185,7 +185,16 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto coefficientFrequency = std::numeric_limits<double>::quiet_NaN();
     auto coefficient = 0.0;
 
-    for (int n = 0; n < numSamples; ++n)
+    // At rest, with the section designed for the values, every sample runs the same biquad.
+    const auto resting =
+        validShape && !onePole && !frequencyGlide.isGliding() && !resonanceGlide.isGliding() && !gainGlide.isGliding()
+        && section.restsAt (frequencyGlide.current, ShapeSection::resonanceToQ (currentShape, resonanceGlide.current),
+                            gainGlide.current);
+
+    if (resting)
+        section.processPair (channels[0], channels[1], numSamples);
+
+    for (int n = 0; n < numSamples && !resting; ++n)
     {
         const auto f = frequencyGlide.next();
         const auto r = resonanceGlide.next();

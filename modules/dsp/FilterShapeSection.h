@@ -34,6 +34,19 @@ public:
     /** Applies the redesign rule for one sample's frequency, Q and linear gain. */
     void update (double frequency, double q, double linearGain, double sampleRate) noexcept;
 
+    /** True when update would leave the design as it is for these values, at every sample. */
+    bool restsAt (double frequency, double q, double linearGain) const noexcept
+    {
+        return countdown >= 0 && frequency == designedFrequency && q == designedQ
+               && (usesGain() ? linearGain : 1.0) == designedGain;
+    }
+
+    /** process over a block of both channels (either may be null), one sample of each in turn. */
+    void processPair (double* left, double* right, int numSamples) noexcept
+    {
+        DirectFormBiquad::processPair (coefficients, history, left, right, numSamples);
+    }
+
     /** Runs one sample of a channel (0 or 1) through the biquad. */
     double process (int channel, double x) noexcept { return history[channel].processSample (coefficients, x); }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "modules/dsp/BiquadCoefficients.h"
+#include "modules/dsp/DirectFormBiquad.h"
+#include "modules/dsp/DoublePair.h"
 #include "modules/dsp/NonFiniteAudio.h"
 
 namespace Tessavon::CppFx
@@ -16,6 +18,37 @@ public:
         s2 = c.b2 * x - c.a2 * y;
         return y;
     }
+
+    /** The states of two channels side by side, for a stereo pair that runs the same coefficients:
+        each lane gives exactly what processSample gives. */
+    struct PairState
+    {
+        using Coefficients = DirectFormBiquad::PairHistory::Coefficients;
+
+        PairState (const TransposedBiquad& first, const TransposedBiquad& second) noexcept
+            : s1 (makePair (first.s1, second.s1))
+            , s2 (makePair (first.s2, second.s2))
+        {
+        }
+
+        void storeTo (TransposedBiquad& first, TransposedBiquad& second) const noexcept
+        {
+            first.s1 = s1[0];
+            first.s2 = s2[0];
+            second.s1 = s1[1];
+            second.s2 = s2[1];
+        }
+
+        DoublePair process (const Coefficients& c, DoublePair x) noexcept
+        {
+            const auto y = c.b0 * x + s1;
+            s1 = c.b1 * x - c.a1 * y + s2;
+            s2 = c.b2 * x - c.a2 * y;
+            return y;
+        }
+
+        DoublePair s1, s2;
+    };
 
     void reset() noexcept { s1 = s2 = 0.0; }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -58,6 +59,8 @@ TYPED_TEST (DoublePairForms, OperationsAndFlushAreTheScalarOnesLaneByLane)
             EXPECT_EQ (bitsOf (product[1]), bitsOf (b * -a)) << a << ", " << b;
             EXPECT_EQ (bitsOf (flush[0]), bitsOf (flushed (a))) << a;
             EXPECT_EQ (bitsOf (flush[1]), bitsOf (flushed (b))) << b;
+            EXPECT_EQ (Tessavon::CppFx::hasLaneBelow (p, 1.0e-20), std::abs (a) < 1.0e-20 || std::abs (b) < 1.0e-20)
+                << a << ", " << b;
             EXPECT_EQ (bitsOf (splat[0]), bitsOf (a));
             EXPECT_EQ (bitsOf (splat[1]), bitsOf (a));
         }
@@ -105,5 +108,51 @@ TYPED_TEST (DoublePairForms, PairedBiquadGivesTheScalarHistoryAndOutput)
     // The left channel has rung down to an exactly empty history; the right one holds the NaN.
     EXPECT_EQ (paired[0].processSampleFlushingHistory (c, 0.0), 0.0);
     EXPECT_FALSE (paired[1].isFinite());
+}
+// The block form runs without the flush until an output falls below its limit; through the ring-down
+// it must still give the scalar flushing recursion exactly, on both channels and on one.
+TEST (DirectFormBiquad, BlockFlushIsTheScalarFlush)
+{
+    BiquadCoefficients c;
+    c.b0 = 0.02;
+    c.b1 = 0.04;
+    c.b2 = 0.02;
+    c.a1 = -1.9;
+    c.a2 = 0.92;
+
+    for (const auto oneChannel : {false, true})
+    {
+        DirectFormBiquad scalar[2], block[2];
+        std::vector<double> left (30000, 0.0), right (30000, 0.0);
+        left[0] = 1.0;
+        right[3] = -0.5;
+        left[20000] = 0.25; // rings down again after the history was flushed
+        auto expectedLeft = left, expectedRight = right;
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            expectedLeft[i] = scalar[0].processSampleFlushingHistory (c, left[i]);
+            expectedRight[i] = scalar[1].processSampleFlushingHistory (c, right[i]);
+        }
+
+        for (size_t start = 0, length = 1; start < left.size(); start += length, length = length * 3 % 701 + 1)
+        {
+            const auto n = std::min (length, left.size() - start);
+            DirectFormBiquad::processPairFlushingHistory (c, block, left.data() + start,
+                                                          oneChannel ? nullptr : right.data() + start, (int) n);
+        }
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (bitsOf (left[i]), bitsOf (expectedLeft[i])) << i;
+
+            if (!oneChannel)
+            {
+                ASSERT_EQ (bitsOf (right[i]), bitsOf (expectedRight[i])) << i;
+            }
+        }
+
+        EXPECT_EQ (block[0].processSampleFlushingHistory (c, 0.0), 0.0);
+    }
 }
 } // namespace DoublePairTests

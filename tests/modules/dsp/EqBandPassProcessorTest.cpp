@@ -69,4 +69,41 @@ TEST (EqBandPassProcessor, MagnitudeIsAButterworthBandNormalisedAtTheCentre)
         }
     }
 }
+// A stereo block runs both channels at once outside crossfades; each channel must come out exactly
+// as it does alone, when the module takes the sample-by-sample path.
+TEST (EqBandPassProcessor, StereoBlocksGiveEachChannelAsItRunsAlone)
+{
+    for (const auto slope : {0.0f, 1.0f, 2.0f, 3.0f})
+    {
+        SCOPED_TRACE (juce::String ("slope ") + juce::String (slope));
+        const Settings settings{{Index::frequencyIndex, 900.0f}, {Index::qIndex, 2.5f}, {Index::slopeIndex, slope}};
+        auto stereo = createPrepared (ModuleTypes::eqBandPassTypeId, settings, 48000.0);
+        auto leftAlone = createPrepared (ModuleTypes::eqBandPassTypeId, settings, 48000.0);
+        auto rightAlone = createPrepared (ModuleTypes::eqBandPassTypeId, settings, 48000.0);
+
+        for (int block = 0; block < 8; ++block)
+        {
+            // A change at block 3 crossfades into block 4; a slope change at block 6.
+            if (block == 3 || block == 6)
+                for (auto* module : {stereo.get(), leftAlone.get(), rightAlone.get()})
+                    module->setParameter (block == 3 ? Index::frequencyIndex : Index::slopeIndex,
+                                          block == 3 ? 2000.0f : 3.0f - slope);
+
+            auto left = noise (300, 2 * block + 1), right = noise (300, 2 * block + 2);
+            auto leftOnly = left, rightOnly = right;
+            double* both[] = {left.data(), right.data()};
+            double* first[] = {leftOnly.data(), nullptr};
+            double* second[] = {nullptr, rightOnly.data()};
+            stereo->process (both, 2, 300);
+            leftAlone->process (first, 2, 300);
+            rightAlone->process (second, 2, 300);
+
+            for (int i = 0; i < 300; ++i)
+            {
+                ASSERT_EQ (left[(size_t) i], leftOnly[(size_t) i]) << "block " << block << " sample " << i;
+                ASSERT_EQ (right[(size_t) i], rightOnly[(size_t) i]) << "block " << block << " sample " << i;
+            }
+        }
+    }
+}
 } // namespace EqBandPassProcessorTests
