@@ -32,8 +32,8 @@ VisibilityController::~VisibilityController()
 //==============================================================================
 void VisibilityController::updateAttachment()
 {
-    attachment.reset();
-    controlParameter = nullptr;
+    dropControlParameter();
+    macroWatch.stop();
     controlItemNode = juce::ValueTree();
 
     const auto id = node[CanvasIds::enableCtrlParam].toString();
@@ -49,6 +49,7 @@ void VisibilityController::updateAttachment()
     if (auto* parameter = state.getParameter (id))
     {
         controlParameter = parameter;
+        macroWatch.follow (parameter);
         attachment = std::make_unique<juce::ParameterAttachment> (
             *parameter, [this] (float) { reevaluate(); }, builder.getUndoManager());
         attachment->sendInitialUpdate();
@@ -59,6 +60,12 @@ void VisibilityController::updateAttachment()
         controlItemNode = tree;
 
     reevaluate();
+}
+
+void VisibilityController::dropControlParameter()
+{
+    attachment.reset();
+    controlParameter = nullptr;
 }
 
 void VisibilityController::updateVisibleSettings()

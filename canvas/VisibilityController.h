@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/MacroDeletionWatch.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -22,7 +24,8 @@ public:
     ~VisibilityController() override;
 
     /** Finds the controlling element named by the node's own "EnableCtrlParam" again: a host
-        parameter, else a node the value path names, else none; then re-evaluates. */
+        parameter, else a node the value path names, else none; then re-evaluates. A controlling
+        macro that is deleted is let go of at once; the item keeps its enablement until then. */
     void updateAttachment();
 
     /** Reads the ","-separated accepted values; re-evaluates when they are text. */
@@ -50,6 +53,7 @@ public:
 private:
     bool parameterAllows (juce::RangedAudioParameter& parameter) const;
     bool ownMacroIsDriven() const;
+    void dropControlParameter();
 
     CanvasBuilder& builder;
     GuiItem& item;
@@ -57,6 +61,7 @@ private:
     juce::StringArray visibleSettings;
     juce::RangedAudioParameter* controlParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    MacroDeletionWatch macroWatch{[this] { dropControlParameter(); }};
     juce::ValueTree controlItemNode;
 
     JUCE_DECLARE_NON_COPYABLE (VisibilityController)

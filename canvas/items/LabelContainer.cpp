@@ -64,7 +64,15 @@ LabelContainer::~LabelContainer()
 void LabelContainer::setParameter (juce::RangedAudioParameter* parameterToUse)
 {
     parameter = parameterToUse;
+    macroWatch.follow (parameter);
     updateControllerAndAttachment();
+}
+
+void LabelContainer::letGoOfDeletedMacro()
+{
+    controller.reset();
+    attachment.reset();
+    parameter = nullptr;
 }
 
 void LabelContainer::updateControllerAndAttachment()
@@ -74,9 +82,10 @@ void LabelContainer::updateControllerAndAttachment()
     if (parameter == nullptr)
     {
         // Only a binding is dropped: an item that was never bound keeps its text and edit hook.
-        if (controller == nullptr && attachment == nullptr)
+        if (!bound)
             return;
 
+        bound = false;
         onTextEdited = nullptr;
         valueLabel.setText ({}, juce::dontSendNotification);
         updateLayout();
@@ -85,14 +94,16 @@ void LabelContainer::updateControllerAndAttachment()
     }
     else if (!current)
     {
-        auto& bound = *parameter;
+        auto& target = *parameter;
         attachment = std::make_unique<juce::ParameterAttachment> (
-            bound, [this, &bound] (float value) { setText (bound.getText (bound.convertTo0to1 (value), 0)); }, nullptr);
+            target, [this, &target] (float value) { setText (target.getText (target.convertTo0to1 (value), 0)); },
+            nullptr);
         onTextEdited = [this] { commitTypedValue(); };
-        unitLabel.setText (bound.getLabel(), juce::dontSendNotification);
+        unitLabel.setText (target.getLabel(), juce::dontSendNotification);
         updateLayout();
         attachment->sendInitialUpdate();
-        controller = std::make_unique<Controller> (*this, bound);
+        controller = std::make_unique<Controller> (*this, target);
+        bound = true;
     }
 
     updateControllerEnablement();
@@ -224,14 +235,12 @@ void LabelContainer::valueEditorShown()
 
     if (auto* editor = valueLabel.getCurrentTextEditor())
     {
-        auto* bound = owner.getCanvasState().getParameter (owner.getParameterId());
-
-        if (bound != nullptr)
+        if (parameter != nullptr)
         {
-            const auto& range = bound->getNormalisableRange();
+            const auto& range = parameter->getNormalisableRange();
 
             if (range.start < range.end)
-                editor->setInputFilter (new InputRestrictions (range.start, range.end, bound->isDiscrete()), true);
+                editor->setInputFilter (new InputRestrictions (range.start, range.end, parameter->isDiscrete()), true);
         }
     }
 

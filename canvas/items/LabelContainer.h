@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/items/BetterLabel.h"
+#include "parameters/MacroDeletionWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +17,8 @@ class TextItemComponent;
     value label shows the parameter's text and the unit label its unit; dragging on the labels
     moves the parameter through a hidden slider (Controller) and, where the item allows it, a
     click into the value label types a new value. Unbound, the value label shows the item's text.
-    Message thread only. */
+    A bound macro that is deleted is let go of at once; the labels keep their texts until the
+    next binding. Message thread only. */
 class LabelContainer : public juce::Component, public juce::SettableTooltipClient, private juce::AsyncUpdater
 {
 public:
@@ -91,6 +93,7 @@ private:
     void valueEditorHidden();
     void commitTypedValue();
     void updateControllerEnablement();
+    void letGoOfDeletedMacro();
 
     TextItemComponent& owner;
     juce::StretchableLayoutManager layout;
@@ -98,6 +101,7 @@ private:
     BetterLabel valueLabel;
     BetterLabel unitLabel;
     juce::RangedAudioParameter* parameter = nullptr;
+    bool bound = false;
     bool dragChangesValue = true;
     float valueFontSize = 0.5f;
     float unitFontSize = 0.5f;
@@ -106,6 +110,7 @@ private:
     float labelRatio = 0.75f;
     std::unique_ptr<Controller> controller;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    MacroDeletionWatch macroWatch{[this] { letGoOfDeletedMacro(); }};
 
     JUCE_DECLARE_NON_COPYABLE (LabelContainer)
 };

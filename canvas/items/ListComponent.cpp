@@ -49,6 +49,7 @@ ListComponent::ListComponent (CanvasBuilder& builderToUse, juce::ValueTree node)
     : GuiItem (builderToUse, std::move (node))
     , boxFont (*this, CanvasIds::font, CanvasIds::fontSize, CanvasIds::justification, CanvasIds::allCaps)
     , itemFont (*this, itemFontKey, itemFontSizeKey, itemJustificationKey, CanvasIds::allCaps)
+    , macroWatch ([this] { attachment.reset(); })
 {
     addAndMakeVisible (comboBox);
 
@@ -131,8 +132,10 @@ void ListComponent::update (const juce::Identifier& property)
 void ListComponent::updateParameter (const juce::String& parameterId)
 {
     attachment.reset();
+    auto* parameter = getCanvasState().getParameter (parameterId);
+    macroWatch.follow (parameter);
 
-    if (auto* parameter = getCanvasState().getParameter (parameterId))
+    if (parameter != nullptr)
         attachment = std::make_unique<ListAttachment> (*parameter, comboBox);
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/GuiItem.h"
 #include "canvas/items/FontInfo.h"
+#include "parameters/MacroDeletionWatch.h"
 
 #include <memory>
 #include <utility>
@@ -48,7 +49,8 @@ public:
     void update (const juce::Identifier& property) override;
     using GuiItem::update;
 
-    /** Binds to the parameter of the id; without one the box keeps its entries. */
+    /** Binds to the parameter of the id; without one the box keeps its entries. A bound macro that
+        is deleted is let go of at once, and the box keeps its entries and choice. */
     void updateParameter (const juce::String& parameterId) override;
 
     /** Takes the box font's justification and lays the box out again. */
@@ -89,6 +91,7 @@ private:
     FontInfo itemFont;
     List comboBox;
     std::unique_ptr<ListAttachment> attachment;
+    MacroDeletionWatch macroWatch;
     juce::Value value;
     int idOffset = 0;
     AssetSet::Ptr assets;

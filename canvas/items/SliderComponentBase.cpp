@@ -181,9 +181,15 @@ AssetSet::Ptr SliderComponentBase::getAssetSet()
 void SliderComponentBase::updateParameter (const juce::String& parameterId)
 {
     attachment.reset();
+    macroWatch.stop();
 
-    if (parameterId.isNotEmpty())
-        attachment = getCanvasState().createSliderAttachment (parameterId, slider);
+    if (parameterId.isEmpty())
+        return;
+
+    attachment = getCanvasState().createSliderAttachment (parameterId, slider);
+
+    if (attachment != nullptr)
+        macroWatch.follow (getCanvasState().getParameter (parameterId));
 }
 
 void SliderComponentBase::assetsUpdated()

@@ -2,6 +2,7 @@
 
 #include "canvas/GuiItem.h"
 #include "canvas/items/AutoOrientationSlider.h"
+#include "parameters/MacroDeletionWatch.h"
 
 #include <memory>
 #include <utility>
@@ -44,7 +45,8 @@ public:
 
     bool supportsFilmstrips() const override { return true; }
 
-    /** Drops the attachment and, for a non-empty id the state knows, attaches anew. */
+    /** Drops the attachment and, for a non-empty id the state knows, attaches anew. A bound macro
+        that is deleted is let go of at once; the slider keeps its value. */
     void updateParameter (const juce::String& parameterId) override;
 
     /** Takes the filmstrip when the item uses one, else draws from pictures again. */
@@ -75,6 +77,8 @@ protected:
 
 private:
     void readAngles();
+
+    MacroDeletionWatch macroWatch{[this] { attachment.reset(); }};
 
     JUCE_DECLARE_NON_COPYABLE (SliderComponentBase)
 };
