@@ -66,12 +66,49 @@ void RmsWindow::pushSquareMeans (RmsWindow& first, RmsWindow& second, const doub
     auto* const ringA = first.squares.data();
     auto* const ringB = second.squares.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int ringSize = windowLength + 1;
+    constexpr double reciprocalLength = 1.0 / windowLength;
+
+    for (int i = 0; i < numSamples;)
     {
+        // Full windows away from the ring's end (the usual case): push's steps with no count to
+        // keep and no wrap, in runs.
+        const auto run = a.count == windowLength && b.count == windowLength
+                             ? std::min ({numSamples - i, ringSize - 1 - a.writeIndex, ringSize - 1 - b.writeIndex})
+                             : 0;
+
+        if (run > 0)
+        {
+            auto sumA = a.sum, sumB = b.sum;
+            auto* const slotsA = ringA + a.writeIndex;
+            auto* const slotsB = ringB + b.writeIndex;
+
+            for (int k = 0; k < run; ++k)
+            {
+                const auto squareA = firstSquares[i + k], squareB = secondSquares[i + k];
+                sumA += squareA;
+                sumB += squareB;
+                slotsA[k] = squareA;
+                slotsB[k] = squareB;
+                sumA -= slotsA[k + 1];
+                sumB -= slotsB[k + 1];
+                firstMeans[i + k] = std::max (0.0, sumA * reciprocalLength);
+                secondMeans[i + k] = std::max (0.0, sumB * reciprocalLength);
+            }
+
+            a.sum = sumA;
+            b.sum = sumB;
+            a.writeIndex += run;
+            b.writeIndex += run;
+            i += run;
+            continue;
+        }
+
         const auto meanA = push (a, ringA, firstSquares[i]);
         const auto meanB = push (b, ringB, secondSquares[i]);
         firstMeans[i] = meanA;
         secondMeans[i] = meanB;
+        ++i;
     }
 
     first.sum = a.sum;

@@ -1,14 +1,17 @@
 #include "AllocationCounter.h"
 #include "LatencyProbe.h"
 #include "ModuleTestHost.h"
+#include "TestSignals.h"
 
 #include "modules/dsp/CompressorGainComputer.h"
 #include "modules/dsp/RmsWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace CompressorTests
 {
@@ -112,6 +115,54 @@ TEST (RmsWindow, AveragesTheLastThousandSquares)
 
     EXPECT_NEAR (window.pushSquare (0.0), 0.0, 1.0e-6);
     EXPECT_EQ (window.getCount(), 1000);
+}
+
+// The block form keeps its windows' running values apart from the objects and runs full windows in
+// runs between the ring's wraps: it must give exactly what one push at a time gives, while the
+// windows fill and across many wraps, with the two windows wrapping at different samples.
+TEST (RmsWindow, BlockPushesGiveTheSingleOnes)
+{
+    Tessavon::CppFx::RmsWindow first, second, firstAlone, secondAlone;
+
+    for (auto* window : {&first, &second, &firstAlone, &secondAlone})
+        window->reset();
+
+    const auto squaresOf = [] (int numSamples, int seed)
+    {
+        auto values = KestraTest::noise (numSamples, seed);
+
+        for (auto& v : values)
+            v *= v;
+
+        return values;
+    };
+
+    const auto head = squaresOf (300, 1);
+
+    for (const auto square : head)
+    {
+        second.pushSquareMean (square);
+        secondAlone.pushSquareMean (square);
+    }
+
+    const auto a = squaresOf (6000, 2), b = squaresOf (6000, 3);
+    std::vector<double> meansA (a.size()), meansB (b.size());
+
+    for (size_t start = 0, length = 1; start < a.size(); start += length, length = length * 7 % 512 + 1)
+    {
+        const auto n = std::min (length, a.size() - start);
+        Tessavon::CppFx::RmsWindow::pushSquareMeans (first, second, a.data() + start, b.data() + start,
+                                                     meansA.data() + start, meansB.data() + start, (int) n);
+    }
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ (meansA[i], firstAlone.pushSquareMean (a[i])) << i;
+        ASSERT_EQ (meansB[i], secondAlone.pushSquareMean (b[i])) << i;
+    }
+
+    EXPECT_EQ (first.pushSquareMean (0.5), firstAlone.pushSquareMean (0.5));
+    EXPECT_EQ (second.pushSquareMean (0.5), secondAlone.pushSquareMean (0.5));
 }
 
 TEST (Compressor, SteadyStateReduction)
