@@ -323,21 +323,23 @@ bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSetti
     nextSmoothedValues (kneeDb, c.knee, numSamples);
     nextSmoothedValues (ratioValue, c.ratio, numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto raw = [&io, i] (int ch)
-        {
-            const auto* own = ch == 0 ? io.left : io.right;
-            return own != nullptr ? own[i] : (ch == 0 ? io.right : io.left)[i];
-        };
-        const auto scLeft = io.sidechainLeft != nullptr ? io.sidechainLeft[i] : 0.0;
-        const double sc[2] = {scLeft, io.sidechainRight != nullptr ? io.sidechainRight[i] : scLeft};
+    // A missing channel reads the other one, a missing side-chain channel the left one or silence.
+    static constexpr double silence[chunkLength] = {};
+    const double* const inputs[2] = {io.left != nullptr ? io.left : io.right, io.right != nullptr ? io.right : io.left};
+    const auto* const sidechainLeft = io.sidechainLeft != nullptr ? io.sidechainLeft : silence;
+    const double* const sidechains[2] = {sidechainLeft,
+                                         io.sidechainRight != nullptr ? io.sidechainRight : sidechainLeft};
 
-        for (int ch = 0; ch < 2; ++ch)
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* const input = inputs[ch];
+        const auto* const sidechain = sidechains[ch];
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            c.raw[ch][i] = raw (ch);
-            c.gained[ch][i] = inputGains[i] * c.raw[ch][i];
-            c.detector[ch][i] = sidechainAmounts[i] * (sc[ch] - c.gained[ch][i]) + c.gained[ch][i];
+            c.raw[ch][i] = input[i];
+            c.gained[ch][i] = inputGains[i] * input[i];
+            c.detector[ch][i] = sidechainAmounts[i] * (sidechain[i] - c.gained[ch][i]) + c.gained[ch][i];
         }
     }
 
@@ -494,8 +496,39 @@ void Processor::applyChunk (const ChunkIo& io, int numSamples) noexcept
     const auto steadyDelay = !lookaheadDelay.isSmoothing();
     const auto fixedDelay = delayOf (lookaheadDelay.getTargetValue());
 
-    // Lookahead: the gain reduction acts on the input of D samples ago.
-    for (int i = 0; i < numSamples; ++i)
+    // Lookahead: the gain reduction acts on the input of D samples ago. A steady delay writes and
+    // reads the ring in runs: the chunk is written first, which is safe while its writes stay
+    // clear of the oldest sample it reads.
+    const auto steadyLength = fixedDelay >= 1 && fixedDelay < lineLength ? (int) fixedDelay : 0;
+    const auto inRuns = steadyDelay && numSamples + steadyLength < lineLength;
+
+    if (inRuns)
+    {
+        const auto firstWrite = std::min (numSamples, lineLength - delayWriteIndex);
+        const auto readIndex = delayWriteIndex >= steadyLength ? delayWriteIndex - steadyLength
+                                                               : delayWriteIndex - steadyLength + lineLength;
+        const auto firstRead = std::min (numSamples, lineLength - readIndex);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            std::copy (current[j], current[j] + firstWrite, line[j] + delayWriteIndex);
+            std::copy (current[j] + firstWrite, current[j] + numSamples, line[j]);
+
+            if (steadyLength == 0)
+            {
+                std::copy (current[j], current[j] + numSamples, delayed[j]);
+            }
+            else
+            {
+                std::copy (line[j] + readIndex, line[j] + readIndex + firstRead, delayed[j]);
+                std::copy (line[j], line[j] + numSamples - firstRead, delayed[j] + firstRead);
+            }
+        }
+
+        delayWriteIndex = (delayWriteIndex + numSamples) % lineLength;
+    }
+
+    for (int i = 0; i < numSamples && !inRuns; ++i)
     {
         const auto delay = steadyDelay ? fixedDelay : delayOf (lookaheadDelay.getNextValue());
 
