@@ -67,18 +67,24 @@ TYPED_TEST (DoublePairForms, OperationsAndFlushAreTheScalarOnesLaneByLane)
     }
 }
 
-TYPED_TEST (DoublePairForms, PairedBiquadGivesTheScalarHistoryAndOutput)
+/** A resonant low-pass: an impulse rings down through the flush limit, where the history must take
+    0 exactly as the scalar recursion does. */
+BiquadCoefficients resonantLowPass()
 {
-    using History = DirectFormBiquad::BasicPairHistory<TypeParam>;
-
-    // A resonant low-pass: an impulse rings down through the flush limit, where the history
-    // must take 0 exactly as the scalar recursion does.
     BiquadCoefficients c;
     c.b0 = 0.02;
     c.b1 = 0.04;
     c.b2 = 0.02;
     c.a1 = -1.9;
     c.a2 = 0.92;
+    return c;
+}
+
+TYPED_TEST (DoublePairForms, PairedBiquadGivesTheScalarHistoryAndOutput)
+{
+    using History = DirectFormBiquad::BasicPairHistory<TypeParam>;
+
+    const auto c = resonantLowPass();
 
     DirectFormBiquad scalar[2], paired[2];
     std::vector<double> left (20000, 0.0), right (20000, 0.0);
@@ -113,12 +119,7 @@ TYPED_TEST (DoublePairForms, PairedBiquadGivesTheScalarHistoryAndOutput)
 // it must still give the scalar flushing recursion exactly, on both channels and on one.
 TEST (DirectFormBiquad, BlockFlushIsTheScalarFlush)
 {
-    BiquadCoefficients c;
-    c.b0 = 0.02;
-    c.b1 = 0.04;
-    c.b2 = 0.02;
-    c.a1 = -1.9;
-    c.a2 = 0.92;
+    const auto c = resonantLowPass();
 
     for (const auto oneChannel : {false, true})
     {
