@@ -54,6 +54,15 @@ AssetSet::AssetSet (CanvasBuilder& owner, int partFlags, const juce::String& set
         assets.set (part, nullptr);
 }
 
+AssetSet::AssetSet (CanvasBuilder& owner, const juce::StringArray& parts, const juce::String& setName)
+    : partNames (parts)
+    , builder (&owner)
+    , name (setName)
+{
+    for (const auto& part : partNames)
+        assets.set (part, nullptr);
+}
+
 AssetSet::~AssetSet()
 {
     for (const auto& part : partNames)

@@ -40,6 +40,9 @@ public:
     /** Makes the parts of the flags, in the order first picture, second picture, mask; all empty. */
     AssetSet (CanvasBuilder& builder, int partFlags, const juce::String& name);
 
+    /** Makes the named parts, in this order; all empty. */
+    AssetSet (CanvasBuilder& builder, const juce::StringArray& parts, const juce::String& name);
+
     /** Empties every part (telling `onAssetChanged` of each that held an asset) and drops a
         pending update. */
     ~AssetSet() override;
@@ -60,6 +63,9 @@ public:
 
     /** The built-in picture of a part, used while the design chooses none. */
     void setDefaultAsset (const juce::String& part, Asset::Ptr asset);
+
+    /** Forgets every part's built-in picture. */
+    void clearDefaults() { defaultAssets.clear(); }
 
     /** Sets the default of each named part to the built-in resource beside it (see BuiltInAssets),
         made with the layout when the store has none yet; a name the built-ins lack leaves that

@@ -303,6 +303,11 @@ void GuiItem::nodePropertyChanged (const juce::Identifier& property)
     }
 }
 
+bool GuiItem::isStandalone() const
+{
+    return !configNode.getParent().hasType (DesignIds::itemGroup);
+}
+
 void GuiItem::update (const juce::Identifier&)
 {
     Mavrel::GuiItem::update();

@@ -157,6 +157,13 @@ public:
 
     virtual bool supportsFilmstrips() const { return false; }
 
+    /** Whether the item's style lookups fall back to its parent nodes; its colours follow. */
+    virtual bool inheritsStyleProperties() const { return false; }
+    bool inheritsColours() const override { return inheritsStyleProperties(); }
+
+    /** True unless the node lies in an item group. */
+    virtual bool isStandalone() const;
+
     /** Whether the item draws its filmstrip: "UseFilmstrips" is on and the "Filmstrip" asset is a
         bitmap with an image. */
     bool usesFilmstrip() const;

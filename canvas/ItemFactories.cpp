@@ -6,14 +6,21 @@
 #include "canvas/RootContainer.h"
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/items/BypassButtonComponent.h"
+#include "canvas/items/CycleListButtonComponent.h"
 #include "canvas/items/GuiButtonComponent.h"
+#include "canvas/items/ImageComponent.h"
 #include "canvas/items/InOutGainLinkButtonComponent.h"
 #include "canvas/items/LabelComponent.h"
-#include "canvas/items/ListButtonComponentBase.h"
+#include "canvas/items/ListButtonComponent.h"
 #include "canvas/items/ListComponent.h"
+#include "canvas/items/ManualButtonComponent.h"
+#include "canvas/items/MappableImageComponent.h"
 #include "canvas/items/NameLabelComponent.h"
 #include "canvas/items/SliderComponent.h"
+#include "canvas/items/SliderListButtonComponent.h"
 #include "canvas/items/SliderListSliderComponent.h"
+#include "canvas/items/TessavonUrlButtonComponent.h"
+#include "canvas/items/ToolTipComponent.h"
 #include "canvas/items/ValueBoxComponent.h"
 #include "canvas/plots/GainReductionMeterComponent.h"
 #include "canvas/plots/MeterComponent.h"
@@ -28,26 +35,12 @@ namespace Tessavon::Pellomir::ItemFactories
 namespace
 {
 namespace Types = CanvasIds::ItemTypes;
-using Parts = std::initializer_list<std::pair<const char*, const char*>>;
 
 template <typename ItemClass>
 std::unique_ptr<ItemClass> makeItem (Builder& builder, const juce::ValueTree& node)
 {
     return std::make_unique<ItemClass> (dynamic_cast<CanvasBuilder&> (builder), node);
 }
-
-/** A button-family item whose first asset set shows other built-in pictures. */
-template <typename ItemClass>
-Item makeButtonWithDefaults (Builder& builder, const juce::ValueTree& node, Parts defaults)
-{
-    auto item = makeItem<ItemClass> (builder, node);
-    item->getButtonAssets()->setBuiltInDefaults (defaults);
-    return item;
-}
-
-const Parts listButtonOffPictures{{"NormalImageA", "ListButton_Default_Off_Normal_svg"},
-                                  {"OverImageA", "ListButton_Default_Off_Hover_svg"},
-                                  {"DownImageA", "ListButton_Default_Off_Click_svg"}};
 } // namespace
 
 Item createView (Builder& builder, const juce::ValueTree& node)
@@ -81,12 +74,12 @@ Item createList (Builder& builder, const juce::ValueTree& node)
 
 Item createImage (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<ImageComponent> (builder, node);
 }
 
 Item createToolTipBar (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<ToolTipComponent> (builder, node);
 }
 
 Item createMeter (Builder& builder, const juce::ValueTree& node)
@@ -111,20 +104,17 @@ Item createBypassButton (Builder& builder, const juce::ValueTree& node)
 
 Item createManualButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeButtonWithDefaults<ButtonComponentBase> (builder, node, listButtonOffPictures);
+    return makeItem<ManualButtonComponent> (builder, node);
 }
 
 Item createTessavonUrlButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeButtonWithDefaults<ButtonComponentBase> (builder, node,
-                                                        {{"NormalImageA", "TessavonUrlButton_Default_Normal_svg"},
-                                                         {"OverImageA", "TessavonUrlButton_Default_Hover_svg"},
-                                                         {"DownImageA", "TessavonUrlButton_Default_Click_svg"}});
+    return makeItem<TessavonUrlButtonComponent> (builder, node);
 }
 
 Item createMappableImage (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<MappableImageComponent> (builder, node);
 }
 
 Item createGuiButtonComponent (Builder& builder, const juce::ValueTree& node)
@@ -169,23 +159,17 @@ Item createPresetMenuPrevious (Builder& builder, const juce::ValueTree& node)
 
 Item createListButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeButtonWithDefaults<ListButtonComponentBase> (builder, node,
-                                                            {{"NormalImageA", "ListButton_Default_Off_Normal_svg"},
-                                                             {"OverImageA", "ListButton_Default_Off_Hover_svg"},
-                                                             {"DownImageA", "ListButton_Default_Off_Click_svg"},
-                                                             {"NormalImageB", "ListButton_Default_On_Normal_svg"},
-                                                             {"OverImageB", "ListButton_Default_On_Hover_svg"},
-                                                             {"DownImageB", "ListButton_Default_On_Click_svg"}});
+    return makeItem<ListButtonComponent> (builder, node);
 }
 
 Item createCycleListButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<ListButtonComponentBase> (builder, node);
+    return makeItem<CycleListButtonComponent> (builder, node);
 }
 
 Item createSliderListButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<ListButtonComponentBase> (builder, node);
+    return makeItem<SliderListButtonComponent> (builder, node);
 }
 
 Item createSliderListSlider (Builder& builder, const juce::ValueTree& node)

@@ -59,6 +59,12 @@ inline const juce::Identifier drawText{"DrawText"};
 
 // Buttons
 inline const juce::Identifier property{"property"};
+inline const juce::Identifier listButtonItemIndex{"ListButtonItemIndex"};
+
+// Images and the tooltip bar
+inline const juce::Identifier numAssets{"NumAssets"};
+inline const juce::String mappedAssetPrefix{"Asset_"};
+inline const juce::Identifier selectedItems{"SelectedItems"};
 
 // Links, manual, filmstrips
 inline const juce::Identifier manual{"Manual"};
@@ -169,6 +175,7 @@ inline const juce::String valueTreePathIdentifier{"__value_tree_path_identifier_
 inline const juce::String parameterTypeMismatch{"Parameter type mismatch"};
 inline const juce::String parameterMissing{"Parameter missing"};
 inline const juce::String itemMissing{"Item missing"};
+inline const juce::String outOfRange{"Out of range"};
 inline const juce::String overwritePreset{"Overwrite Preset"};
 inline const juce::String loadPreset{"Load Preset"};
 inline const juce::String assetsLinear{"Assets Linear"};

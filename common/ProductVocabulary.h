@@ -53,6 +53,9 @@ namespace Tessavon::ProductTexts
 /** Platform names of a release's downloads: "Mac", "Windows", "BuildPreset". */
 const juce::StringArray& downloadPlatformNames();
 
+/** The maker's web host, without a scheme; its pages open with "https://". */
+inline const juce::String makerWebHost{"brenmoor.example"};
+
 /** The brand of the rack's own preset manager. */
 inline const juce::String quenbryBrand{"Quenbry"};
 } // namespace Tessavon::ProductTexts

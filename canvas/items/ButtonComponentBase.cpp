@@ -176,7 +176,8 @@ void ButtonComponentBase::update (const juce::Identifier& property)
 void ButtonComponentBase::updateText()
 {
     const auto text = valueText.isNotEmpty() ? valueText : getStyleProperty (CanvasIds::text).toString();
-    const auto caption = (bool) getStyleProperty (CanvasIds::drawText) ? text : juce::String();
+    const auto caption =
+        (bool) getStyleProperty (CanvasIds::drawText, inheritsStyleProperties()) ? text : juce::String();
 
     if (caption != button.getButtonText())
     {

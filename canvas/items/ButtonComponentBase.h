@@ -120,10 +120,12 @@ protected:
     juce::WeakReference<MacroParameter> boundMacro;
     juce::String valueText;
 
+    /** Leaves the bound macro's type listeners. */
+    void leaveBoundMacro();
+
 private:
     void macroChanged (MacroParameter* macro);
     void dropBindings();
-    void leaveBoundMacro();
 
     JUCE_DECLARE_NON_COPYABLE (ButtonComponentBase)
 };

@@ -1,6 +1,7 @@
 #include "canvas/plots/SendSourceProperty.h"
 
 #include "canvas/plots/PlotComponentBase.h"
+#include "design/MagicGUIBuilder.h"
 #include "modules/host/sidechain/SendPlotSource.h"
 
 namespace Tessavon::Pellomir

@@ -1,6 +1,6 @@
 #include "installer/platform/PosixPlatform.h"
 #include "InstallerFixture.h"
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "tests/canvas/CanvasItemFixture.h"
+#include "tests/canvas/items/ButtonPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ namespace ButtonComponentTests
 {
 namespace
 {
+using KestraTest::pixelsOf;
+using KestraTest::samePixels;
+using KestraTest::shownIn;
+using KestraTest::stripOf;
 using Tessavon::Pellomir::ButtonComponentBase;
 using Tessavon::Pellomir::DrawableButton;
 
@@ -44,61 +49,9 @@ struct ButtonScene : KestraTest::CanvasItemFixture
     ButtonComponentBase* item = nullptr;
 };
 
-/** What the button shows in a state 0 ... 7 (off normal, over, down, disabled, then on). */
-const juce::Drawable* shownIn (DrawableButton& button, int state)
-{
-    button.setToggleState (state >= 4, juce::dontSendNotification);
-    button.setEnabled (state % 4 != 3);
-    const juce::Button::ButtonState states[] = {juce::Button::buttonNormal, juce::Button::buttonOver,
-                                                juce::Button::buttonDown, juce::Button::buttonNormal};
-    button.setState (states[state % 4]);
-    return dynamic_cast<const juce::Drawable*> (button.getChildComponent (0));
-}
-
-/** A drawable's pixels at 33 x 33, to tell pictures apart. */
-juce::Image pixelsOf (const juce::Drawable* drawable)
-{
-    juce::Image image (juce::Image::ARGB, 33, 33, true);
-
-    if (drawable != nullptr)
-    {
-        // The button fits the drawable it shows by its own transform.
-        auto copy = drawable->createCopy();
-        copy->setTransform ({});
-        juce::Graphics g (image);
-        copy->drawWithin (g, {0.0f, 0.0f, 33.0f, 33.0f}, juce::RectanglePlacement::stretchToFit, 1.0f);
-    }
-
-    return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 juce::Image builtIn (ButtonScene& scene, const char* name)
 {
     return pixelsOf (Tessavon::Pellomir::BuiltInAssets::createAsset (scene.state, name, 0)->getDrawable());
-}
-
-/** A PNG strip of square 10-pixel frames side by side, frame i filled with red level 20 i. */
-juce::MemoryBlock stripOf (int frames)
-{
-    juce::Image image (juce::Image::ARGB, frames * 10, 10, true);
-
-    for (int i = 0; i < frames; ++i)
-        image.clear ({i * 10, 0, 10, 10}, juce::Colour ((juce::uint8) (20 * i), 0, 0xff, (juce::uint8) 0xff));
-
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return block;
 }
 
 //==============================================================================
@@ -175,8 +128,7 @@ TEST (ButtonItem, FilmstripFramesCoverTheStatesTheirCountAllows)
             if (expected[(size_t) state] < 0)
                 EXPECT_TRUE (samePixels (pixels, builtIn (scene, "Button_Default_Off_Normal_svg"))) << state;
             else
-                EXPECT_EQ (juce::roundToInt (pixels.getPixelAt (16, 16).getRed() / 20.0f), expected[(size_t) state])
-                    << state;
+                EXPECT_EQ (KestraTest::frameOf (pixels), expected[(size_t) state]) << state;
         }
     }
 

@@ -1,10 +1,10 @@
 #include "../InstallerFixture.h"
-#include "../ScopedEnvironment.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/pages/UninstallerWelcomePage.h"
 #include "installer/platform/PosixPlatform.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

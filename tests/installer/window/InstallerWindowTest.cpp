@@ -1,4 +1,3 @@
-#include "../ScopedEnvironment.h"
 #include "installer/AppInstaller.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/InstallerWorkers.h"
@@ -9,6 +8,7 @@
 #include "installer/pages/UninstallerWelcomePage.h"
 #include "installer/platform/PosixPlatform.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
