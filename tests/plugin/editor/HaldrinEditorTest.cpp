@@ -6,10 +6,12 @@
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/items/BypassButtonComponent.h"
+#include "canvas/items/CycleListButtonComponent.h"
 #include "canvas/items/InOutGainLinkButtonComponent.h"
 #include "canvas/items/NameLabelComponent.h"
 #include "canvas/items/SliderComponentBase.h"
 #include "canvas/items/TextItemComponent.h"
+#include "canvas/items/ToolTipComponent.h"
 #include "canvas/items/ValueBoxComponent.h"
 #include "canvas/state/CanvasState.h"
 #include "plugin/EmbeddedEditorDesign.h"
@@ -342,6 +344,47 @@ TEST (HaldrinEditorFace, NameLabelsReadTheMacroNamesInCapitalsAndValueBoxesTheVa
     EXPECT_EQ (threshBox.getLabelContainer().getValueLabel().getText(),
                thresh->getText (thresh->getValue(), 0) + " dB");
     EXPECT_NE (threshBox.getLabelContainer().getValueLabel().getText(), "-12.0 dB");
+}
+
+TEST (HaldrinEditorFace, CycleButtonsShowTheirEntriesAndTheTooltipBarTheKnobsTip)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+    KestraTest::pumpMessagesFor (50);
+    auto& canvas = canvasOf (scene.processor);
+    auto items = itemsById (*editor);
+
+    std::map<juce::String, juce::String> captions;
+
+    for (const auto& [id, item] : items)
+    {
+        if (auto* cycle = dynamic_cast<Tessavon::Pellomir::CycleListButtonComponent*> (item))
+        {
+            auto* parameter = canvas.getParameter (item->getParameterId());
+            ASSERT_NE (parameter, nullptr) << id;
+            ASSERT_NE (cycle->getAttachment(), nullptr) << id;
+            EXPECT_EQ (cycle->getWarningOverlay(), nullptr) << id;
+            EXPECT_EQ (cycle->getEntrySets().size(), parameter->getNumSteps()) << id;
+            captions[parameter->getName (64)] = cycle->getButton().getButtonText();
+        }
+    }
+
+    const std::map<juce::String, juce::String> expected{{"Style", "Glue"},
+                                                        {"Squeeze", "On"},
+                                                        {"Quality", "Off"},
+                                                        {"Character", "Warmth"},
+                                                        {"Lim Style", "Balanced"}};
+    EXPECT_EQ (captions, expected);
+
+    auto* bar = dynamic_cast<Tessavon::Pellomir::ToolTipComponent*> (items["TIPS"]);
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getEditor().getText(), "");
+
+    auto& knob = dynamic_cast<Tessavon::Pellomir::SliderComponentBase&> (*items["M12.knob"]);
+    bar->showTooltipFor (&knob.getSlider(), true);
+    EXPECT_EQ (bar->getEditor().getText(), "Threshold, with automatic make-up");
+    bar->showTooltipFor (&knob.getSlider(), false);
+    EXPECT_EQ (bar->getEditor().getText(), "");
 }
 
 TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)

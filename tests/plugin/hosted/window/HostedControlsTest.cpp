@@ -17,6 +17,9 @@ const juce::Rectangle<float> threshKnob{51.0f, 138.0f, 22.0f, 22.0f};
 const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
 const juce::Rectangle<float> compButton{12.0f, 140.0f, 20.0f, 20.0f};
 const juce::Rectangle<float> inputValueBox{3.0f, 65.0f, 38.0f, 9.0f};
+const juce::Rectangle<float> styleButton{44.0f, 184.0f, 36.0f, 12.0f};
+const juce::Rectangle<float> tooltipBar{2.0f, 215.0f, 600.0f, 24.0f};
+const juce::Point<float> levelPanel{590.0f, 96.0f};
 
 /** The cell of a macro group at its origin. */
 juce::Rectangle<float> cellAt (float x, float y)
@@ -200,6 +203,46 @@ TEST (HostedControls, AnUpwardDragOnAValueBoxRaisesItsMacroAndTheHostsValueRedra
     EXPECT_EQ (watch.gesturesEnded, 1);
 
     scene.expectHostsValuesRedraw (input, inputValueBox, 0.25f, 0.75f);
+}
+TEST (HostedControls, AClickOnTheStyleButtonStepsItsMacroAndWrapsAndTheHostsValueRedrawsIt)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& style = scene.parameter ("Style");
+    ASSERT_EQ (style.getText (style.getValue(), 64), "Glue");
+
+    {
+        ParameterWatch watch (style);
+        scene.window->click (styleButton);
+        EXPECT_EQ (style.getText (style.getValue(), 64), "Smash");
+        EXPECT_EQ (watch.gesturesBegun, 1);
+        EXPECT_EQ (watch.gesturesEnded, 1);
+
+        scene.window->click (styleButton);
+        EXPECT_EQ (style.getText (style.getValue(), 64), "Clean");
+        EXPECT_EQ (watch.gesturesBegun, 2);
+    }
+
+    scene.expectHostsValuesRedraw (style, styleButton, 0.0f, 1.0f);
+}
+
+TEST (HostedControls, ThePointerOnAKnobFillsTheTooltipBarAndOnAPanelEmptiesIt)
+{
+    HostedScene scene;
+    ASSERT_TRUE (scene.isReady());
+    auto& screen = scene.window->screen;
+
+    screen.moveTo (scene.window->toScreen (levelPanel));
+    KestraTest::pumpMessagesFor (150);
+    const auto empty = scene.window->capture (tooltipBar);
+
+    screen.moveTo (scene.window->toScreen (threshKnob.getCentre()));
+    KestraTest::pumpMessagesFor (150);
+    EXPECT_GT (KestraTest::imageDifference (scene.window->capture (tooltipBar), empty), 0.5f);
+
+    screen.moveTo (scene.window->toScreen (levelPanel));
+    KestraTest::pumpMessagesFor (150);
+    EXPECT_LT (KestraTest::imageDifference (scene.window->capture (tooltipBar), empty), 0.1f);
 }
 } // namespace
 } // namespace HostedControlsTests
