@@ -51,7 +51,7 @@ void CircularStepSequencer::setSteps (juce::Array<StepEntry> newSteps)
         step.button->setLookAndFeel (look);
     }
 
-    if (auto* source = stepPositionProcessor.get())
+    if (auto* source = stepPositionProcessor.get(); source != nullptr && !steps.isEmpty())
     {
         source->addListener (this);
         startTimer (33);

@@ -34,8 +34,8 @@ public:
     ~CircularStepSequencer() override;
 
     /** Takes the steps (buttons may be null), sorts them by name in natural order without regard to
-        letter case, moves the present buttons in with a step look each, and starts following the
-        source. Called once. */
+        letter case, moves the present buttons in with a step look each, and, when there is a step,
+        starts following the source. Called once. */
     void setSteps (juce::Array<StepEntry> steps);
 
     /** The index of the step a sample value marks: the nearest integer (halves to even) when it is

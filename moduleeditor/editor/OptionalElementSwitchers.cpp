@@ -13,13 +13,23 @@ OptionalElementSwitchers::OptionalElementSwitchers (FxModuleEditor& editorToSwit
 const ModuleUiElementInfo* OptionalElementSwitchers::findNamedElement (const juce::Array<ModuleUiElementInfo>& infos,
                                                                        const juce::String& entry)
 {
-    for (const auto& info : infos)
-        if (info.name == entry || info.label == entry)
-            return info.isValid ? &info : nullptr;
+    // The first match of each of the first two tries counts only when it has a UI; the next try
+    // runs otherwise.
+    const auto firstMatch = [&infos] (auto matches) -> const ModuleUiElementInfo*
+    {
+        for (const auto& info : infos)
+            if (matches (info))
+                return info.isValid ? &info : nullptr;
 
-    for (const auto& info : infos)
-        if (info.parameterId == entry)
-            return info.isValid ? &info : nullptr;
+        return nullptr;
+    };
+
+    if (const auto* byName =
+            firstMatch ([&] (const ModuleUiElementInfo& info) { return info.name == entry || info.label == entry; }))
+        return byName;
+
+    if (const auto* byId = firstMatch ([&] (const ModuleUiElementInfo& info) { return info.parameterId == entry; }))
+        return byId;
 
     for (const auto& info : infos)
         if (info.isValid

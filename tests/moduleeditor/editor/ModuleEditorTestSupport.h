@@ -60,6 +60,9 @@ public:
     /** Gives the node a send. */
     void addSend() { createSend(); }
 
+    /** The node no longer finds the parameter by its id. */
+    void forgetParameterId (const juce::String& id) { parametersById.erase (id); }
+
     juce::RangedAudioParameter& parameter (const juce::String& id) const;
 };
 
