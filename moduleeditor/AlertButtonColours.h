@@ -1,17 +1,11 @@
 #pragma once
 
+#include "moduleeditor/AlertButtonRole.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Tessavon::FxRack
 {
-/** The part a button plays in an alert window; indexes AlertWindowStyle::buttonColours. */
-enum class AlertButtonRole
-{
-    primary = 0,
-    secondary = 1,
-    tertiary = 2
-};
-
 /** The colours of one alert button role in its three states: idle (normal), under the mouse
     (over) and pressed (down). */
 struct AlertButtonColours
