@@ -4,6 +4,7 @@
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/PlainCanvasItem.h"
 #include "canvas/RootContainer.h"
+#include "canvas/items/AlertButtonComponent.h"
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/items/BypassButtonComponent.h"
 #include "canvas/items/CycleListButtonComponent.h"
@@ -64,7 +65,7 @@ Item createButton (Builder& builder, const juce::ValueTree& node)
 
 Item createAlertButton (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<AlertButtonComponent> (builder, node);
 }
 
 Item createList (Builder& builder, const juce::ValueTree& node)

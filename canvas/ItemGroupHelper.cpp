@@ -1,6 +1,6 @@
 #include "canvas/ItemGroupHelper.h"
 
-#include "canvas/AlertWindowStyleProperties.h"
+#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/InOutGainLinkHelper.h"
 #include "canvas/ListHelper.h"

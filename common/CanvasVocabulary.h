@@ -45,6 +45,18 @@ inline const juce::Identifier alertWindowMessage{"AlertWindowMessage"};
 inline const juce::Identifier alertWindowPrimaryButton{"AlertWindowPrimaryButton"};
 inline const juce::Identifier alertWindowSecondaryButton{"AlertWindowSecondaryButton"};
 inline const juce::Identifier alertWindowTertiaryButton{"AlertWindowTertiaryButton"};
+inline const juce::Identifier alertButtonBackgroundColourNormal{"AlertButtonBackgroundColourNormal"};
+inline const juce::Identifier alertButtonBackgroundColourOver{"AlertButtonBackgroundColourOver"};
+inline const juce::Identifier alertButtonBackgroundColourDown{"AlertButtonBackgroundColourDown"};
+inline const juce::Identifier alertButtonBorderColourNormal{"AlertButtonBorderColourNormal"};
+inline const juce::Identifier alertButtonBorderColourOver{"AlertButtonBorderColourOver"};
+inline const juce::Identifier alertButtonBorderColourDown{"AlertButtonBorderColourDown"};
+inline const juce::Identifier alertButtonTextColourNormal{"AlertButtonTextColourNormal"};
+inline const juce::Identifier alertButtonTextColourOver{"AlertButtonTextColourOver"};
+inline const juce::Identifier alertButtonTextColourDown{"AlertButtonTextColourDown"};
+inline const juce::Identifier textColourOff{"text-colour-off"};
+inline const juce::Identifier presetMenuOpacity{"PresetMenuOpacity"};
+inline const juce::Identifier presetBrowserTop{"PresetBrowserTop"};
 
 // Text and colour
 inline const juce::Identifier font{"Font"};

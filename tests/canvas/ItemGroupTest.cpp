@@ -1,4 +1,4 @@
-#include "canvas/AlertWindowStyleProperties.h"
+#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/VisibilityController.h"
 #include "canvas/items/ButtonComponentBase.h"
