@@ -24,6 +24,7 @@
 #include "canvas/items/ToolTipComponent.h"
 #include "canvas/items/ValueBoxComponent.h"
 #include "canvas/plots/GainReductionMeterComponent.h"
+#include "canvas/plots/LegacyPresetMenuComponent.h"
 #include "canvas/plots/MeterComponent.h"
 #include "canvas/plots/MeterValueBoxDisplayComponent.h"
 #include "canvas/plots/PlotComponentBase.h"
@@ -130,7 +131,7 @@ Item createOscilloscope (Builder& builder, const juce::ValueTree& node)
 
 Item createPresetMenu (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlainCanvasItem> (builder, node);
+    return makeItem<Legacy::PresetMenuComponent> (builder, node);
 }
 
 Item createPresetMenuV2 (Builder& builder, const juce::ValueTree& node)

@@ -75,6 +75,7 @@ Presets::Presets (juce::AudioProcessor& processorToServe, const juce::String& ma
 
 Presets::~Presets()
 {
+    attachment.reset();
     processor.removeListener (this);
 }
 

@@ -202,6 +202,17 @@ public:
     /** The component that prompts attach to; when gone, the view's default is used. */
     juce::Component::SafePointer<juce::Component> promptParent;
 
+    /** What a user interface keeps for as long as the manager lives (the preset bar that every
+        editor shows); released first when the manager goes. Message thread only. */
+    class Attachment
+    {
+    public:
+        virtual ~Attachment() = default;
+    };
+
+    void setAttachment (std::unique_ptr<Attachment> newAttachment) { attachment = std::move (newAttachment); }
+    Attachment* getAttachment() const noexcept { return attachment.get(); }
+
 private:
     struct LoadRequest
     {
@@ -245,6 +256,7 @@ private:
     std::unique_ptr<PresetDialogs> dialogs;
 
     View* view = nullptr;
+    std::unique_ptr<Attachment> attachment;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Presets)
 

@@ -36,6 +36,15 @@ ArrowButton::ArrowButton (int kindToUse)
 
 ArrowButton::~ArrowButton() = default;
 
+void ArrowButton::setSkins (std::unique_ptr<juce::Drawable> normal, std::unique_ptr<juce::Drawable> hover,
+                            std::unique_ptr<juce::Drawable> pressed)
+{
+    normalSkin = std::move (normal);
+    hoverSkin = std::move (hover);
+    pressedSkin = std::move (pressed);
+    repaint();
+}
+
 void ArrowButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto* skin = pressed.load() ? pressedSkin.get() : hovered.load() ? hoverSkin.get() : normalSkin.get();

@@ -28,6 +28,14 @@ public:
     ~ArrowButton() override;
 
     int getKind() const noexcept { return kind; }
+
+    /** Replaces the three skins; a state without one draws nothing. */
+    void setSkins (std::unique_ptr<juce::Drawable> normal, std::unique_ptr<juce::Drawable> hover,
+                   std::unique_ptr<juce::Drawable> pressed);
+
+    const juce::Drawable* getNormalSkin() const noexcept { return normalSkin.get(); }
+    const juce::Drawable* getHoverSkin() const noexcept { return hoverSkin.get(); }
+    const juce::Drawable* getPressedSkin() const noexcept { return pressedSkin.get(); }
     bool isHovered() const noexcept { return hovered.load(); }
     bool isPressed() const noexcept { return pressed.load(); }
 

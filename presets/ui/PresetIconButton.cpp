@@ -12,9 +12,12 @@ PresetIconButton::PresetIconButton (const char* normalSkinName, const char* hove
 
 PresetIconButton::~PresetIconButton() = default;
 
-void PresetIconButton::setPressedSkin (std::unique_ptr<juce::Drawable> skin)
+void PresetIconButton::setSkins (std::unique_ptr<juce::Drawable> normal, std::unique_ptr<juce::Drawable> hover,
+                                 std::unique_ptr<juce::Drawable> pressed)
 {
-    pressedSkin = std::move (skin);
+    normalSkin = std::move (normal);
+    hoverSkin = std::move (hover);
+    pressedSkin = std::move (pressed);
     repaint();
 }
 

@@ -21,7 +21,14 @@ public:
     PresetIconButton (const char* normalSkinName, const char* hoverSkinName);
     ~PresetIconButton() override;
 
-    void setPressedSkin (std::unique_ptr<juce::Drawable> skin);
+    /** Replaces the three skins; without a pressed skin the button keeps its hover or normal one
+        while pressed. */
+    void setSkins (std::unique_ptr<juce::Drawable> normal, std::unique_ptr<juce::Drawable> hover,
+                   std::unique_ptr<juce::Drawable> pressed);
+
+    const juce::Drawable* getNormalSkin() const noexcept { return normalSkin.get(); }
+    const juce::Drawable* getHoverSkin() const noexcept { return hoverSkin.get(); }
+    const juce::Drawable* getPressedSkin() const noexcept { return pressedSkin.get(); }
 
     bool isHovered() const noexcept { return hovered.load(); }
 

@@ -49,6 +49,17 @@ juce::Font makeFont (float height)
 
     return juce::Font (height);
 }
+
+/** The bar a manager keeps. */
+struct SharedBar : Presets::Attachment
+{
+    explicit SharedBar (Presets& presets)
+        : bar (presets)
+    {
+    }
+
+    PresetsBar bar;
+};
 } // namespace
 
 PresetsBar::PresetsBar (Presets& presetsToShow)
@@ -78,6 +89,17 @@ PresetsBar::~PresetsBar()
         presets.setView (nullptr);
 
     hidePresetBrowser();
+}
+
+PresetsBar& PresetsBar::getSharedBar (Presets& presets)
+{
+    if (auto* shared = dynamic_cast<SharedBar*> (presets.getAttachment()))
+        return shared->bar;
+
+    auto shared = std::make_unique<SharedBar> (presets);
+    auto& bar = shared->bar;
+    presets.setAttachment (std::move (shared));
+    return bar;
 }
 
 juce::Font PresetsBar::getBrowserFont() const
@@ -277,6 +299,12 @@ void PresetsBar::componentMovedOrResized (juce::Component& component, bool wasMo
     // A host that grows or shrinks needs the cover and the rows laid out again, as one that moves.
     if ((wasMoved || wasResized) && browser != nullptr && &component == getBrowserHost())
         updatePresetBrowserBounds();
+}
+
+void PresetsBar::componentBeingDeleted (juce::Component& component)
+{
+    if (&component == listenedHost.getComponent())
+        hidePresetBrowser();
 }
 
 //==============================================================================

@@ -34,6 +34,10 @@ public:
     explicit PresetsBar (Presets& presetsToShow);
     ~PresetsBar() override;
 
+    /** The bar kept with the manager for its whole life, which every editor shows; made on first
+        use. Editors only reparent it. */
+    static PresetsBar& getSharedBar (Presets& presets);
+
     Presets& getPresets() const noexcept { return presets; }
 
     //==============================================================================
@@ -53,6 +57,9 @@ public:
 
     /** Lays the open browser out again when its host moves or changes size. */
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
+    /** A host that goes takes the open browser with it. */
+    void componentBeingDeleted (juce::Component&) override;
 
     //==============================================================================
     /** The font the bar draws the current name in: shrunk from its start height until the

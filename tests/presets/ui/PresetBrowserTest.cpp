@@ -188,6 +188,23 @@ TEST_F (PresetBrowserFixture, TopIsTranslatedFromTheBarAndLimitedToTheHost)
     }
 }
 
+TEST_F (PresetBrowserFixture, AHostThatGoesTakesTheOpenBrowserWithIt)
+{
+    writeEmpty ("A.quenbrypreset");
+    makePresets();
+    auto& shared = ZibPresetMenu::PresetsBar::getSharedBar (*presets);
+    EXPECT_EQ (&ZibPresetMenu::PresetsBar::getSharedBar (*presets), &shared) << "one bar per manager";
+
+    auto otherHost = std::make_unique<juce::Component>();
+    otherHost->setSize (400, 300);
+    shared.browserHost = otherHost.get();
+    shared.showPresetBrowser (true);
+    ASSERT_TRUE (shared.isPresetBrowserOpen());
+
+    otherHost.reset();
+    EXPECT_FALSE (shared.isPresetBrowserOpen());
+}
+
 TEST_F (PresetBrowserFixture, ArrowKeysStepThroughTheListAndWrap)
 {
     juce::Array<juce::File> files;
