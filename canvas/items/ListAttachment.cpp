@@ -40,6 +40,10 @@ void ListComponent::ListAttachment::fillComboBox()
         {
             auto text = parameter.getText ((float) i / (float) (steps - 1), maximumEntryLength);
 
+            // The box refuses an empty entry, which would shift every later one off its step.
+            if (text.isEmpty())
+                text = juce::String (i + 1);
+
             if (unit.isNotEmpty())
                 text << " " << unit;
 

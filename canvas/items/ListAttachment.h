@@ -22,7 +22,8 @@ public:
     /** Stops listening to both and drops a pending update. */
     ~ListAttachment() override;
 
-    /** One entry per step of a discrete parameter of at least 2 steps, ids from 1; none else. */
+    /** One entry per step of a discrete parameter of at least 2 steps, ids from 1; none else.
+        A step without text shows its number from 1. */
     void fillComboBox();
 
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }

@@ -177,6 +177,30 @@ TEST (ListItem, AChoiceParameterListsItsNamesAndTakesAChoiceInOneGesture)
     EXPECT_EQ (scene.box().getNumItems(), 3);
 }
 
+TEST (ListItem, AListMacroWithoutTextsKeepsOneEntryPerStep)
+{
+    const struct
+    {
+        juce::StringArray items, shown;
+    } cases[] = {{{}, {"1", "2"}}, {{"Low", "", "High"}, {"Low", "2", "High"}}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.items.joinIntoString (","));
+        ListScene scene;
+        scene.listMacro->setListItems (c.items);
+        scene.node.setProperty ("parameter", scene.listMacro->getParameterID(), nullptr);
+        ASSERT_NE (scene.item->getAttachment(), nullptr);
+        EXPECT_EQ (scene.texts(), c.shown);
+
+        // The last entry is the last step.
+        scene.box().setSelectedItemIndex (c.shown.size() - 1, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (scene.listMacro->getValue(), 1.0f);
+        scene.listMacro->setValueNotifyingHost (0.0f);
+        EXPECT_EQ (scene.box().getSelectedItemIndex(), 0);
+    }
+}
+
 TEST (ListItem, AParameterChangeFromAnotherThreadShowsOnlyAfterTheMessageLoop)
 {
     ListScene scene ({{"parameter", "choice"}});

@@ -87,7 +87,14 @@ public:
         oversamplingManager.attach (oversampling);
     }
 
-    ~FakeModuleRack() override { rows.clear(); }
+    ~FakeModuleRack() override
+    {
+        // As the rack does: each row's removal is announced before the row goes.
+        for (const auto& row : rows)
+            oversamplingManager.rowRemoved (*this, *row);
+
+        rows.clear();
+    }
 
     const juce::Array<MacroParameter*>& getMacros() const override { return manager->getMacros(); }
     bool hasActiveEditor() const override { return editorOpen; }
