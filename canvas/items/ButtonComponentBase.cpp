@@ -96,6 +96,14 @@ ButtonComponentBase::~ButtonComponentBase()
     button.holdCallback = nullptr;
 }
 
+void ButtonComponentBase::makeMomentary (std::initializer_list<std::pair<const char*, const char*>> defaultPictures)
+{
+    button.setClickingTogglesState (false);
+    assetSets.removeObject (buttonAssets.get());
+    buttonAssets = createAssetSet (AssetSet::firstPicture, "Assets");
+    buttonAssets->setBuiltInDefaults (defaultPictures);
+}
+
 //==============================================================================
 void ButtonComponentBase::lookAndFeelChanged()
 {

@@ -4,7 +4,9 @@
 #include "canvas/items/DrawableButton.h"
 #include "canvas/items/FontInfo.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tessavon::Pellomir
@@ -122,6 +124,10 @@ protected:
 
     /** Leaves the bound macro's type listeners. */
     void leaveBoundMacro();
+
+    /** Makes the button momentary, its pictures a new set of the off parts with these built-in
+        defaults in place of the toggle's set. */
+    void makeMomentary (std::initializer_list<std::pair<const char*, const char*>> defaultPictures);
 
 private:
     void macroChanged (MacroParameter* macro);

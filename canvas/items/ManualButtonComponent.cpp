@@ -41,10 +41,7 @@ juce::File createPrivateFolder (const juce::File& parent)
 ManualButtonComponent::ManualButtonComponent (CanvasBuilder& builderToUse, juce::ValueTree node)
     : ButtonComponentBase (builderToUse, std::move (node))
 {
-    button.setClickingTogglesState (false);
-    assetSets.removeObject (buttonAssets.get());
-    buttonAssets = createAssetSet (AssetSet::firstPicture, "Assets");
-    buttonAssets->setBuiltInDefaults (ListButtonComponentBase::getOffPictures());
+    makeMomentary (ListButtonComponentBase::getOffPictures());
 }
 
 ManualButtonComponent::~ManualButtonComponent() = default;

@@ -23,12 +23,9 @@ bool isLegalInPath (char c)
 TessavonUrlButtonComponent::TessavonUrlButtonComponent (CanvasBuilder& builderToUse, juce::ValueTree node)
     : ButtonComponentBase (builderToUse, std::move (node))
 {
-    button.setClickingTogglesState (false);
-    assetSets.removeObject (buttonAssets.get());
-    buttonAssets = createAssetSet (AssetSet::firstPicture, "Assets");
-    buttonAssets->setBuiltInDefaults ({{"NormalImageA", "TessavonUrlButton_Default_Normal_svg"},
-                                       {"OverImageA", "TessavonUrlButton_Default_Hover_svg"},
-                                       {"DownImageA", "TessavonUrlButton_Default_Click_svg"}});
+    makeMomentary ({{"NormalImageA", "TessavonUrlButton_Default_Normal_svg"},
+                    {"OverImageA", "TessavonUrlButton_Default_Hover_svg"},
+                    {"DownImageA", "TessavonUrlButton_Default_Click_svg"}});
     addColourEntry ("text-colour-off", juce::DrawableButton::textColourId, juce::Colour (0xffffffff), "Text Colour",
                     "Text");
     updateStateImages();

@@ -120,7 +120,7 @@ const KestraTools::SceneRegistration tooltipBar{
             {
                 KestraTools::appendDesignNode (
                     root, "Slider", {10, 10, 40, 40},
-                    {{"parameter", "mode0"}, {"tooltip", "Threshold, with automatic make-up"}});
+                    {{"parameter", "thresh"}, {"tooltip", "Threshold, with automatic make-up"}});
                 KestraTools::appendDesignNode (root, "ToolTipBar", {10, 56, 300, 24},
                                                {{"FontSize", 13.0},
                                                 {"justification", "centred-left"},
@@ -128,7 +128,13 @@ const KestraTools::SceneRegistration tooltipBar{
                                                 {"BackgroundColour", "ff101215"},
                                                 {"OutlineColour", "ff2b2f36"}});
             },
-            addModes (1, styles));
+            [] (Tessavon::Pellomir::CanvasState& state)
+            {
+                state.getProcessor()->addParameter (new juce::AudioParameterFloat (
+                    juce::ParameterID{"thresh", 1}, "Thresh", juce::NormalisableRange<float> (-60.0f, 0.0f), -12.0f));
+                state.setParameterFilter ({});
+                state.updateParameterMap();
+            });
 
         settle();
         const auto bars = scene->findItems<Tessavon::Pellomir::ToolTipComponent>();
