@@ -470,9 +470,21 @@ void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, dou
     if (io.trace != nullptr)
         std::copy (traceValues, traceValues + numSamples, io.trace);
 
-    minima.trace = lowestOf (traceValues, numSamples, minima.trace);
-    minima.left = lowestOf (c.reduction[0], numSamples, minima.left);
-    minima.right = lowestOf (c.reduction[1], numSamples, minima.right);
+    if (linked)
+    {
+        // The trace and both channels hold the same values: their lowest is taken once. The
+        // minima are 0 or below, so a zero never replaces one, as in lowestOf.
+        const auto lowest = lowestOf (traceValues, numSamples, 0.0);
+        minima.trace = std::min (minima.trace, lowest);
+        minima.left = std::min (minima.left, lowest);
+        minima.right = std::min (minima.right, lowest);
+    }
+    else
+    {
+        minima.trace = lowestOf (traceValues, numSamples, minima.trace);
+        minima.left = lowestOf (c.reduction[0], numSamples, minima.left);
+        minima.right = lowestOf (c.reduction[1], numSamples, minima.right);
+    }
 
     // One gain for both channels when linked.
     VectorMath::decibelsToGains (c.reduction[0], c.reduction[0], numSamples);
