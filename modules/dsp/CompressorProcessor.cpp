@@ -319,9 +319,21 @@ bool Processor::detectChunk (const ChunkIo& io, int numSamples, const BlockSetti
     nextSmoothedValues (inputGainFactor, inputGains, numSamples);
     nextSmoothedValues (sidechainAmount, sidechainAmounts, numSamples);
     nextSmoothedValues (linkAmount, c.link, numSamples);
-    nextSmoothedValues (thresholdDb, c.threshold, numSamples);
-    nextSmoothedValues (kneeDb, c.knee, numSamples);
-    nextSmoothedValues (ratioValue, c.ratio, numSamples);
+    // A linked chunk with the curve at rest takes the curve's values once.
+    c.steadyCurve = linkSteady && !thresholdDb.isSmoothing() && !kneeDb.isSmoothing() && !ratioValue.isSmoothing();
+
+    if (c.steadyCurve)
+    {
+        c.curve[0] = thresholdDb.getTargetValue();
+        c.curve[1] = kneeDb.getTargetValue();
+        c.curve[2] = ratioValue.getTargetValue();
+    }
+    else
+    {
+        nextSmoothedValues (thresholdDb, c.threshold, numSamples);
+        nextSmoothedValues (kneeDb, c.knee, numSamples);
+        nextSmoothedValues (ratioValue, c.ratio, numSamples);
+    }
 
     // A missing channel reads the other one, a missing side-chain channel the left one or silence.
     static constexpr double silence[chunkLength] = {};
@@ -426,10 +438,27 @@ void Processor::followChunk (const ChunkIo& io, int numSamples, bool linked, dou
     {
         // Fully linked throughout: one ramp, run on a local copy (the chunk's arrays could alias
         // the member), and the channels' ramps placed on its value once at the end.
+        // The targets first, out of the ramp's recursion; a curve at rest keeps its constants out
+        // of the loop.
+        double targets[chunkLength];
+
+        if (c.steadyCurve)
+        {
+            const auto threshold = c.curve[0], knee = c.curve[1], ratio = c.curve[2];
+
+            for (int i = 0; i < numSamples; ++i)
+                targets[i] = GainComputer::gainReductionDb (c.levelMax[i], threshold, knee, ratio);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                targets[i] = reductionAt (c.levelMax[i], i);
+        }
+
         auto ramp = linkedReduction;
 
         for (int i = 0; i < numSamples; ++i)
-            c.reduction[0][i] = c.reduction[1][i] = follow (ramp, reductionAt (c.levelMax[i], i), i);
+            c.reduction[0][i] = c.reduction[1][i] = follow (ramp, targets[i], i);
 
         linkedReduction = ramp;
         reduction[0] = reduction[1] = ramp.getCurrentValue();

@@ -127,6 +127,11 @@ private:
         double levelMax[chunkLength], level[2][chunkLength];
         double threshold[chunkLength], knee[chunkLength], ratio[chunkLength], link[chunkLength];
         double attack[chunkLength], attackReciprocal[chunkLength], reduction[2][chunkLength];
+
+        /** Set for a linked chunk whose threshold, knee and ratio rest: curve holds them, and the
+            three arrays are left unfilled. */
+        bool steadyCurve = false;
+        double curve[3] = {};
     } scratch;
 };
 
