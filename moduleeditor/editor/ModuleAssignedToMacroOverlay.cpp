@@ -47,7 +47,7 @@ void ModuleAssignedToMacroOverlay::stopListening()
         processor->removeListener (this);
 
     processor = nullptr;
-    macroParameter = nullptr;
+    macroWatch.stop();
 }
 
 ModuleAssignedToMacroOverlay::Layout ModuleAssignedToMacroOverlay::getLayout (float width, float height)
@@ -143,7 +143,7 @@ void ModuleAssignedToMacroOverlay::parentHierarchyChanged()
         if (auto* macro = dynamic_cast<MacroParameter*> (parameter);
             macro != nullptr && macro->getParameterID() == macroId)
         {
-            macroParameter = macro;
+            macroWatch.follow (macro);
             break;
         }
     }
@@ -151,6 +151,8 @@ void ModuleAssignedToMacroOverlay::parentHierarchyChanged()
 
 void ModuleAssignedToMacroOverlay::paint (juce::Graphics& g)
 {
+    auto* macroParameter = getMacroParameter();
+
     if (macroParameter == nullptr)
         return;
 

@@ -2,13 +2,9 @@
 
 #include "moduleeditor/editor/ModuleUiElementOverlay.h"
 #include "modules/host/state/ModuleUiElementInfo.h"
+#include "parameters/MacroDeletionWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-namespace Tessavon
-{
-class MacroParameter;
-}
 
 namespace Tessavon::FxRack
 {
@@ -17,7 +13,7 @@ namespace Tessavon::FxRack
     parameters of the plug-in whose editor holds the module editor that holds this overlay; it is
     looked up again whenever the overlay moves in the component tree. A change of the plug-in's
     parameter information (a macro renamed) repaints it. Outside two nested processor editors, or
-    without its macro, it draws nothing.
+    without its macro (also once the macro is deleted), it draws nothing.
 
     Message thread, except `audioProcessorChanged`, which may come from any thread and then only
     triggers an asynchronous repaint. */
@@ -53,7 +49,7 @@ public:
     static float readWidgetValue (ModuleUiElement& element);
 
     juce::AudioProcessor* getProcessor() const noexcept { return processor; }
-    MacroParameter* getMacroParameter() const noexcept { return macroParameter; }
+    MacroParameter* getMacroParameter() const noexcept { return macroWatch.getMacro(); }
 
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
@@ -65,7 +61,7 @@ private:
     void stopListening();
 
     juce::AudioProcessor* processor = nullptr;
-    MacroParameter* macroParameter = nullptr;
+    MacroDeletionWatch macroWatch{[this] { repaint(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleAssignedToMacroOverlay)
 };

@@ -8,6 +8,7 @@
 #include "parameters/managers/ParameterMappings.h"
 #include "plugin/HaldrinProcessor.h"
 #include "support/MouseEvents.h"
+#include "tests/parameters/MacroTestFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -313,5 +314,38 @@ TEST (ModuleUiElementOverlays, TheMappingFunctionsShowAndRemoveAMacrosNameInside
 
     moduleEditor.reset();
     EXPECT_EQ (node->getEditorMarks(), nullptr);
+}
+
+TEST (ModuleUiElementOverlays, AMacroDeletedUnderItsOverlayIsLetGoOfAndNoLongerDrawn)
+{
+    FakeProcessorFront front;
+    FakeRack rack;
+    auto* macro = new Tessavon::MacroParameter (front, rack, 7, juce::ParameterID{"MacroParameter_07", 1});
+    front.addParameter (macro);
+
+    PluginEditor pluginEditor (front);
+    pluginEditor.setSize (200, 100);
+    StubProcessor moduleProcessor;
+    PluginEditor moduleEditor (moduleProcessor);
+    moduleEditor.setSize (200, 100);
+    pluginEditor.addAndMakeVisible (moduleEditor);
+
+    SliderElement fixture (80, 60);
+    moduleEditor.addAndMakeVisible (fixture.slider);
+    fixture.slider.assignedToMacro = true;
+    fixture.slider.macroIndex = 7;
+    fixture.slider.updateMacroOverlay();
+    auto* overlay = dynamic_cast<ModuleAssignedToMacroOverlay*> (fixture.slider.overlay.get());
+    ASSERT_NE (overlay, nullptr);
+    ASSERT_EQ (overlay->getMacroParameter(), macro);
+
+    const auto drawn = [overlay]
+    { return countPixels (paint (*overlay), [] (juce::Colour c) { return c.getAlpha() > 0; }); };
+    ASSERT_GT (drawn(), 0);
+
+    // Painting after the deletion reads nothing of the macro (the address sanitizer checks).
+    front.setParameterTree ({});
+    EXPECT_EQ (overlay->getMacroParameter(), nullptr);
+    EXPECT_EQ (drawn(), 0);
 }
 } // namespace ModuleUiElementOverlayTest
