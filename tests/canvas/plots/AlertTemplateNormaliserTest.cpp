@@ -1,4 +1,5 @@
 #include "canvas/plots/AlertWindowStyleProperties.h"
+#include "tests/canvas/plots/AlertTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,8 @@ juce::String boundsOf (const juce::ValueTree& node)
 
 juce::ValueTree roleNode (const juce::Identifier& type, const juce::String& role, const juce::NamedValueSet& keys = {})
 {
-    juce::ValueTree node (type, {{"AlertWindowRole", role}});
-
-    for (const auto& key : keys)
-        node.setProperty (key.name, key.value, nullptr);
-
+    auto node = KestraTest::nodeWithKeys (type, keys);
+    node.setProperty ("AlertWindowRole", role, nullptr);
     return node;
 }
 
@@ -28,10 +26,7 @@ juce::ValueTree roleNode (const juce::Identifier& type, const juce::String& role
 juce::ValueTree templateWithView (std::initializer_list<juce::ValueTree> children,
                                   const juce::NamedValueSet& viewKeys = {})
 {
-    juce::ValueTree view ("View");
-
-    for (const auto& key : viewKeys)
-        view.setProperty (key.name, key.value, nullptr);
+    auto view = KestraTest::nodeWithKeys ("View", viewKeys);
 
     for (const auto& child : children)
         view.appendChild (child, nullptr);

@@ -1,7 +1,7 @@
 #include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/state/BuiltInAssets.h"
 #include "tests/canvas/CanvasItemFixture.h"
-#include "tests/canvas/plots/AlertStyleText.h"
+#include "tests/canvas/plots/AlertTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@ struct StyleScene : KestraTest::CanvasItemFixture
 {
     AlertWindowStyle styleOf (const juce::NamedValueSet& keys)
     {
-        juce::ValueTree node ("ItemGroup");
-
-        for (const auto& key : keys)
-            node.setProperty (key.name, key.value, nullptr);
-
-        return Alert::createAlertWindowStyle (*builder, node);
+        return Alert::createAlertWindowStyle (*builder, KestraTest::nodeWithKeys ("ItemGroup", keys));
     }
 
     juce::String hashOf (const char* builtInResource)
@@ -34,10 +29,8 @@ struct StyleScene : KestraTest::CanvasItemFixture
 /** A template whose dialog root and role nodes carry the keys. */
 juce::String templateText (const juce::NamedValueSet& rootKeys, const juce::Array<juce::ValueTree>& roleNodes = {})
 {
-    juce::ValueTree root ("View", {{"AlertWindowRole", "AlertWindowRoot"}});
-
-    for (const auto& key : rootKeys)
-        root.setProperty (key.name, key.value, nullptr);
+    auto root = KestraTest::nodeWithKeys ("View", rootKeys);
+    root.setProperty ("AlertWindowRole", "AlertWindowRoot", nullptr);
 
     for (const auto& node : roleNodes)
         root.appendChild (node, nullptr);

@@ -42,6 +42,17 @@ struct MenuScene : KestraTest::CanvasItemFixture
         return *managers.back();
     }
 
+    /** A "PresetMenu" node, built while a manager is announced. */
+    juce::ValueTree buildBoundMenu()
+    {
+        state.setCreatorPresets (&addManager());
+        auto node = addNode ("PresetMenu");
+        build();
+        return node;
+    }
+
+    PresetsBar& firstBar() { return PresetsBar::getSharedBar (*managers.front()); }
+
     PresetMenuComponent* menuFor (const juce::ValueTree& node) const
     {
         return dynamic_cast<PresetMenuComponent*> (canvasItemFor (node));
@@ -130,11 +141,8 @@ TEST (LegacyPresetMenu, AManagerAnnouncedLaterGetsEverySettingAndAnotherOneSwaps
 TEST (LegacyPresetMenu, ColoursReadEveryHexDigitWithoutAnAlphaTest)
 {
     MenuScene scene;
-    auto& manager = scene.addManager();
-    scene.state.setCreatorPresets (&manager);
-    auto node = scene.addNode ("PresetMenu");
-    scene.build();
-    auto& bar = PresetsBar::getSharedBar (manager);
+    auto node = scene.buildBoundMenu();
+    auto& bar = scene.firstBar();
 
     EXPECT_EQ (bar.backgroundAlpha, 1.0f);
     EXPECT_EQ (bar.textColour.getARGB(), 0xffb3b3b3u);
@@ -203,11 +211,8 @@ TEST (LegacyPresetMenu, TheBrowserOpensOverThePluginViewFromItsTop)
 TEST (LegacyPresetMenu, OnlyTheArrowsTakeAPressedPictureAndAChangeDressesItsButtonAtOnce)
 {
     MenuScene scene;
-    auto& manager = scene.addManager();
-    scene.state.setCreatorPresets (&manager);
-    auto node = scene.addNode ("PresetMenu");
-    scene.build();
-    auto& bar = PresetsBar::getSharedBar (manager);
+    auto node = scene.buildBoundMenu();
+    auto& bar = scene.firstBar();
     const auto picture = scene.hashOf ("Button_Default_Off_Normal_svg");
 
     node.setProperty ("Assets Save:DownImageA", picture, nullptr);

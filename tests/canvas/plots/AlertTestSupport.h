@@ -6,6 +6,17 @@
 
 namespace KestraTest
 {
+/** A node of the type with the keys. */
+inline juce::ValueTree nodeWithKeys (const juce::Identifier& type, const juce::NamedValueSet& keys)
+{
+    juce::ValueTree node (type);
+
+    for (const auto& key : keys)
+        node.setProperty (key.name, key.value, nullptr);
+
+    return node;
+}
+
 /** Every field of an alert style as one line of text, so that two styles compare with a readable
     difference. */
 inline juce::String describeAlertStyle (const Tessavon::FxRack::AlertWindowStyle& style)
