@@ -3,8 +3,27 @@
 #include "canvas/builtin/BuiltInResources.h"
 #include "canvas/state/CanvasState.h"
 
+#include <map>
+
 namespace Tessavon::Pellomir
 {
+namespace
+{
+/** The resource's digest, worked out once per process: the compiled-in bytes never change. */
+juce::String digestOf (const BuiltInResources::Resource& resource)
+{
+    static juce::CriticalSection lock;
+    static std::map<const BuiltInResources::Resource*, juce::String> digests;
+    const juce::ScopedLock sl (lock);
+    auto& digest = digests[&resource];
+
+    if (digest.isEmpty())
+        digest = CanvasState::assetDigest (resource.data, resource.size);
+
+    return digest;
+}
+} // namespace
+
 Asset::Ptr BuiltInAssets::createAsset (CanvasState& state, const juce::String& name, int layout)
 {
     if (name.isEmpty())
@@ -15,7 +34,7 @@ Asset::Ptr BuiltInAssets::createAsset (CanvasState& state, const juce::String& n
     if (resource == nullptr)
         return nullptr;
 
-    const auto hash = CanvasState::assetDigest (resource->data, resource->size);
+    const auto hash = digestOf (*resource);
 
     {
         const juce::ScopedLock sl (state.getAssetStore()->getLock());

@@ -45,15 +45,42 @@ bool Processor::getParameterInfo (int index, ParameterInfo* out) const
     return fillParameterInfo (&delayParameter, 1, index, out);
 }
 
+Processor::~Processor()
+{
+    dropReservedLines();
+}
+
+int Processor::lineLengthFor (int delay) noexcept
+{
+    // A power of two above the delay, so that indices wrap with a mask.
+    auto length = minimumLineLength;
+
+    while (length <= delay && length <= maximumDelay)
+        length *= 2;
+
+    return length;
+}
+
+void Processor::dropReservedLines()
+{
+    delete reservedLines.exchange (nullptr);
+    delete retiredLines.exchange (nullptr);
+}
+
 void Processor::prepare (double sampleRate, int)
 {
+    const std::lock_guard<std::mutex> lock (reserveMutex);
+    dropReservedLines();
+
     const auto rate = std::max (sampleRate, 1.0);
     crossfadeLength = std::max (1, (int) ((50.0 * rate) * 0.001));
     mixRampLength = std::max (1, (int) ((rate * 20.0) * 0.001));
-    maxDelay = maximumDelay;
 
-    leftLine.assign ((size_t) lineLength, 0.0);
-    rightLine.assign ((size_t) lineLength, 0.0);
+    reservedLength = lineLengthFor (delaySamples);
+    indexMask = reservedLength - 1;
+    maxDelay = std::min (maximumDelay, indexMask);
+    leftLine.assign ((size_t) reservedLength, 0.0);
+    rightLine.assign ((size_t) reservedLength, 0.0);
 
     delayInUse = -1;
     previousDelay = 0;
@@ -67,6 +94,7 @@ void Processor::prepare (double sampleRate, int)
 
 void Processor::release()
 {
+    const std::lock_guard<std::mutex> lock (reserveMutex);
     prepared = false;
 }
 
@@ -84,6 +112,51 @@ void Processor::setParameter (int index, float value)
     mixIncrement = (mixTarget - mixCurrent) / (double) mixRampLength;
 }
 
+void Processor::reserve (int samples)
+{
+    const std::lock_guard<std::mutex> lock (reserveMutex);
+    delete retiredLines.exchange (nullptr);
+    const auto length = lineLengthFor (std::clamp (samples, 0, maximumDelay));
+
+    if (!prepared || length <= reservedLength)
+        return;
+
+    auto lines = std::make_unique<Lines>();
+    lines->left.assign ((size_t) length, 0.0);
+    lines->right.assign ((size_t) length, 0.0);
+    delete reservedLines.exchange (lines.release());
+    reservedLength = length;
+}
+
+void Processor::takeOverReservedLines() noexcept
+{
+    // The lines replaced last time must be freed first.
+    if (retiredLines.load() != nullptr)
+        return;
+
+    auto* lines = reservedLines.exchange (nullptr);
+
+    if (lines == nullptr)
+        return;
+
+    // The held audio moves over oldest first, so that the write position continues after it.
+    const auto oldLength = (int) leftLine.size();
+
+    for (int j = 0; j < oldLength; ++j)
+    {
+        const auto from = (size_t) ((writeIndex + j) & indexMask);
+        lines->left[(size_t) j] = leftLine[from];
+        lines->right[(size_t) j] = rightLine[from];
+    }
+
+    std::swap (leftLine, lines->left);
+    std::swap (rightLine, lines->right);
+    indexMask = (int) leftLine.size() - 1;
+    writeIndex = oldLength & indexMask;
+    maxDelay = std::min (maximumDelay, indexMask);
+    retiredLines.store (lines);
+}
+
 double Processor::readLine (const std::vector<double>& line, int delay) const noexcept
 {
     delay = std::clamp (delay, 0, maxDelay);
@@ -94,6 +167,9 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 {
     if (numSamples < 1 || numChannels < 1 || channels == nullptr || channels[0] == nullptr || !prepared)
         return;
+
+    if (reservedLines.load (std::memory_order_relaxed) != nullptr)
+        takeOverReservedLines();
 
     auto* left = channels[0];
     auto* right = numChannels >= 2 ? channels[1] : nullptr;

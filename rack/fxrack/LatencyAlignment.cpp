@@ -2,6 +2,7 @@
 
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/SampleDelayLines.h"
 #include "presets/Presets.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"
@@ -107,6 +108,7 @@ void alignRowLatency (ProcessorRow& row, int targetLatency)
     if (parameter == nullptr)
         return;
 
+    reserveSampleDelayLines (delayNode->getProcessor(), diff);
     setDelay (*parameter, diff);
     row.rebuild (false);
 }

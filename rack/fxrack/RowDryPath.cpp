@@ -26,7 +26,7 @@ void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChanne
     dryBlock.clear();
 
     freeWaitingRings();
-    ringLength = juce::jmax (0, (int) (2.0 * sampleRate));
+    ringLength = juce::jmax (0, (int) (minimumRingSeconds * sampleRate));
     ring->setSize (channels, ringLength);
     ring->clear();
     writePosition = 0;
@@ -56,10 +56,19 @@ void RowDryPath::takeWaitingRing() noexcept
 
     if (auto* longer = waiting.exchange (nullptr))
     {
+        // The input held moves over oldest first, so that recording goes on after it.
+        const auto first = ringLength - writePosition;
+
+        for (int ch = 0; ch < juce::jmin (ring->getNumChannels(), longer->getNumChannels()); ++ch)
+        {
+            longer->copyFrom (ch, 0, *ring, ch, writePosition, first);
+            longer->copyFrom (ch, first, *ring, ch, 0, writePosition);
+        }
+
         retired.store (ring.release());
         ring.reset (longer);
+        writePosition = ringLength % ring->getNumSamples();
         ringLength = ring->getNumSamples();
-        writePosition = 0;
     }
 }
 

@@ -12,15 +12,17 @@ namespace Tessavon::FxRack
 /** The dry side of a row's mix: the row's input kept in a ring so that it can be added back
     delayed by exactly the row's latency, and the mix ramp between the two.
 
-    The ring holds twice the sample rate from prepare on. A latency that needs more (latency plus
-    the prepared block) gets a longer ring made off the rendering thread by `reserve`, which the
-    rendering thread takes at its next block; until then the dry side is delayed by as much as
-    the ring holds. The rendering thread allocates and frees nothing. prepare runs while the row
-    cannot render; reserve on any other thread, one at a time; the rest on the thread that renders
-    the row. */
+    The ring holds a quarter of the sample rate from prepare on. A latency that needs more
+    (latency plus the prepared block) gets a longer ring made off the rendering thread by
+    `reserve`, which the rendering thread takes at its next block with the input it holds; until
+    then the dry side is delayed by as much as the ring holds. The rendering thread allocates and
+    frees nothing. prepare runs while the row cannot render; reserve on any other thread, one at a
+    time; the rest on the thread that renders the row. */
 class RowDryPath
 {
 public:
+    static constexpr double minimumRingSeconds = 0.25;
+
     RowDryPath() = default;
     ~RowDryPath();
 

@@ -39,7 +39,7 @@ void BypassMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
     dryCopy.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
     dryCopy.clear();
 
-    const auto maximumDelay = juce::jmax (latencySamples, (int) std::ceil (spec.sampleRate), 0);
+    const auto maximumDelay = juce::jmax (latencySamples, (int) std::ceil (spec.sampleRate * minimumDelaySeconds), 0);
 
     if (latencyDelay == nullptr)
         latencyDelay = std::make_unique<DryDelayLine> (maximumDelay);

@@ -79,6 +79,8 @@ public:
         Allocates: only while process cannot run. */
     void ensureMaximumDelay (int samples);
 
+    /** The shortest dry delay line prepare makes, in seconds: longer for a longer latency. */
+    static constexpr double minimumDelaySeconds = 0.25;
     static constexpr double warmUpSeconds = 0.021;
     static constexpr double delayFadeSeconds = 0.05;
 

@@ -3,6 +3,7 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "modules/host/node/FxModuleProcessor.h"
 #include "modules/host/node/RackTraversal.h"
+#include "modules/host/node/SampleDelayLines.h"
 #include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "rack/ProcessorGraph.h"
 
@@ -313,7 +314,11 @@ void SidechainInput::applyDelayTarget (int target)
     delaySamples.store (target);
 
     if (delayNode != nullptr)
+    {
+        if (auto* node = delayNode->getNode())
+            reserveSampleDelayLines (&node->getAudioProcessor(), target);
         setDelayNodeParameter (*delayNode, "delaySamples", (float) target);
+    }
 }
 
 void SidechainInput::setDelayNodeParameter (FxModuleProcessorWrapper& wrapper, const juce::String& parameterId,

@@ -115,12 +115,13 @@ TEST (SampleDelayModule, RampLengthsFollowTheRate)
 
 TEST (SampleDelayModule, PreparedDelayStartsAtFullDelay)
 {
-    for (const auto delay : {1, 37})
+    // The last one is longer than the shortest lines.
+    for (const auto delay : {1, 37, Processor::minimumLineLength + 4464})
     {
         DelayRig rig (48000.0, (float) delay);
-        const auto out = rig.run (200);
+        const auto out = rig.run (delay + 200);
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < delay + 200; ++i)
         {
             const auto expected = i < delay ? 0.0 : DelayRig::input (i - delay);
             ASSERT_EQ (out.getSample (0, i), expected) << i;
@@ -158,6 +159,49 @@ TEST (SampleDelayModule, DelayChangeCrossfadesOver50ms)
         ASSERT_EQ (steady.getSample (0, j), DelayRig::input (later + j - 200)) << j;
         ASSERT_EQ (steady.getSample (1, j), -DelayRig::input (later + j - 200)) << j;
     }
+}
+
+TEST (SampleDelayModule, LongerDelaysWhilePlayingNeedReservedLines)
+{
+    constexpr auto shortest = Processor::minimumLineLength;
+    constexpr auto longer = shortest + 4464;
+    constexpr auto crossfade = 2400;
+
+    // Reserved: the held audio moves over, and what the old lines did not hold reads as silence.
+    DelayRig rig (48000.0, 100.0f);
+    rig.run (80000);
+    rig.module.reserve (longer);
+    rig.module.setParameter (0, (float) longer);
+    auto start = rig.next;
+    auto out = rig.run (8000);
+
+    for (int j = crossfade; j < 8000; ++j)
+    {
+        const auto expected = start + j - longer >= start - shortest ? DelayRig::input (start + j - longer) : 0.0;
+        ASSERT_EQ (out.getSample (0, j), expected) << j;
+        ASSERT_EQ (out.getSample (1, j), -expected) << j;
+    }
+
+    EXPECT_EQ (rig.module.getLineLength(), 2 * shortest);
+
+    // Not reserved: held to the longest delay the lines hold until the next prepare.
+    DelayRig unreserved (48000.0, 100.0f);
+    unreserved.run (80000);
+    unreserved.module.setParameter (0, (float) longer);
+    start = unreserved.next;
+    out = unreserved.run (4000);
+    EXPECT_EQ (out.getSample (0, 3999), DelayRig::input (start + 3999 - (shortest - 1)));
+    EXPECT_EQ (unreserved.module.getLineLength(), shortest);
+
+    // Shorter reserves and reserves before prepare change nothing.
+    Processor module;
+    module.reserve (longer);
+    module.prepare (48000.0, 64);
+    module.reserve (100);
+    double left[] = {1.0}, right[] = {2.0};
+    double* channels[] = {left, right};
+    module.process (channels, 2, 1);
+    EXPECT_EQ (module.getLineLength(), shortest);
 }
 
 TEST (SampleDelayModule, SwitchingToZeroFadesInTheInputAndFreezesTheLine)

@@ -116,10 +116,10 @@ TEST_F (AudioFixture, AtMixZeroTheInputLeavesDelayedByExactlyTheLatency)
         bool zeroMixStopsModules;
     };
 
-    // Beyond twice the rate less a block the dry ring grows; beyond twice the rate the mixer's
-    // delay too.
-    const Case cases[] = {{100, false},   {100, true},   {96000 - blockSize + 10, false},
-                          {96100, false}, {96100, true}, {96000 - blockSize + 10, true}};
+    // Beyond a quarter of the rate less a block the dry ring grows; beyond a quarter of the rate
+    // the mixer's delay too.
+    const Case cases[] = {{100, false},   {100, true},   {12000 - blockSize + 10, false},
+                          {12100, false}, {12100, true}, {12000 - blockSize + 10, true}};
 
     for (const auto& c : cases)
     {
@@ -168,7 +168,7 @@ TEST_F (AudioFixture, AtMixZeroTheInputLeavesDelayedByExactlyTheLatency)
 
         EXPECT_LT (worst, 1.0e-12) << c.latency << " " << c.zeroMixStopsModules;
 
-        if (c.latency > 96000 - blockSize && !c.zeroMixStopsModules)
+        if (c.latency > 12000 - blockSize && !c.zeroMixStopsModules)
             EXPECT_EQ (row.getAudioPath().getDryPath().getRingLength(), c.latency + blockSize);
     }
 }
@@ -492,9 +492,51 @@ TEST_F (AudioFixture, ALongBlockFullOfMidiRunsInChunksWithoutAllocating)
 // made when the latency is published, which the next block takes. Blocks of every length up to
 // the prepared one record and mix without allocating, and a longer block, which the row cuts into
 // prepared lengths, grows nothing either.
+TEST_F (AudioFixture, ALongerDryRingKeepsTheInputHeld)
+{
+    // A counting input: the dry side at mix 0 is the input of exactly `latency` samples ago, the
+    // samples held before the longer ring came included; what was never recorded reads as 0.
+    RowDryPath path;
+    path.prepare (sampleRate, blockSize, 1, 0.01, 0.0f);
+    const auto shortRing = path.getRingLength();
+    constexpr auto latency = 12000 + 3000;
+    juce::AudioBuffer<double> block (1, blockSize);
+    auto next = 0;
+
+    auto runBlock = [&] (int currentLatency)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (0, i, ++next);
+
+        path.record (block);
+        path.mixInto (block, currentLatency);
+    };
+
+    for (int b = 0; b < 30; ++b)
+        runBlock (100);
+
+    path.reserve (latency);
+    ASSERT_EQ (path.getRingLength(), shortRing);
+    const auto oldestHeld = next + 1 - shortRing;
+
+    for (int b = 0; b < 40; ++b)
+    {
+        const auto first = next + 1;
+        runBlock (latency);
+        ASSERT_EQ (path.getRingLength(), latency + blockSize);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto expected = first + i - latency;
+            const auto held = expected > 0 && expected >= oldestHeld;
+            ASSERT_EQ (block.getSample (0, i), held ? (double) expected : 0.0) << b << " " << i;
+        }
+    }
+}
+
 TEST_F (AudioFixture, TheDryRingNeverGrowsOnTheRenderingThread)
 {
-    for (const auto latency : {0, 100, 96000 - blockSize + 10, 96100})
+    for (const auto latency : {0, 100, 12000 - blockSize + 10, 12100})
     {
         RowDryPath path;
         path.prepare (sampleRate, blockSize, 2, 0.01, 0.5f);
@@ -515,18 +557,18 @@ TEST_F (AudioFixture, TheDryRingNeverGrowsOnTheRenderingThread)
             EXPECT_EQ (counter.getCount(), 0) << latency << " " << length;
         }
 
-        EXPECT_EQ (path.getRingLength(), juce::jmax (96000, latency + blockSize)) << latency;
+        EXPECT_EQ (path.getRingLength(), juce::jmax (12000, latency + blockSize)) << latency;
     }
 
     auto& row = rack.addRow();
-    addModule (row, Types::sampleDelayTypeId, "delaySamples", 96000.0f - blockSize + 10.0f);
+    addModule (row, Types::sampleDelayTypeId, "delaySamples", 12000.0f - blockSize + 10.0f);
     row.getMixParameter()->setValue (0.0f);
     row.getMixParameter()->setProcessingAtZeroMixDisabled (false);
     rack.prepareToPlay (sampleRate, blockSize);
     refreshLatency (row);
     run (std::vector<double> (blockSize, 0.1));
     const auto ringLength = row.getAudioPath().getDryPath().getRingLength();
-    ASSERT_EQ (ringLength, 96000 + 10);
+    ASSERT_EQ (ringLength, 12000 + 10);
 
     juce::AudioBuffer<double> longBlock (2, 8 * blockSize);
     longBlock.clear();

@@ -98,7 +98,7 @@ TEST (RowParameters, AMixSetBeforePreparingIsTakenWithoutARamp)
     EXPECT_EQ (dry.getTargetMix(), 0.7f);
     EXPECT_FALSE (dry.isRamping());
     EXPECT_EQ (dry.getRampLength(), 480);
-    EXPECT_EQ (dry.getRingLength(), 96000);
+    EXPECT_EQ (dry.getRingLength(), 12000);
 }
 
 namespace

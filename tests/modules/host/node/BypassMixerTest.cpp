@@ -275,9 +275,10 @@ TEST (BypassMixer, LongerBlocksThanPreparedAreMixedWhole)
 TEST (BypassMixer, DelayLineMaximumGrowsOnlyWhenAsked)
 {
     MixerFixture f;
-    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 48000);
+    // A quarter of a second at prepare.
+    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 12000);
     f.mixer.ensureMaximumDelay (1000);
-    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 48000);
+    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 12000);
     f.mixer.ensureMaximumDelay (96000);
     EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 96000);
 }
