@@ -202,6 +202,7 @@ public:
     void run() override
     {
         const juce::SpinLock::ScopedLockType sl (lock);
+        runStartTicks = juce::Time::getHighResolutionTicks();
 
         if (channels != nullptr && midi != nullptr)
         {
@@ -245,6 +246,9 @@ public:
 
         collect();
     }
+
+    /** When the last run started; read once it has finished. */
+    juce::int64 getRunStartTicks() const noexcept { return runStartTicks; }
 
     /** Back on the audio thread once the run is done: the MIDI slot gets the run's MIDI. */
     void collect()
@@ -296,6 +300,7 @@ private:
     FloatType* const* channels = nullptr;
     juce::MidiBuffer* midi = nullptr;
     juce::MidiBuffer ownMidi;
+    juce::int64 runStartTicks = 0;
     juce::SpinLock lock;
     ProcessOp& owner;
     const int channelCapacity;
@@ -378,7 +383,22 @@ public:
         runProcessor (block, *midi);
     }
 
+    /** Renders the block, timed when the operation belongs to a stage. */
     void runProcessor (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer& midiBuffer)
+    {
+        if (planMember < 0)
+        {
+            render (block, midiBuffer);
+            return;
+        }
+
+        const auto start = juce::Time::getHighResolutionTicks();
+        render (block, midiBuffer);
+        plan->noteRenderTime (planMember,
+                              juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+    }
+
+    void render (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer& midiBuffer)
     {
         const auto bypassed = processor.getBypassParameter() == nullptr && node->isBypassed();
 
@@ -412,6 +432,10 @@ public:
     ProcessorGraph::Pimpl& graph;
     bool holdsSend = false;
     bool givenBlock = false; // whether the parallel operation was handed this block
+
+    // Operations of a stage note how long they take.
+    ParallelStagePlan* plan = nullptr;
+    int planMember = -1;
 
 private:
     void runConverted (juce::AudioBuffer<FloatType>& block, juce::MidiBuffer& midiBuffer, bool bypassed)
@@ -574,6 +598,41 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double ne
 
     inFlight.clear();
     inFlight.reserve ((size_t) numParallelOps);
+    findStages();
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::findStages()
+{
+    // The operations between two flushes of perform, as perform meets them.
+    stagePlan.reset();
+    auto inStage = false;
+
+    for (auto i = 0; i < renderOps.size(); ++i)
+    {
+        auto* processOp = processOps[(size_t) i];
+        const auto nextIsParallel = nextProcessOpIsParallel[(size_t) i];
+
+        if (processOp == nullptr)
+        {
+            inStage = inStage && nextIsParallel;
+            continue;
+        }
+
+        const auto isParallel = processOp->getParallelOp() != nullptr;
+        processOp->plan = &stagePlan;
+        processOp->planMember = -1;
+
+        if (isParallel || (nextIsParallel && !processOp->holdsSend))
+        {
+            processOp->planMember = stagePlan.addMember (!inStage, isParallel && !processOp->holdsSend);
+            inStage = true;
+        }
+        else
+        {
+            inStage = false;
+        }
+    }
 }
 
 template <typename FloatType>
@@ -601,6 +660,7 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
     const Context context{playHead, numSamples};
     ProcessOp* heldBack = nullptr;
     inFlight.clear();
+    stagePlan.startBlock();
 
     for (auto i = 0; i < renderOps.size(); ++i)
     {
@@ -619,9 +679,15 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
         {
             processOp->process (context);
 
-            // A suspended processor is not dispatched for this block.
-            auto* worker = processOp->givenBlock && !processOp->holdsSend ? processOp->graph.findFreeWorker() : nullptr;
-            inFlight.push_back ({parallel, processOp->givenBlock, worker});
+            // A suspended processor is not dispatched for this block, nor one whose stage renders
+            // faster inline.
+            const auto useWorkers = stagePlan.usesWorkers (stagePlan.getStageOf (processOp->planMember))
+                                    || processOp->graph.pool->stagesAlwaysUseWorkers.load (std::memory_order_relaxed);
+            auto* worker = processOp->givenBlock && !processOp->holdsSend && useWorkers
+                               ? processOp->graph.findFreeWorker()
+                               : nullptr;
+            inFlight.push_back ({parallel, processOp->givenBlock, worker,
+                                 worker != nullptr ? juce::Time::getHighResolutionTicks() : 0});
 
             if (!processOp->givenBlock)
                 continue;
@@ -677,6 +743,9 @@ void GraphRenderSequence<FloatType>::flush (ProcessOp*& heldBack, const Context&
     {
         if (entry.dispatched && entry.worker != nullptr && entry.worker->takeBack (*entry.op))
         {
+            // The worker had not started by now: the hand-over took at least this long.
+            stagePlan.noteHandOver (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks()
+                                                                              - entry.handedOverTicks));
             entry.op->run();
             entry.worker = nullptr;
         }
@@ -688,9 +757,15 @@ void GraphRenderSequence<FloatType>::flush (ProcessOp*& heldBack, const Context&
             continue;
 
         if (entry.worker != nullptr)
+        {
             entry.op->waitForCompletion (context.numSamples);
+            stagePlan.noteHandOver (
+                juce::Time::highResolutionTicksToSeconds (entry.op->getRunStartTicks() - entry.handedOverTicks));
+        }
         else
+        {
             entry.op->collect();
+        }
     }
 
     inFlight.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rack/ParallelStagePlan.h"
 #include "rack/ProcessorGraph.h"
 
 #include <vector>
@@ -102,10 +103,12 @@ private:
         ParallelProcessingOp* op = nullptr;
         bool dispatched = false;
         BackgroundAudioThread* worker = nullptr; // the worker it was handed to, if any
+        juce::int64 handedOverTicks = 0;
     };
 
     void performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
     void flush (ProcessOp*& heldBack, const Context& context);
+    void findStages();
 
     juce::Array<juce::MidiBuffer> midiBuffers;
     juce::MidiBuffer midiChunk, midiChunkOutput;
@@ -113,6 +116,7 @@ private:
     std::vector<ProcessOp*> processOps;        // parallel to renderOps; null for other kinds
     std::vector<bool> nextProcessOpIsParallel; // parallel to renderOps
     std::vector<InFlight> inFlight;
+    ParallelStagePlan stagePlan;
 
     JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)
 };

@@ -93,6 +93,11 @@ int ProcessorGraph::getMaxParallelOps() const noexcept
     return pimpl->maxParallelOps.load();
 }
 
+void ProcessorGraph::setStagesAlwaysUseWorkers (bool shouldAlwaysUseWorkers) noexcept
+{
+    pimpl->pool->stagesAlwaysUseWorkers = shouldAlwaysUseWorkers;
+}
+
 void ProcessorGraph::setMaxWorkerThreads (int maxThreads) noexcept
 {
     pimpl->pool->maxWorkers = juce::jmax (1, maxThreads);

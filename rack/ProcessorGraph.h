@@ -131,6 +131,10 @@ public:
     /** The longest run of parallel operations in the last built sequence. */
     int getMaxParallelOps() const noexcept;
 
+    /** Whether every parallel stage hands its jobs to the workers, also where rendering it on the
+        audio thread is measured to end the block sooner (off by default). */
+    void setStagesAlwaysUseWorkers (bool shouldAlwaysUseWorkers) noexcept;
+
     /** Cap of the worker pool; the number of physical cores by default, at least 1. */
     void setMaxWorkerThreads (int maxThreads) noexcept;
 

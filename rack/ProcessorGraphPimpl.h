@@ -73,6 +73,7 @@ public:
     compat::AudioWorkgroup workgroup;
     std::atomic<bool> workgroupChanged{false};
     std::atomic<int> maxWorkers;
+    std::atomic<bool> stagesAlwaysUseWorkers{false};
     RealtimeStartFunction realtimeStart;
     juce::CriticalSection poolLock;
     juce::OwnedArray<BackgroundAudioThread> workers;

@@ -306,6 +306,25 @@ TEST_F (StageFixture, EveryBlockWaitsForItsOwnRunOfTheParallelRow)
     EXPECT_EQ (rack.getNumParallelOverruns(), 0);
 }
 
+TEST_F (StageFixture, AStageOfQuickRowsRendersInlineOnceMeasured)
+{
+    // Handing a row over costs more than the first row's share of the block: after the first
+    // blocks, which measure that, the parallel row renders here.
+    addRows ({{1.0, false}, {2.0, true}});
+    rack.prepareToPlay (48000.0, 64);
+
+    for (auto block = 0; block < 16; ++block)
+        expectOutputIsInputTimes (process(), 3.0);
+
+    rows[1]->lastThread = nullptr;
+
+    for (auto block = 0; block < 32; ++block)
+        expectOutputIsInputTimes (process(), 3.0);
+
+    EXPECT_EQ (rows[1]->calls.load(), 48);
+    EXPECT_EQ (rows[1]->lastThread.load(), nullptr);
+}
+
 TEST_F (StageFixture, WorkersAreCappedNamedAndRenewedWithEachPrepare)
 {
     addRows ({{1.0, false}, {2.0, true}, {4.0, true}, {8.0, true}});

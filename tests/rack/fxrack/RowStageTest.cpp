@@ -78,6 +78,7 @@ TEST (RowStage, AParallelStageRendersOnWorkersWhatItRendersOfflineAndWhatItsRows
     TestRack rack (front);
     buildStage (rack);
     rack.setMaxWorkerThreads (2);
+    rack.setStagesAlwaysUseWorkers (true);
     rack.prepareToPlay (sampleRate, blockSize);
     ASSERT_EQ (rack.getMaxParallelOps(), 2);
     ASSERT_EQ (rack.getWorkerThreads().size(), 2);
@@ -135,6 +136,7 @@ TEST (RowStage, RowsAllocateNothingInSteadyStateWithRampsRunning)
             row.insertFxNode (Types::gainTypeId, m);
     }
 
+    rack.setStagesAlwaysUseWorkers (true);
     rack.prepareToPlay (sampleRate, blockSize);
     auto& worker = rack.getRow (1);
     auto& first = rack.getRow (0);
