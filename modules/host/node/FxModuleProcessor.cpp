@@ -338,6 +338,12 @@ void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
 }
 
 //==============================================================================
+int FxModuleProcessor::shortestBypassDelay() const noexcept
+{
+    const auto rate = juce::jmax (0.0, bypassMixer.getSpec().sampleRate);
+    return (int) std::ceil (rate * BypassMixer::minimumDelaySeconds);
+}
+
 void FxModuleProcessor::applyLatencyChange()
 {
     auto& processor = getAudioProcessor();
@@ -352,7 +358,7 @@ void FxModuleProcessor::applyLatencyChange()
 
         if (bypassMixer.hasDelayLine())
             bypassMixer.ensureMaximumDelay (
-                juce::jmax ((int) std::ceil (juce::jmax (0.0, bypassMixer.getSpec().sampleRate)), latency, 0));
+                juce::jmax (shortestBypassDelay(), latency, 0));
 
         bypassMixer.setLatencySamples (juce::jmax (latency, 0));
     }
@@ -445,7 +451,7 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
 
     if (bypassMixer.hasDelayLine())
         bypassMixer.ensureMaximumDelay (
-            juce::jmax ((int) std::ceil (juce::jmax (0.0, bypassMixer.getSpec().sampleRate)), latency, 0));
+            juce::jmax (shortestBypassDelay(), latency, 0));
 
     // The first block starts where the switch and the latency stand, with no crossfade.
     bypassMixer.setLatencySamples (juce::jmax (0, latency));
