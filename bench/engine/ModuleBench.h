@@ -102,8 +102,9 @@ private:
 
 /** Runs the modules in series on 512-frame stereo blocks of pink noise at 48 kHz. Reports ns per
     stereo frame (the mean, and the fastest block), the cost in biquad units (the calibration of
-    BiquadUnit.h, measured in the same run: fastest over fastest, and mean over mean) and the share of one core that the
-   chain takes in real time. Only the modules' own work is timed: register with registerChainBenchmark. */
+    BiquadUnit.h, measured in the same run: fastest over fastest, and mean over mean) and the share
+    of one core that the chain takes in real time (over the mean block, and over the fastest). Only
+    the modules' own work is timed: register with registerChainBenchmark. */
 inline void runChainBenchmark (benchmark::State& state, const std::vector<ModuleSetup>& setups)
 {
     const auto unit = biquadUnitNanoseconds();
@@ -154,8 +155,7 @@ inline void runChainBenchmark (benchmark::State& state, const std::vector<Module
         fastestSeconds = std::min (fastestSeconds, seconds);
     }
 
-    // The fastest block is the one no other process disturbed: units and core share come from it,
-    // as the calibration's do, so that figures hold on a busy machine.
+    // The fastest block is the one no other process disturbed; the means are what a host pays.
     const auto frames = (double) state.iterations() * blockSize;
     const auto nanosecondsPerFrame = frames > 0.0 ? totalSeconds * 1.0e9 / frames : 0.0;
     const auto fastestPerFrame = frames > 0.0 ? fastestSeconds * 1.0e9 / blockSize : 0.0;
@@ -163,7 +163,8 @@ inline void runChainBenchmark (benchmark::State& state, const std::vector<Module
     state.counters["fastestNs/sample"] = fastestPerFrame;
     state.counters["biquadUnits"] = fastestPerFrame / unit;
     state.counters["meanBiquadUnits"] = nanosecondsPerFrame / biquadUnitTimes().mean;
-    state.counters["corePercent"] = fastestPerFrame * 1.0e-9 * sampleRate * 100.0;
+    state.counters["corePercent"] = nanosecondsPerFrame * 1.0e-9 * sampleRate * 100.0;
+    state.counters["fastestCorePercent"] = fastestPerFrame * 1.0e-9 * sampleRate * 100.0;
 }
 
 /** Registers runChainBenchmark with manual timing; returns true for use in a static initialiser. */

@@ -7,7 +7,8 @@ namespace RackMixBench
 // The creator rack's mix of modules, called in series through the registry on 512-frame stereo
 // blocks at 48 kHz, every module at an active setting: 20 Gain, 1 Sample Delay, 1 Send, 2 Compressor,
 // 2 Limiter V2, 1 Vott, 3 EQ-kit modules, 1 Channel EQ, 1 Filter, 2 Clipper, 2 Saturator Mk2.
-// corePercent is the share of one core the chain takes in real time; nodes, rows and graph come on top.
+// corePercent is the share of one core the chain takes in real time over the mean block
+// (fastestCorePercent over the fastest); nodes, rows and graph come on top.
 
 namespace
 {
