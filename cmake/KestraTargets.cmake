@@ -20,6 +20,15 @@ function(kestra_unity_build)
     endforeach()
 endfunction()
 
+# kestra_full_optimisation(<targets>...) compiles the targets at -O3 in the README's build
+# (RelWithDebInfo, otherwise -O2), as a Release build does: for the code that runs on the audio
+# thread.
+function(kestra_full_optimisation)
+    foreach(_target IN LISTS ARGN)
+        target_compile_options(${_target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
+    endforeach()
+endfunction()
+
 # kestra_add_library(<target> <folder> [EXCLUDE <regex>] [SUBFOLDERS <names>...] [DEPENDS <targets>...])
 # Collects the sources of the folder and of the named sub-folders (other sub-folders excluded).
 # A folder with no sources yet gives an interface library so that dependants can already name it.
