@@ -142,6 +142,7 @@ void MappableImageComponent::updateParameter (const juce::String& id)
 {
     attachment.reset();
     auto* parameter = getCanvasState().getParameter (id);
+    macroWatch.follow (parameter);
 
     if (parameter == nullptr)
     {

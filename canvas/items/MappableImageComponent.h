@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/GuiItem.h"
+#include "parameters/MacroDeletionWatch.h"
 
 #include <memory>
 #include <vector>
@@ -55,6 +56,7 @@ private:
 
     std::vector<Asset::Ptr> slots;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    MacroDeletionWatch macroWatch{[this] { attachment.reset(); }};
     int currentIndex = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MappableImageComponent)

@@ -203,23 +203,24 @@ TEST (ListButton, AMacroDeletedWhileBoundIsNeverCalledBack)
     state.updateParameterMap();
     auto builder = Tessavon::Pellomir::CanvasBuilder::create (state);
 
-    for (const auto* type : {"ListButton", "CycleListButton"})
+    auto items = std::vector<std::unique_ptr<Mavrel::GuiItem>>();
+
+    for (const auto* type : {"ListButton", "CycleListButton", "MappableImage"})
     {
         juce::ValueTree node (type, {{"parameter", "MacroParameter_05"}, {"ListButtonItemIndex", 0}});
         builder->getGuiRootNode().appendChild (node, nullptr);
-        auto item = builder->createGuiItem (node);
-        ASSERT_NE (dynamic_cast<ListButtonComponentBase&> (*item).getAttachment(), nullptr) << type;
+        items.push_back (builder->createGuiItem (node));
     }
 
-    auto items = std::vector<std::unique_ptr<Mavrel::GuiItem>>();
-    for (const auto& node : builder->getGuiRootNode())
-        items.push_back (builder->createGuiItem (node));
+    ASSERT_NE (dynamic_cast<ListButtonComponentBase&> (*items[0]).getAttachment(), nullptr);
+    ASSERT_NE (dynamic_cast<ListButtonComponentBase&> (*items[1]).getAttachment(), nullptr);
 
     processor.setParameterTree ({});
     state.updateParameterMap();
 
     for (auto& item : items)
-        EXPECT_EQ (dynamic_cast<ListButtonComponentBase&> (*item).getAttachment(), nullptr);
+        if (auto* button = dynamic_cast<ListButtonComponentBase*> (item.get()))
+            EXPECT_EQ (button->getAttachment(), nullptr);
 
     // Destroying the items touches nothing of the macro (the address sanitizer checks).
     items.clear();
