@@ -27,8 +27,12 @@
 #include "canvas/plots/LegacyPresetMenuComponent.h"
 #include "canvas/plots/MeterComponent.h"
 #include "canvas/plots/MeterValueBoxDisplayComponent.h"
-#include "canvas/plots/PlotComponentBase.h"
-#include "canvas/plots/PresetMenuButtonBase.h"
+#include "canvas/plots/OscilloscopeComponent.h"
+#include "canvas/plots/PresetMenuButtonComponent.h"
+#include "canvas/plots/PresetMenuManageButtonComponent.h"
+#include "canvas/plots/PresetMenuNextButtonComponent.h"
+#include "canvas/plots/PresetMenuPreviousButtonComponent.h"
+#include "canvas/plots/PresetMenuSaveButtonComponent.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 
@@ -42,6 +46,17 @@ template <typename ItemClass>
 std::unique_ptr<ItemClass> makeItem (Builder& builder, const juce::ValueTree& node)
 {
     return std::make_unique<ItemClass> (dynamic_cast<CanvasBuilder&> (builder), node);
+}
+
+/** A preset bar item with its role's built-in pictures. */
+template <typename ItemClass>
+Item makePresetItem (Builder& builder, const juce::ValueTree& node, const char* normal, const char* over,
+                     const char* down)
+{
+    auto item = makeItem<ItemClass> (builder, node);
+    PresetMenuButtonBase::loadDefaultAssets (item->getCanvasBuilder(), *item->getButtonAssets(), normal, over, down);
+    item->updateStateImages();
+    return item;
 }
 } // namespace
 
@@ -126,7 +141,7 @@ Item createGuiButtonComponent (Builder& builder, const juce::ValueTree& node)
 
 Item createOscilloscope (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PlotComponentBase> (builder, node);
+    return makeItem<OscilloscopeComponent> (builder, node);
 }
 
 Item createPresetMenu (Builder& builder, const juce::ValueTree& node)
@@ -136,27 +151,30 @@ Item createPresetMenu (Builder& builder, const juce::ValueTree& node)
 
 Item createPresetMenuV2 (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PresetMenuButtonBase> (builder, node);
+    return makePresetItem<PresetMenuButtonComponent> (builder, node, "PresetBox_Normal_svg", "PresetBox_Over_svg",
+                                                      "PresetBox_Click_svg");
 }
 
 Item createPresetMenuManage (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PresetMenuButtonBase> (builder, node);
+    return makePresetItem<PresetMenuManageButtonComponent> (builder, node, "Manage_svg", "ManageHover_svg", nullptr);
 }
 
 Item createPresetMenuSave (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PresetMenuButtonBase> (builder, node);
+    return makePresetItem<PresetMenuSaveButtonComponent> (builder, node, "SaveNormal_svg", "SaveHover_svg", nullptr);
 }
 
 Item createPresetMenuNext (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PresetMenuButtonBase> (builder, node);
+    return makePresetItem<PresetMenuNextButtonComponent> (builder, node, "NextNormal_svg", "NextOver_svg",
+                                                          "NextDown_svg");
 }
 
 Item createPresetMenuPrevious (Builder& builder, const juce::ValueTree& node)
 {
-    return makeItem<PresetMenuButtonBase> (builder, node);
+    return makePresetItem<PresetMenuPreviousButtonComponent> (builder, node, "PrevNormal_svg", "PrevOver_svg",
+                                                              "PrevDown_svg");
 }
 
 Item createListButton (Builder& builder, const juce::ValueTree& node)

@@ -1,12 +1,12 @@
 #include "canvas/ItemGroupHelper.h"
 
-#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/InOutGainLinkHelper.h"
 #include "canvas/ListHelper.h"
 #include "canvas/VisibilityController.h"
 #include "canvas/VisibilityHelper.h"
 #include "canvas/items/ButtonComponentBase.h"
+#include "canvas/plots/PresetMenuButtonBase.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 
@@ -393,9 +393,7 @@ std::vector<Mavrel::SettableProperty> ItemGroupHelper::getSettableProperties() c
     }
 
     if (isPresetMenuGroup (groupNode))
-        properties.push_back (groupEntry (groupNode, CanvasIds::showLoadPresetWarning, Property::toggle,
-                                          AlertWindowStyleProperties::getDefaultShowWarning(),
-                                          "Show \"Load Preset\" Warning", "Alert Window", false));
+        properties.push_back (createShowLoadPresetWarningProperty (groupNode));
 
     return properties;
 }

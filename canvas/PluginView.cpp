@@ -1,6 +1,8 @@
 #include "canvas/PluginView.h"
 
 #include "canvas/CanvasBuilder.h"
+#include "canvas/PresetMenuSearch.h"
+#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/state/CanvasState.h"
 #include "common/DesignVocabulary.h"
 #include "design/GuiItem.h"
@@ -105,9 +107,18 @@ int PluginView::getControlParameterIndex (juce::Component& component)
     return -1;
 }
 
-bool PluginView::getAlertWindowStyle (FxRack::AlertWindowStyle&)
+bool PluginView::getAlertWindowStyle (FxRack::AlertWindowStyle& style)
 {
-    return false;
+    if (builder == nullptr)
+        return false;
+
+    const auto group = findPresetMenuGroup (builder->getGuiTree());
+
+    if (!group.isValid())
+        return false;
+
+    style = AlertWindowStyleProperties::createAlertWindowStyle (*builder, group);
+    return true;
 }
 
 void PluginView::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)

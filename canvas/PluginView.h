@@ -41,7 +41,7 @@ public:
     void resizeCornerPressed() override {}
     void resizeCornerReleased() override {}
 
-    /** False until the preset controls give alert windows a template to copy. */
+    /** The design's first preset group styles alerts; false when it has none. */
     bool getAlertWindowStyle (FxRack::AlertWindowStyle&) override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

@@ -2,16 +2,30 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+// Finding the "ItemGroup" node that holds a preset bar's settings. Pre-order walks over the
+// design tree; nothing is modified. Message thread.
 namespace Tessavon::Pellomir
 {
-/** The first preset-menu group of the tree in pre-order (the tree itself first): an "ItemGroup"
-    node with a direct "PresetMenuV2" or "PresetMenu" child. Invalid when there is none. */
+/** Whether the node is a preset box ("PresetMenuV2") or an all-in-one preset menu ("PresetMenu"). */
+bool isPresetMenuNode (const juce::ValueTree& node);
+
+/** The first "ItemGroup" in pre-order with a direct "PresetMenuV2" or "PresetMenu" child. */
 juce::ValueTree findPresetMenuGroup (const juce::ValueTree& tree);
 
-/** The preset-menu group that governs a node of the design under the root: the node itself or its
-    nearest ancestor that is a preset-menu group, else the first "ItemGroup" carrying the node's
-    group identifier when that one is a preset-menu group. A group governs a preset menu when it
-    holds one directly or when a preset menu anywhere under the root carries its identifier.
-    Invalid when none does. */
+/** The node's "itemGroupIdentifier"; empty for an invalid node or one without it. */
+juce::String getItemGroupIdentifier (const juce::ValueTree& node);
+
+/** Whether the node or a descendant is a preset box or preset menu carrying that identifier. */
+bool containsPresetMenuWithIdentifier (const juce::ValueTree& node, const juce::String& identifier);
+
+/** Whether the node is an "ItemGroup" that holds a preset box or menu directly, or whose
+    identifier a preset box or menu anywhere under the root carries. */
+bool isPresetMenuGroup (const juce::ValueTree& root, const juce::ValueTree& node);
+
+/** The first "ItemGroup" in pre-order carrying the identifier; none for an empty identifier. */
+juce::ValueTree findItemGroupWithIdentifier (const juce::ValueTree& node, const juce::String& identifier);
+
+/** The preset group governing an item node: the node itself or its nearest ancestor that is a
+    preset group, else the preset group carrying the node's identifier. */
 juce::ValueTree findPresetMenuGroupFor (const juce::ValueTree& root, const juce::ValueTree& node);
 } // namespace Tessavon::Pellomir

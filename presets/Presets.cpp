@@ -239,6 +239,17 @@ void Presets::revealPresetFolder()
         dialogs->reveal (rootFolder);
 }
 
+void Presets::revealPresetFolderOrParent()
+{
+    auto folder = rootFolder;
+
+    while (!folder.exists() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+
+    if (folder.exists())
+        dialogs->reveal (folder);
+}
+
 //==============================================================================
 bool Presets::isMeterParameter (int parameterIndex) const
 {

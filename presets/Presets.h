@@ -166,6 +166,9 @@ public:
     /** Shows the preset folder in the system's file browser. */
     void revealPresetFolder();
 
+    /** Reveals the root folder, or its nearest existing parent while it does not exist. */
+    void revealPresetFolderOrParent();
+
     //==============================================================================
     /** Asks the listeners whether the browser may be shown or hidden; any false refuses. */
     bool canShowPresetBrowser (bool show);

@@ -1,9 +1,286 @@
 #include "canvas/plots/PresetMenuButtonBase.h"
 
+#include "canvas/CanvasBuilder.h"
+#include "canvas/ItemGroupHelper.h"
+#include "canvas/PluginView.h"
+#include "canvas/PresetMenuSearch.h"
+#include "canvas/plots/AlertWindowStyleProperties.h"
+#include "canvas/plots/LegacyPresetMenuComponent.h"
+#include "common/CanvasVocabulary.h"
+#include "common/DesignVocabulary.h"
+#include "presets/ui/PresetsBar.h"
+
 namespace Tessavon::Pellomir
 {
-PresetMenuButtonBase::PresetMenuButtonBase (CanvasBuilder& builderToUse, juce::ValueTree node)
-    : ButtonComponentBase (builderToUse, std::move (node))
+namespace
 {
+namespace Types = CanvasIds::ItemTypes;
+
+const juce::Identifier alertKeys[] = {
+    CanvasIds::showLoadPresetWarning, CanvasIds::alertWindowTemplateXml, CanvasIds::alertBackgroundColour,
+    CanvasIds::alertBorderColour,     CanvasIds::alertBorderSize,        CanvasIds::alertTitleFont,
+    CanvasIds::alertTitleFontSize,    CanvasIds::alertMessageFont,       CanvasIds::alertMessageFontSize,
+    CanvasIds::alertButtonFont,       CanvasIds::alertButtonFontSize};
+} // namespace
+
+PresetMenuButtonBase::PresetMenuButtonBase (CanvasBuilder& builderToUse, const juce::ValueTree& node, Role roleToUse)
+    : ButtonComponentBase (builderToUse, node)
+    , role (roleToUse)
+{
+    // The bar's items show only the four off pictures.
+    assetSets.removeObject (buttonAssets.get());
+    buttonAssets = createAssetSet (AssetSet::firstPicture, "Assets");
+
+    presetManagerChanged (getCanvasState().getCreatorPresets());
+    button.setClickingTogglesState (false);
+}
+
+PresetMenuButtonBase::~PresetMenuButtonBase()
+{
+    presetManagerChanged (nullptr);
+}
+
+void PresetMenuButtonBase::loadDefaultAssets (CanvasBuilder& builder, AssetSet& set, const char* normal,
+                                              const char* over, const char* down)
+{
+    Legacy::PresetMenuComponent::loadDefaultAssets (
+        builder.getCanvasState(), set, {{"NormalImageA", normal}, {"OverImageA", over}, {"DownImageA", down}});
+}
+
+//==============================================================================
+void PresetMenuButtonBase::presetManagerChanged (ZibPresetMenu::Presets* newPresets)
+{
+    if (auto* previous = presets.get())
+        previous->removeListener (this);
+
+    presets = newPresets;
+
+    if (role == presetBox && presets != nullptr)
+    {
+        presets->addListener (this);
+        attachBrowserToPluginView();
+        updateText();
+    }
+
+    applyPresetSettings();
+}
+
+ZibPresetMenu::PresetsBar* PresetMenuButtonBase::getPresetsBar() const
+{
+    return presets != nullptr ? &ZibPresetMenu::PresetsBar::getSharedBar (*presets) : nullptr;
+}
+
+juce::Component* PresetMenuButtonBase::findPluginView() const
+{
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* view = dynamic_cast<PluginView*> (parent))
+            return view;
+
+    return nullptr;
+}
+
+void PresetMenuButtonBase::applyPresetSettings()
+{
+    auto* manager = presets.get();
+
+    if (manager == nullptr)
+        return;
+
+    manager->promptParent = findPluginView();
+
+    const auto node = findPresetMenuSettingsNode();
+    manager->warnBeforeLoad = !node.isValid()
+                              || (bool) node.getProperty (CanvasIds::showLoadPresetWarning,
+                                                          AlertWindowStyleProperties::getDefaultShowWarning());
+}
+
+void PresetMenuButtonBase::attachBrowserToPluginView()
+{
+    if (role != presetBox)
+        return;
+
+    if (auto* bar = getPresetsBar())
+        bar->browserHost = findPluginView();
+}
+
+//==============================================================================
+juce::ValueTree PresetMenuButtonBase::findPresetMenuGroupNode() const
+{
+    if (itemGroup != nullptr && ItemGroupHelper::isPresetMenuGroup (itemGroup->getConfigNode()))
+        return itemGroup->getConfigNode();
+
+    for (auto ancestor = configNode.getParent(); ancestor.isValid(); ancestor = ancestor.getParent())
+        if (ItemGroupHelper::isPresetMenuGroup (ancestor))
+            return ancestor;
+
+    return findPresetMenuGroupFor (canvasBuilder.getGuiTree(), configNode);
+}
+
+juce::ValueTree PresetMenuButtonBase::findPresetMenuSettingsNode() const
+{
+    if (auto group = findPresetMenuGroupNode(); group.isValid())
+        return group;
+
+    return isPresetMenuNode (configNode) ? configNode : juce::ValueTree();
+}
+
+bool PresetMenuButtonBase::getAlertWindowStyle (FxRack::AlertWindowStyle& style)
+{
+    const auto node = findPresetMenuSettingsNode();
+
+    if (!node.isValid())
+        return false;
+
+    style = AlertWindowStyleProperties::createAlertWindowStyle (canvasBuilder, node);
+    return true;
+}
+
+//==============================================================================
+void PresetMenuButtonBase::parentHierarchyChanged()
+{
+    ButtonComponentBase::parentHierarchyChanged();
+    applyPresetSettings();
+    attachBrowserToPluginView();
+}
+
+void PresetMenuButtonBase::update (const juce::Identifier& key)
+{
+    for (const auto& alertKey : alertKeys)
+    {
+        if (key == alertKey)
+        {
+            applyPresetSettings();
+            return;
+        }
+    }
+
+    ButtonComponentBase::update (key);
+}
+
+void PresetMenuButtonBase::updateText()
+{
+    const auto text = role == presetBox && presets != nullptr ? presets->getPresetName() : juce::String();
+
+    if (text != button.getButtonText())
+    {
+        button.setButtonText (text);
+        button.repaint();
+    }
+
+    updateFont();
+}
+
+void PresetMenuButtonBase::presetNameChanged (const juce::String&)
+{
+    if (role != presetBox)
+        return;
+
+    // A host restoring its state may rename the preset from its own thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        updateText();
+        return;
+    }
+
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<PresetMenuButtonBase> (this)]
+        {
+            if (safeThis != nullptr)
+                safeThis->updateText();
+        });
+}
+
+//==============================================================================
+void PresetMenuButtonBase::buttonClicked (juce::Button*)
+{
+    auto* manager = presets.get();
+
+    if (manager == nullptr)
+        return;
+
+    applyPresetSettings();
+
+    switch (role)
+    {
+        case save:
+            manager->saveCurrentPreset (nullptr);
+            break;
+
+        case manage:
+            manager->revealPresetFolderOrParent();
+            break;
+
+        case next:
+            loadNeighbour (1);
+            break;
+
+        case previous:
+            loadNeighbour (-1);
+            break;
+
+        case presetBox:
+        default:
+            if (auto* bar = getPresetsBar())
+                bar->showPresetBrowser (!bar->isPresetBrowserOpen());
+
+            break;
+    }
+}
+
+void PresetMenuButtonBase::loadNeighbour (int step)
+{
+    auto& manager = *presets;
+    const auto index = manager.getCurrentPresetIndex();
+    const auto count = manager.getNumPresetFiles();
+    const auto modulus = count >= 2 ? count : 1;
+
+    if (step > 0)
+        manager.loadPresetAtIndex ((index + 1) % modulus);
+    else
+        manager.loadPresetAtIndex (index > 0 ? index - 1 : modulus - 1);
+}
+
+//==============================================================================
+std::function<juce::ValueTree()> PresetMenuButtonBase::createTemplateNodeLambda (const juce::String&)
+{
+    return []
+    {
+        const auto identifier = juce::Uuid().toString();
+
+        auto group = makePresetMenuTemplateNode (DesignIds::itemGroup, identifier, {});
+        group.appendChild (makePresetMenuTemplateNode (Types::presetMenuV2, identifier, {0, 0, 321, 41}), nullptr);
+        group.appendChild (makePresetMenuTemplateNode (Types::presetMenuManage, identifier, {15, 0, 24, 41}), nullptr);
+        group.appendChild (makePresetMenuTemplateNode (Types::presetMenuSave, identifier, {283, 0, 24, 41}), nullptr);
+        group.appendChild (makePresetMenuTemplateNode (Types::presetMenuNext, identifier, {364, 0, 43, 41}), nullptr);
+        group.appendChild (makePresetMenuTemplateNode (Types::presetMenuPrevious, identifier, {321, 0, 43, 41}),
+                           nullptr);
+        return group;
+    };
+}
+
+juce::ValueTree makePresetMenuTemplateNode (const juce::Identifier& type, const juce::String& groupIdentifier,
+                                            juce::Rectangle<int> bounds)
+{
+    juce::ValueTree node (type);
+    node.setProperty (CanvasIds::itemGroupIdentifier, groupIdentifier, nullptr);
+
+    if (bounds.getWidth() >= 1 && bounds.getHeight() >= 1)
+    {
+        node.setProperty (DesignIds::posX, bounds.getX(), nullptr);
+        node.setProperty (DesignIds::posY, bounds.getY(), nullptr);
+        node.setProperty (DesignIds::posWidth, bounds.getWidth(), nullptr);
+        node.setProperty (DesignIds::posHeight, bounds.getHeight(), nullptr);
+    }
+
+    return node;
+}
+
+Mavrel::SettableProperty createShowLoadPresetWarningProperty (const juce::ValueTree& node)
+{
+    Mavrel::SettableProperty property (node, CanvasIds::showLoadPresetWarning, Mavrel::SettableProperty::toggle,
+                                       AlertWindowStyleProperties::getDefaultShowWarning(), {});
+    property.displayName = "Show \"Load Preset\" Warning";
+    property.group = "Alert Window";
+    return property;
 }
 } // namespace Tessavon::Pellomir

@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace KestraTest
@@ -73,7 +75,9 @@ struct CanvasItemFixture
     Tessavon::MacroParameter* knobMacro = nullptr;
     Tessavon::MacroParameter* listMacro = nullptr;
     Tessavon::MacroParameter* buttonMacro = nullptr;
-    Tessavon::Pellomir::CanvasState state{processor, {}};
+    /** The rack's processing-call number that the state reports. */
+    std::atomic<std::uint64_t> blockNumber{0};
+    Tessavon::Pellomir::CanvasState state{processor, [this] { return blockNumber.load(); }};
     juce::Component parent;
     std::unique_ptr<Tessavon::Pellomir::CanvasBuilder> builder;
 };

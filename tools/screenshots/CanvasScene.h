@@ -4,6 +4,8 @@
 #include "canvas/state/CanvasState.h"
 #include "common/SilentProcessor.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,9 +43,13 @@ public:
 
     Tessavon::Pellomir::CanvasState& getState() noexcept { return state; }
 
+    /** Starts the next processing call of the scene's rack, as the state reports it. */
+    void nextBlock() noexcept { ++blockNumber; }
+
 private:
     Tessavon::SilentProcessor processor;
-    Tessavon::Pellomir::CanvasState state{processor, {}};
+    std::atomic<std::uint64_t> blockNumber{0};
+    Tessavon::Pellomir::CanvasState state{processor, [this] { return blockNumber.load(); }};
     std::unique_ptr<Tessavon::Pellomir::CanvasBuilder> builder;
 };
 } // namespace KestraTools

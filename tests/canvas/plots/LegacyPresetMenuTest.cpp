@@ -241,8 +241,8 @@ TEST (LegacyPresetMenu, TheLoadWarningFollowsTheSettingsNode)
     auto group = scene.addNode ("ItemGroup", {{"ShowLoadPresetWarning", false}});
     const auto grouped = scene.addNode ("PresetMenu", {}, group);
 
-    // Outside any group, beside another preset group.
-    auto otherGroup = scene.addNode ("ItemGroup");
+    // Outside any group, beside another preset group, whose box writes the same flag.
+    auto otherGroup = scene.addNode ("ItemGroup", {{"ShowLoadPresetWarning", false}});
     scene.addNode ("PresetMenuV2", {}, otherGroup);
     auto single = scene.addNode ("PresetMenu");
     scene.build();
@@ -282,6 +282,37 @@ TEST (LegacyPresetMenu, AlwaysAnswersWithTheStyleOfItsSettingsNode)
     scene.addNode ("PresetMenuV2", {}, group);
     EXPECT_TRUE (menu->getAlertWindowStyle (style));
     EXPECT_EQ (style.borderSize, 6.0f);
+}
+} // namespace
+} // namespace LegacyPresetMenuTests
+
+namespace LegacyPresetMenuTests
+{
+namespace
+{
+TEST (LegacyPresetMenu, TheBrowserTopIsTruncatedTowardZeroFromTheHostsTop)
+{
+    MenuScene scene;
+    auto& manager = scene.addManager();
+    scene.state.setCreatorPresets (&manager);
+    auto node = scene.addNode ("PresetMenu");
+    scene.build();
+    auto& bar = PresetsBar::getSharedBar (manager);
+
+    const std::pair<juce::var, int> cases[] = {{12.9, 12}, {-3.5, -3}, {"7.8", 7}, {juce::var(), 0}};
+
+    for (const auto& [value, top] : cases)
+    {
+        bar.presetBrowserTopIsRelative = true;
+
+        if (value.isVoid())
+            node.removeProperty ("PresetBrowserTop", nullptr);
+        else
+            node.setProperty ("PresetBrowserTop", value, nullptr);
+
+        EXPECT_EQ (bar.presetBrowserTop, top) << value.toString();
+        EXPECT_FALSE (bar.presetBrowserTopIsRelative) << value.toString();
+    }
 }
 } // namespace
 } // namespace LegacyPresetMenuTests

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "canvas/plots/PlotComponentBase.h"
+#include "widgets/OscilloscopeDisplay.h"
+#include "widgets/OscilloscopeProcessor.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Tessavon::Pellomir
+{
+/** The oscilloscope item: the waveforms of up to two plot sources ("Input", "Input2") over time.
+    The blocks that the bound sources publish during one processing call of the rack form one
+    capture cycle: each input's block goes into its two traces of the widget's collection, and the
+    block that completes the cycle hands the collection to the widget with the host's play head.
+
+    Threads: keys, bindings and the layout on the message thread. receiveBlock runs on the
+    publishing threads (two inputs may publish from two threads), prepare on the preparing
+    thread. The intake only tries locks and allocates nothing: each input converts into its own
+    scratch buffer, which prepare sizes under that buffer's lock; one thread claims a cycle's
+    start by compare-and-swap of the block number, and the block whose count reaches the number
+    of inputs pushes. */
+class OscilloscopeComponent : public PlotComponentBase
+{
+public:
+    OscilloscopeComponent (CanvasBuilder& builder, juce::ValueTree node);
+
+    /** Leaves its sources before the display and the processor go. */
+    ~OscilloscopeComponent() override;
+
+    juce::Component* getWrappedComponent() override { return &display; }
+
+    /** The common entries and the oscilloscope's own; the input blocks and the timing entries
+        follow the node's values unless every entry is collected. */
+    std::vector<Mavrel::SettableProperty> getSettableProperties() const override;
+
+    void update (const juce::Identifier& key) override;
+    using PlotComponentBase::update;
+
+    void receiveBlock (QuenbryPlotSource& source, const juce::AudioBuffer<double>& block) override;
+    void prepare (QuenbryPlotSource& source, double sampleRate, int blockSize) override;
+
+    /** Lays the traces out for the bound sources and replays the design's keys. */
+    void sourceChanged (const juce::Identifier& key) override;
+
+    QZ::Oscilloscope::Processor& getProcessor() noexcept { return processor; }
+    QZ::Oscilloscope::Display& getDisplay() noexcept { return display; }
+    int getNumInputs() const noexcept { return numInputs.load(); }
+
+    /** The numerator and denominator of a "TimeSignature" text; 4/4 unless it has two parts. */
+    static std::pair<int, int> parseTimeSignature (const juce::String& text);
+
+    /** Largest "Oversampling" factor. */
+    static constexpr int maximumOversampling = 8;
+
+private:
+    static constexpr int maxInputs = 2;
+
+    /** One input's float copy of its latest block. */
+    struct Scratch
+    {
+        juce::AudioBuffer<float> buffer;
+        juce::SpinLock lock;
+    };
+
+    void updateTiming();
+    void updateChannelKey (const juce::Identifier& key);
+    void updateAsset (const juce::Identifier& key);
+    int countBoundSources() const;
+    void layOut (int channelsPerInput, int inputs);
+    /** Converts the block into the input's scratch buffer, cut to its size; the caller holds its lock. */
+    bool convertIntoScratch (int input, const juce::AudioBuffer<double>& block, int& numChannels, int& numSamples);
+
+    QZ::Oscilloscope::Processor processor;
+    QZ::Oscilloscope::Display display;
+    Asset::Ptr backgroundAsset, maskAsset, shineAsset, fallbackAsset;
+    std::atomic<std::uint64_t> lastBlockNumber{0};
+    std::atomic<int> blocksThisCycle{0};
+    std::atomic<int> numInputs{1};
+    Scratch scratch[maxInputs];
+
+    JUCE_DECLARE_NON_COPYABLE (OscilloscopeComponent)
+};
+} // namespace Tessavon::Pellomir
