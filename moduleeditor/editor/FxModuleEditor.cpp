@@ -16,7 +16,9 @@
 #include "moduleeditor/editor/SidechainInputOverlay.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
 #include "modules/host/ui/OversamplingEnabledButton.h"
+#include "parameters/MacroParameter.h"
 #include "parameters/managers/Fonts.h"
+#include "parameters/managers/ParameterMappings.h"
 #include "rack/fxrack/Processor.h"
 
 namespace Tessavon::FxRack
@@ -58,6 +60,21 @@ FxModuleEditor::FxModuleEditor (FxModuleProcessor& node, Processor* rack)
     setUpOversampling();
     updateRandomLockButtons();
     moduleProcessor.setEditorMarks (this);
+    markMacroAssignments();
+}
+
+void FxModuleEditor::markMacroAssignments()
+{
+    if (rackProcessor == nullptr)
+        return;
+
+    auto& processor = moduleProcessor.getAudioProcessor();
+
+    for (auto* macro : rackProcessor->getMacros())
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                ranged != nullptr && macro->hasAssignmentOf (ranged))
+                setModuleParameterAssignedToMacro (ranged, &processor, macro->getIndex());
 }
 
 FxModuleEditor::~FxModuleEditor()

@@ -172,6 +172,8 @@ private:
     void setUpOversampling();
     void setUpSidechainOverlay();
     void setUpMultibandDisplay();
+    /** Marks the widgets of parameters that macros drove before the editor opened. */
+    void markMacroAssignments();
     void showSendName (const juce::String& displayName);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxModuleEditor)

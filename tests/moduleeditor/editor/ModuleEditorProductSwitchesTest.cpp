@@ -4,6 +4,9 @@
 #include "moduleeditor/editor/ButtonListBase.h"
 #include "moduleeditor/editor/ButtonListButton.h"
 #include "moduleeditor/editor/EditorBackend.h"
+#include "moduleeditor/editor/ModuleAssignedToMacroOverlay.h"
+#include "moduleeditor/editor/ModuleUiElement.h"
+#include "parameters/MacroParameter.h"
 #include "plugin/HaldrinProcessor.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +115,43 @@ TEST (ModuleEditorProductSwitches, TheTabsOfVottAndTheSaturatorAreFourButtonsAnd
     }
 }
 
+struct PluginEditor : juce::AudioProcessorEditor
+{
+    explicit PluginEditor (juce::AudioProcessor& processorToEdit)
+        : juce::AudioProcessorEditor (processorToEdit)
+    {
+    }
+};
+
+TEST (ModuleEditorProductSwitches, InsideThePluginsEditorVottsAssignedControlsShowTheirMacrosNames)
+{
+    ProductEditor vott (ModuleTypes::vottTypeId);
+    PluginEditor pluginEditor (*vott.plugin);
+    pluginEditor.setSize (800, 400);
+    pluginEditor.addAndMakeVisible (*vott.editor);
+
+    juce::StringArray assigned;
+    juce::String lowSplit;
+
+    for (const auto& entry : vott.editor->backend->getUiElements())
+    {
+        auto* element = dynamic_cast<Tessavon::FxRack::ModuleUiElement*> (entry.component);
+
+        if (element == nullptr || !element->assignedToMacro)
+            continue;
+
+        auto* overlay = dynamic_cast<Tessavon::FxRack::ModuleAssignedToMacroOverlay*> (element->overlay.get());
+        ASSERT_NE (overlay, nullptr) << entry.info.parameterId;
+        ASSERT_NE (overlay->getMacroParameter(), nullptr) << entry.info.parameterId;
+        assigned.add (entry.info.parameterId);
+
+        if (entry.info.parameterId == "vott/frequencyLow")
+            lowSplit = overlay->getMacroParameter()->getName (255);
+    }
+
+    EXPECT_EQ (assigned.size(), 16);
+    EXPECT_FALSE (assigned.contains ("vott/showTab"));
+    EXPECT_TRUE (lowSplit.containsIgnoreCase ("Lo Split")) << lowSplit;
+    pluginEditor.removeChildComponent (vott.editor.get());
+}
 } // namespace ModuleEditorProductSwitchesTest
