@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace ValueTreeFileTest
@@ -278,12 +279,20 @@ TEST (ValueTreeFile, SavesRacingTheWriterNeverLeaveAHalfFile)
         {
             while (reading)
             {
-                juce::MemoryBlock bytes;
+                // Read the opened file to its end: juce::File::loadFileAsData takes the length from
+                // the path, which a rename may have moved on to another file meanwhile.
+                std::ifstream in (folder.file.getFullPathName().toStdString(), std::ios::binary);
 
-                if (folder.file.loadFileAsData (bytes))
+                if (!in)
+                    continue;
+
+                const std::string bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+
+                if (!bytes.empty())
                 {
                     ++reads;
-                    halfFiles += Tessavon::BinaryValueTreeGuard::read (bytes).getNumChildren() == 3000 ? 0 : 1;
+                    const auto read = Tessavon::BinaryValueTreeGuard::read (bytes.data(), bytes.size());
+                    halfFiles += read.getNumChildren() == 3000 ? 0 : 1;
                 }
             }
         });
