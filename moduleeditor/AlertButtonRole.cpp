@@ -17,4 +17,9 @@ AlertButtonRole classifyAlertButton (const juce::String& caption, int index)
 
     return index != 0 ? AlertButtonRole::secondary : AlertButtonRole::primary;
 }
+
+int minimumAlertButtonWidth (AlertButtonRole role)
+{
+    return role == AlertButtonRole::primary ? 80 : 74;
+}
 } // namespace Tessavon::FxRack

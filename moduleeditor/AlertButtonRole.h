@@ -17,4 +17,7 @@ enum class AlertButtonRole
     primary in the first place and secondary elsewhere. Captions are compared trimmed and without
     regard to case. */
 AlertButtonRole classifyAlertButton (const juce::String& caption, int index);
+
+/** The least width of an alert button of that role: 80 for a primary button, 74 for the others. */
+int minimumAlertButtonWidth (AlertButtonRole role);
 } // namespace Tessavon::FxRack

@@ -251,11 +251,11 @@ juce::Array<int> AlertWindowLookAndFeelBase::getWidthsForTextButtons (juce::Aler
 
         if (button == nullptr)
         {
-            widths.add (74);
+            widths.add (minimumAlertButtonWidth (AlertButtonRole::secondary));
             continue;
         }
 
-        const auto least = classifyAlertButton (button->getButtonText(), i) == AlertButtonRole::primary ? 80 : 74;
+        const auto least = minimumAlertButtonWidth (classifyAlertButton (button->getButtonText(), i));
         widths.add (juce::jmax (least, (int) std::ceil (font.getStringWidthFloat (button->getButtonText())) + 16));
     }
 

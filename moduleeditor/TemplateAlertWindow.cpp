@@ -28,11 +28,6 @@ juce::TextLayout layOut (const juce::String& text, const juce::Font& font, juce:
     layout.createLayout (attributed, width);
     return layout;
 }
-
-int minimumButtonWidth (AlertButtonRole role)
-{
-    return role == AlertButtonRole::primary ? 80 : 74;
-}
 } // namespace
 
 TemplateAlertWindow::TemplateAlertWindow (const juce::String& titleText, const juce::String& messageText,
@@ -126,8 +121,8 @@ void TemplateAlertWindow::layOutButtons()
     {
         const auto* button = buttons.getUnchecked (i);
         total += (float) button->getWidth();
-        standard =
-            standard && button->getWidth() == minimumButtonWidth (classifyAlertButton (button->getButtonText(), i));
+        standard = standard
+                   && button->getWidth() == minimumAlertButtonWidth (classifyAlertButton (button->getButtonText(), i));
     }
 
     static constexpr float twoInARow[]{47.0f, 150.0f};
