@@ -39,6 +39,14 @@ void drawPicture (juce::Graphics& g, const juce::Drawable& picture, juce::Rectan
 }
 } // namespace
 
+AlertWindowStyle withIconBorder (AlertWindowStyle style, juce::MessageBoxIconType type)
+{
+    if (type == juce::MessageBoxIconType::QuestionIcon)
+        style.borderColour = questionOrange;
+
+    return style;
+}
+
 void drawAlertBackground (juce::Graphics& g, const AlertWindowStyle& style, juce::Rectangle<float> area)
 {
     if (style.borderSize > 0.0f)

@@ -4,6 +4,9 @@
 
 namespace Tessavon::FxRack
 {
+/** The style as an alert with that icon is drawn in: a question's border is orange. */
+AlertWindowStyle withIconBorder (AlertWindowStyle style, juce::MessageBoxIconType type);
+
 /** The alert's rounded body: the style's vertical gradient inside its border, the border drawn
     when it has a size and a visible colour. */
 void drawAlertBackground (juce::Graphics& g, const AlertWindowStyle& style, juce::Rectangle<float> area);

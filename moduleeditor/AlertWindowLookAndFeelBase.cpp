@@ -14,7 +14,6 @@ namespace Tessavon::FxRack
 namespace
 {
 constexpr int alertButtonHeight = 25;
-const juce::Colour questionBorderColour{0xfffb810e};
 const juce::Colour windowTextColour{0xffccc4c4};
 
 const juce::AlertWindow* findAlertWindow (const juce::Component& component)
@@ -140,11 +139,7 @@ AlertWindowLookAndFeelBase::createAlertWindow (const juce::String& title, const 
                                                const juce::String& button3, juce::MessageBoxIconType iconType,
                                                int numButtons, juce::Component* associatedComponent)
 {
-    auto style = findProvidedStyle (associatedComponent);
-
-    if (iconType == juce::MessageBoxIconType::QuestionIcon)
-        style.borderColour = questionBorderColour;
-
+    auto style = withIconBorder (findProvidedStyle (associatedComponent), iconType);
     const auto scale = scaleFor (associatedComponent != nullptr ? associatedComponent : alertScaleComponent.get());
     auto window =
         std::make_unique<TemplateAlertWindow> (title, message, iconType, associatedComponent, std::move (style), scale);
@@ -199,12 +194,8 @@ AlertWindowLookAndFeelBase::createAlertWindow (const juce::String& title, const 
 void AlertWindowLookAndFeelBase::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window,
                                                const juce::Rectangle<int>&, juce::TextLayout& layout)
 {
-    AlertWindowStyle style;
     const auto iconType = window.getAlertType();
-
-    if (iconType == juce::MessageBoxIconType::QuestionIcon)
-        style.borderColour = questionBorderColour;
-
+    const auto style = withIconBorder ({}, iconType);
     const auto width = window.getWidth(), height = window.getHeight();
     drawAlertBackground (g, style, {1.0f, 1.0f, (float) juce::jmax (0, width - 2), (float) juce::jmax (0, height - 2)});
 
