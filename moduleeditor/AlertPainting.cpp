@@ -10,6 +10,17 @@ namespace
 const juce::Colour questionOrange{0xfffb810e};
 const juce::Colour iconRed{0xfff50021};
 constexpr float iconStroke = 2.78431f;
+constexpr float buttonCornerSize = 12.0f;
+constexpr float buttonDisabledOpacity = 0.45f;
+
+juce::Colour fadedWhenDisabled (juce::Colour colour, bool enabled)
+{
+    if (enabled)
+        return colour;
+
+    return colour.withAlpha (
+        (juce::uint8) juce::jmin (255, juce::roundToInt ((float) colour.getAlpha() * buttonDisabledOpacity)));
+}
 
 void drawRingWithGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, const juce::String& glyph,
                         float glyphHeight)
@@ -38,6 +49,45 @@ void drawPicture (juce::Graphics& g, const juce::Drawable& picture, juce::Rectan
     picture.drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
 }
 } // namespace
+
+AlertButtonPaint getAlertButtonPaint (const AlertButtonColours& c, AlertButtonState state, bool enabled)
+{
+    const auto pick = [state, enabled] (juce::Colour normal, juce::Colour over, juce::Colour down)
+    {
+        return fadedWhenDisabled (state == AlertButtonState::down   ? down
+                                  : state == AlertButtonState::over ? over
+                                                                    : normal,
+                                  enabled);
+    };
+
+    return {pick (c.backgroundColourNormal, c.backgroundColourOver, c.backgroundColourDown),
+            pick (c.borderColourNormal, c.borderColourOver, c.borderColourDown),
+            pick (c.textColourNormal, c.textColourOver, c.textColourDown)};
+}
+
+void drawAlertButtonBox (juce::Graphics& g, juce::Rectangle<int> bounds, const AlertButtonPaint& paint)
+{
+    const juce::Rectangle<float> area ((float) bounds.getX() + 0.5f, (float) bounds.getY() + 0.5f,
+                                       (float) juce::jmax (0, bounds.getWidth() - 1),
+                                       (float) juce::jmax (0, bounds.getHeight() - 1));
+
+    if (paint.background.getAlpha() != 0)
+    {
+        g.setColour (paint.background);
+        g.fillRoundedRectangle (area, buttonCornerSize);
+    }
+
+    if (paint.border.getAlpha() != 0)
+    {
+        g.setColour (paint.border);
+        g.drawRoundedRectangle (area, buttonCornerSize, 1.0f);
+    }
+}
+
+juce::Rectangle<int> getAlertButtonCaptionArea (int width, int height)
+{
+    return {10, 2, juce::jmax (0, width - 20), juce::jmax (0, height - 4)};
+}
 
 AlertWindowStyle withIconBorder (AlertWindowStyle style, juce::MessageBoxIconType type)
 {

@@ -39,15 +39,9 @@ std::optional<AlertButtonLook> findAlertButtonLook (const juce::Button& button)
     return AlertButtonLook{role, getAlertWindowStyleFor (button).getButtonColours (role)};
 }
 
-juce::Colour forState (const juce::Button& button, juce::Colour normal, juce::Colour over, juce::Colour down,
-                       bool highlighted, bool pressed)
+AlertButtonState stateOf (bool highlighted, bool pressed)
 {
-    const auto colour = pressed ? down : highlighted ? over : normal;
-
-    if (button.isEnabled())
-        return colour;
-
-    return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) colour.getAlpha() * 0.45f)));
+    return pressed ? AlertButtonState::down : highlighted ? AlertButtonState::over : AlertButtonState::normal;
 }
 
 juce::KeyPress firstLetterKey (const juce::String& caption)
@@ -87,25 +81,8 @@ void AlertWindowLookAndFeelBase::drawButtonBackground (juce::Graphics& g, juce::
     if (!look)
         return juce::LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, highlighted, pressed);
 
-    const auto& c = look->colours;
-    const auto area = button.getLocalBounds().toFloat().reduced (juce::jmin (0.5f, (float) button.getWidth() / 2.0f),
-                                                                 juce::jmin (0.5f, (float) button.getHeight() / 2.0f));
-    const auto fill = forState (button, c.backgroundColourNormal, c.backgroundColourOver, c.backgroundColourDown,
-                                highlighted, pressed);
-    const auto outline =
-        forState (button, c.borderColourNormal, c.borderColourOver, c.borderColourDown, highlighted, pressed);
-
-    if (fill.getAlpha() != 0)
-    {
-        g.setColour (fill);
-        g.fillRoundedRectangle (area, 12.0f);
-    }
-
-    if (outline.getAlpha() != 0)
-    {
-        g.setColour (outline);
-        g.drawRoundedRectangle (area, 12.0f, 1.0f);
-    }
+    drawAlertButtonBox (g, button.getLocalBounds(),
+                        getAlertButtonPaint (look->colours, stateOf (highlighted, pressed), button.isEnabled()));
 }
 
 juce::Font AlertWindowLookAndFeelBase::getTextButtonFont (juce::TextButton& button, int buttonHeight)
@@ -124,13 +101,10 @@ void AlertWindowLookAndFeelBase::drawButtonText (juce::Graphics& g, juce::TextBu
     if (!look)
         return juce::LookAndFeel_V4::drawButtonText (g, button, highlighted, pressed);
 
-    const auto& c = look->colours;
     g.setFont (getTextButtonFont (button, button.getHeight()));
-    g.setColour (forState (button, c.textColourNormal, c.textColourOver, c.textColourDown, highlighted, pressed));
-    g.drawText (
-        button.getButtonText(),
-        juce::Rectangle<int> (10, 2, juce::jmax (0, button.getWidth() - 20), juce::jmax (0, button.getHeight() - 4)),
-        juce::Justification::centred, true);
+    g.setColour (getAlertButtonPaint (look->colours, stateOf (highlighted, pressed), button.isEnabled()).text);
+    g.drawText (button.getButtonText(), getAlertButtonCaptionArea (button.getWidth(), button.getHeight()),
+                juce::Justification::centred, true);
 }
 
 juce::AlertWindow*

@@ -11,17 +11,8 @@ namespace
 {
 using Property = Mavrel::SettableProperty;
 
-constexpr float alertCornerSize = 12.0f;
-constexpr float alertBorderThickness = 1.0f;
-constexpr float alertDisabledOpacity = 0.45f;
-
 const juce::String captionGroup{"Text"};
 const juce::String alertColoursGroup{"Colours"};
-
-juce::Colour alertColourWithOpacity (juce::Colour colour, float opacity)
-{
-    return colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt ((float) colour.getAlpha() * opacity)));
-}
 } // namespace
 
 AlertButtonComponent::AlertButtonComponent (CanvasBuilder& builderToUse, juce::ValueTree node)
@@ -79,7 +70,7 @@ AlertButtonComponent::State AlertButtonComponent::getState() const
 
 juce::Rectangle<int> AlertButtonComponent::getCaptionArea (int width, int height)
 {
-    return {10, 2, juce::jmax (0, width - 20), juce::jmax (0, height - 4)};
+    return FxRack::getAlertButtonCaptionArea (width, height);
 }
 
 juce::Font AlertButtonComponent::getCaptionFont (int width, int height) const
@@ -97,39 +88,15 @@ void AlertButtonComponent::drawButton (juce::Graphics& g, State state) const
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const juce::Rectangle<float> area (0.5f, 0.5f, (float) juce::jmax (0, w - 1), (float) juce::jmax (0, h - 1));
-    const auto opacity = isEnabled() ? 1.0f : alertDisabledOpacity;
-
-    const auto colours = getColours();
-    const auto pick = [state] (juce::Colour normal, juce::Colour over, juce::Colour down) {
-        return state == State::down ? down : state == State::over ? over : normal;
-    };
-
-    const auto background = alertColourWithOpacity (
-        pick (colours.backgroundColourNormal, colours.backgroundColourOver, colours.backgroundColourDown), opacity);
-    const auto border = alertColourWithOpacity (
-        pick (colours.borderColourNormal, colours.borderColourOver, colours.borderColourDown), opacity);
-    const auto caption = alertColourWithOpacity (
-        pick (colours.textColourNormal, colours.textColourOver, colours.textColourDown), opacity);
-
-    if (background.getAlpha() > 0)
-    {
-        g.setColour (background);
-        g.fillRoundedRectangle (area, alertCornerSize);
-    }
-
-    if (border.getAlpha() > 0)
-    {
-        g.setColour (border);
-        g.drawRoundedRectangle (area, alertCornerSize, alertBorderThickness);
-    }
+    const auto paint = FxRack::getAlertButtonPaint (getColours(), state, isEnabled());
+    FxRack::drawAlertButtonBox (g, {w, h}, paint);
 
     const auto text = getStyleProperty (CanvasIds::text).toString();
 
     if (text.isEmpty())
         return;
 
-    g.setColour (caption);
+    g.setColour (paint.text);
     g.setFont (getCaptionFont (w, h));
     g.drawFittedText (text, getCaptionArea (w, h), juce::Justification::centred, 1);
 }

@@ -2,7 +2,7 @@
 
 #include "canvas/GuiItem.h"
 #include "canvas/items/FontInfo.h"
-#include "moduleeditor/AlertButtonColours.h"
+#include "moduleeditor/AlertPainting.h"
 
 namespace Tessavon::Pellomir
 {
@@ -14,12 +14,7 @@ namespace Tessavon::Pellomir
 class AlertButtonComponent : public GuiItem
 {
 public:
-    enum class State
-    {
-        normal,
-        over,
-        down
-    };
+    using State = FxRack::AlertButtonState;
 
     AlertButtonComponent (CanvasBuilder& builder, juce::ValueTree node);
 
