@@ -28,16 +28,6 @@ std::unique_ptr<TemplateAlertWindow> createAlert (AlertWindowLookAndFeelBase& lo
     return std::unique_ptr<TemplateAlertWindow> (alert);
 }
 
-float layoutHeight (const juce::String& text, const juce::Font& font, float width)
-{
-    juce::AttributedString attributed;
-    attributed.append (text, font);
-    attributed.setJustification (juce::Justification::centred);
-    juce::TextLayout layout;
-    layout.createLayout (attributed, width);
-    return layout.getHeight();
-}
-
 juce::Image paintedButton (juce::LookAndFeel& look, juce::TextButton& button)
 {
     juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
@@ -165,38 +155,46 @@ TEST (AlertWindowLookAndFeelTest, ButtonsGetReturnValuesShortcutsAndTheirRolesTe
     }
 }
 
-TEST (AlertWindowLookAndFeelTest, AOneLineAlertIsLaidOutByItsMeasuredTexts)
+TEST (AlertWindowLookAndFeelTest, AOneLineAlertHasTheStandardLayout)
 {
     AlertWindowLookAndFeelBase look;
     const auto alert = createAlert (look, {"Yes", "No"});
-    const AlertWindowStyle style;
+    ASSERT_EQ (alert->getLocalBounds(), juce::Rectangle<int> (270, 167));
 
-    const auto titleHeight = juce::jmax (layoutHeight ("Load Preset?", style.titleFont, 268.0f - 129.098f), 44.549f);
-    const auto messageHeight = layoutHeight ("Your changes will be lost.", style.messageFont, 232.0f);
-    const auto height =
-        juce::jmax (104, juce::roundToInt (titleHeight + 20.0f) + juce::roundToInt (std::ceil (messageHeight))) + 63;
-    ASSERT_EQ (alert->getWidth(), 270);
-    ASSERT_EQ (alert->getHeight(), height);
-
-    const auto rowCentre = (float) juce::jmax (height - 2, 165) + 1.0f - 33.5f;
     const auto& buttons = alert->getButtons();
-    EXPECT_EQ (buttons[0]->getBounds(), juce::Rectangle<int> (47, juce::roundToInt (rowCentre - 12.5f), 80, 25));
-    EXPECT_EQ (buttons[1]->getBounds(), juce::Rectangle<int> (150, juce::roundToInt (rowCentre - 12.0f), 74, 24));
+    EXPECT_EQ (buttons[0]->getBounds(), juce::Rectangle<int> (47, 120, 80, 25));
+    EXPECT_EQ (buttons[1]->getBounds(), juce::Rectangle<int> (150, 120, 74, 24));
 
+    // The title beside the icon and centred on it, the message across below both.
     EXPECT_FLOAT_EQ (alert->titleArea.getX(), 65.549f);
-    EXPECT_FLOAT_EQ (alert->titleArea.getWidth(), 268.0f - 129.098f);
-    EXPECT_FLOAT_EQ (alert->titleArea.getCentreY(), 11.0f + titleHeight / 2.0f);
-    EXPECT_EQ (alert->messageArea.getPosition(), juce::Point<float> (19.0f, 21.0f + titleHeight));
+    EXPECT_FLOAT_EQ (alert->titleArea.getWidth(), 138.902f);
+    EXPECT_FLOAT_EQ (alert->titleArea.getCentreY(), 33.2745f);
+    EXPECT_FLOAT_EQ (alert->messageArea.getX(), 19.0f);
+    EXPECT_FLOAT_EQ (alert->messageArea.getY(), 65.549f);
     EXPECT_FLOAT_EQ (alert->messageArea.getWidth(), 232.0f);
 
-    // Three standard buttons.
     const auto three = createAlert (look, {"Yes", "New", "Cancel"});
     juce::Array<int> xs;
 
     for (auto* button : three->getButtons())
         xs.add (button->getX());
 
-    EXPECT_EQ (xs, juce::Array<int> ({juce::roundToInt (13.5f), 101, 183}));
+    EXPECT_EQ (xs, juce::Array<int> ({14, 101, 183}));
+}
+
+TEST (AlertWindowLookAndFeelTest, ALongMessageGrowsTheWindowAndKeepsTheButtonsAtTheBottom)
+{
+    AlertWindowLookAndFeelBase look;
+    const auto alert =
+        createAlert (look, {"Yes", "No"}, Icon::QuestionIcon, nullptr, "Load Preset?",
+                     "Your changes to the current preset will be lost if you load another one now. Loading replaces "
+                     "every module, every macro and every parameter of the rack, and it cannot be undone.");
+
+    EXPECT_EQ (alert->getWidth(), 270);
+    EXPECT_GT (alert->getHeight(), 167);
+    EXPECT_GE (alert->messageArea.getHeight(), alert->messageLayout.getHeight());
+    EXPECT_EQ (alert->getButtons()[0]->getBottom(), alert->getHeight() - 22);
+    EXPECT_GE (alert->getButtons()[0]->getY(), (int) alert->messageArea.getBottom());
 }
 
 TEST (AlertWindowLookAndFeelTest, AWideButtonCentresTheRowWithTheGapOfTwo)
