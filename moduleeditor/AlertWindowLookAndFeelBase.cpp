@@ -118,9 +118,8 @@ AlertWindowLookAndFeelBase::createAlertWindow (const juce::String& title, const 
     auto window =
         std::make_unique<TemplateAlertWindow> (title, message, iconType, associatedComponent, std::move (style), scale);
 
-    window->setOpaque (false);
     window->setBufferedToImage (true);
-    window->setLookAndFeel (this);
+    window->setLookAndFeel (this); // runs lookAndFeelChanged, which makes the window non-opaque
     window->setColour (juce::AlertWindow::backgroundColourId, window->style.backgroundBottomColour);
     window->setColour (juce::AlertWindow::outlineColourId, window->style.borderColour);
     window->setColour (juce::AlertWindow::textColourId, windowTextColour);

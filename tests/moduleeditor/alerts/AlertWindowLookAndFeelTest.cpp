@@ -96,6 +96,7 @@ TEST (AlertWindowLookAndFeelTest, TheStyleComesFromTheFirstProviderThatGivesOneA
     EXPECT_EQ (inner.asked, 1);
     EXPECT_EQ (outer.asked, 1);
     EXPECT_EQ (warning->style.borderColour, juce::Colours::green);
+    EXPECT_FALSE (warning->isOpaque());
     EXPECT_EQ (warning->findColour (juce::AlertWindow::outlineColourId), juce::Colours::green);
     EXPECT_EQ (warning->findColour (juce::AlertWindow::backgroundColourId).getARGB(), 0xff101010u);
     EXPECT_EQ (warning->findColour (juce::AlertWindow::textColourId).getARGB(), 0xffccc4c4u);
