@@ -235,12 +235,6 @@ juce::Array<juce::File> Presets::getPresetFiles() const
 
 void Presets::revealPresetFolder()
 {
-    if (rootFolder.exists())
-        dialogs->reveal (rootFolder);
-}
-
-void Presets::revealPresetFolderOrParent()
-{
     auto folder = rootFolder;
 
     while (!folder.exists() && folder.getParentDirectory() != folder)

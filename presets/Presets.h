@@ -163,11 +163,9 @@ public:
     void loadPreviousPreset();
     void loadNextPreset();
 
-    /** Shows the preset folder in the system's file browser. */
+    /** Shows the preset folder in the system's file browser, or its nearest existing parent while
+        it does not exist. */
     void revealPresetFolder();
-
-    /** Reveals the root folder, or its nearest existing parent while it does not exist. */
-    void revealPresetFolderOrParent();
 
     //==============================================================================
     /** Asks the listeners whether the browser may be shown or hidden; any false refuses. */

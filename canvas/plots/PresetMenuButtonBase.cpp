@@ -207,7 +207,7 @@ void PresetMenuButtonBase::buttonClicked (juce::Button*)
             break;
 
         case manage:
-            manager->revealPresetFolderOrParent();
+            manager->revealPresetFolder();
             break;
 
         case next:

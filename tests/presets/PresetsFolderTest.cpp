@@ -200,10 +200,15 @@ TEST_F (PresetsFixture, OnlyRegularFilesInsideTheRootAreUsablePaths)
     outside.deleteFile();
 }
 
-TEST_F (PresetsFixture, RevealShowsTheRootFolder)
+TEST_F (PresetsFixture, RevealShowsTheRootFolderOrItsNearestExistingParent)
 {
     makePresets();
     presets->revealPresetFolder();
     ASSERT_EQ (dialogs->revealed.size(), 1u);
     EXPECT_EQ (dialogs->revealed.front(), folder);
+
+    folder.deleteRecursively();
+    presets->revealPresetFolder();
+    ASSERT_EQ (dialogs->revealed.size(), 2u);
+    EXPECT_EQ (dialogs->revealed.back(), folder.getParentDirectory());
 }
