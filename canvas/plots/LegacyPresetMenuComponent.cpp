@@ -8,8 +8,6 @@
 #include "presets/ui/PresetArt.h"
 #include "presets/ui/PresetsBar.h"
 
-#include <limits>
-
 namespace Tessavon::Pellomir::Legacy
 {
 namespace
@@ -120,9 +118,6 @@ void PresetMenuComponent::presetManagerChanged (ZibPresetMenu::Presets* newPrese
     if (auto* bar = getBar())
     {
         attachBrowserToPluginView();
-        bar->presetBrowserTop = 0;
-        bar->presetBrowserTopIsRelative = false;
-        bar->resized();
         addAndMakeVisible (bar);
 
         applyButtonImages (nullptr);
@@ -197,17 +192,8 @@ void PresetMenuComponent::applyColours()
 
 void PresetMenuComponent::applyBrowserTop()
 {
-    auto* bar = getBar();
-
-    if (bar == nullptr)
-        return;
-
-    // A design may come from a dropped file: a top beyond the int range stops at its ends.
-    const auto top = (double) (float) getStyleNumber (Ids::presetBrowserTop);
-    bar->presetBrowserTop =
-        (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), top);
-    bar->presetBrowserTopIsRelative = false;
-    bar->resized();
+    if (auto* bar = getBar())
+        bar->setBrowserTop ((double) (float) getStyleNumber (Ids::presetBrowserTop));
 }
 
 void PresetMenuComponent::applyPresetSettings()

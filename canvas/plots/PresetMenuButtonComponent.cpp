@@ -44,11 +44,7 @@ void PresetMenuButtonComponent::update (const juce::Identifier& key)
     }
 
     if (auto* bar = getPresetsBar())
-    {
-        bar->presetBrowserTop = (int) getStyleProperty (key);
-        bar->presetBrowserTopIsRelative = false;
-        bar->resized();
-    }
+        bar->setBrowserTop ((double) getStyleProperty (key));
 }
 
 void PresetMenuButtonComponent::editModeChanged (bool)

@@ -6,6 +6,9 @@
 #include "presets/ui/PresetBrowser.h"
 #include "presets/ui/PresetsBgOverlay.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ZibPresetMenu
 {
 namespace
@@ -267,6 +270,16 @@ void PresetsBar::hidePresetBrowser()
     listenedHost = nullptr;
     browser.reset();
     browserOverlay.reset();
+}
+
+void PresetsBar::setBrowserTop (double top)
+{
+    // A design may come from a dropped file: any number is possible.
+    constexpr auto lowest = (double) std::numeric_limits<int>::min();
+    constexpr auto highest = (double) std::numeric_limits<int>::max();
+    presetBrowserTop = std::isnan (top) ? 0 : (int) juce::jlimit (lowest, highest, top);
+    presetBrowserTopIsRelative = false;
+    resized();
 }
 
 void PresetsBar::updatePresetBrowserBounds()

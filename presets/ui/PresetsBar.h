@@ -48,6 +48,10 @@ public:
     /** Places the cover and the browser in the host, from `presetBrowserTop` down. */
     void updatePresetBrowserBounds();
 
+    /** Sets the browser's top in the host's coordinates, truncated toward zero and stopped at the
+        ends of the int range (not a number gives 0), and lays the bar out again. */
+    void setBrowserTop (double top);
+
     /** The open browser and its cover; null while hidden. */
     PresetBrowser::Browser* getPresetBrowser() const noexcept { return browser.get(); }
     PresetsBgOverlay* getPresetBrowserOverlay() const noexcept { return browserOverlay.get(); }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace PresetMenuButtonsTests
 {
 namespace
@@ -209,6 +211,10 @@ TEST_F (PresetBarFixture, TheBoxOpensAndClosesTheBrowserOverThePluginViewFromIts
 
     click (Role::presetBox);
     EXPECT_FALSE (bar()->isPresetBrowserOpen());
+
+    // A top beyond the int range stops at its end.
+    juce::ValueTree (box->getConfigNode()).setProperty ("PresetMenuPaddingTop", 1.0e12, nullptr);
+    EXPECT_EQ (bar()->presetBrowserTop, std::numeric_limits<int>::max());
 
     // Without the key the browser starts at the view's top; editing closes it.
     juce::ValueTree (box->getConfigNode()).removeProperty ("PresetMenuPaddingTop", nullptr);

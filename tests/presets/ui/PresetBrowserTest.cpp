@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "tests/presets/PresetTestSupport.h"
 
+#include <limits>
 #include <sys/stat.h>
 
 using namespace PresetTest;
@@ -185,6 +186,29 @@ TEST_F (PresetBrowserFixture, TopIsTranslatedFromTheBarAndLimitedToTheHost)
 
         EXPECT_EQ (browser().getBounds(), c.expected) << c.top << (c.relative ? " relative" : "");
         EXPECT_EQ (bar->getPresetBrowserOverlay()->getBounds(), c.expected);
+    }
+}
+
+TEST_F (PresetBrowserFixture, AnyNumberSetsTheBrowserTopWithinTheIntRange)
+{
+    makePresets();
+    auto& shared = ZibPresetMenu::PresetsBar::getSharedBar (*presets);
+    constexpr auto lowest = std::numeric_limits<int>::min();
+    constexpr auto highest = std::numeric_limits<int>::max();
+
+    const std::pair<double, int> cases[] = {{12.9, 12},
+                                            {-3.5, -3},
+                                            {1.0e12, highest},
+                                            {-1.0e12, lowest},
+                                            {highest + 0.5, highest},
+                                            {std::numeric_limits<double>::quiet_NaN(), 0}};
+
+    for (const auto& [top, expected] : cases)
+    {
+        shared.presetBrowserTopIsRelative = true;
+        shared.setBrowserTop (top);
+        EXPECT_EQ (shared.presetBrowserTop, expected) << top;
+        EXPECT_FALSE (shared.presetBrowserTopIsRelative) << top;
     }
 }
 
