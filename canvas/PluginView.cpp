@@ -112,12 +112,18 @@ bool PluginView::getAlertWindowStyle (FxRack::AlertWindowStyle& style)
     if (builder == nullptr)
         return false;
 
-    const auto group = findPresetMenuGroup (builder->getGuiTree());
+    // The preset prompts open over the view: without a preset group, the settings of a box or
+    // menu outside any group style them.
+    const auto& root = builder->getGuiTree();
+    auto settings = findPresetMenuGroup (root);
 
-    if (!group.isValid())
+    if (!settings.isValid())
+        settings = findPresetMenuSettingsNode (root, findPresetMenuNode (root));
+
+    if (!settings.isValid())
         return false;
 
-    style = AlertWindowStyleProperties::createAlertWindowStyle (*builder, group);
+    style = AlertWindowStyleProperties::createAlertWindowStyle (*builder, settings);
     return true;
 }
 

@@ -41,7 +41,8 @@ public:
     void resizeCornerPressed() override {}
     void resizeCornerReleased() override {}
 
-    /** The design's first preset group styles alerts; false when it has none. */
+    /** The design's first preset group styles alerts, else the settings of its first preset box or
+        menu; false when it has neither. */
     bool getAlertWindowStyle (FxRack::AlertWindowStyle&) override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

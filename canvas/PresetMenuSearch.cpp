@@ -81,4 +81,24 @@ juce::ValueTree findPresetMenuGroupFor (const juce::ValueTree& root, const juce:
     auto group = findItemGroupWithIdentifier (root, identifier);
     return isPresetMenuGroup (root, group) ? group : juce::ValueTree();
 }
+
+juce::ValueTree findPresetMenuSettingsNode (const juce::ValueTree& root, const juce::ValueTree& node)
+{
+    if (auto group = findPresetMenuGroupFor (root, node); group.isValid())
+        return group;
+
+    return isPresetMenuNode (node) ? node : juce::ValueTree();
+}
+
+juce::ValueTree findPresetMenuNode (const juce::ValueTree& tree)
+{
+    if (isPresetMenuNode (tree))
+        return tree;
+
+    for (const auto& child : tree)
+        if (auto found = findPresetMenuNode (child); found.isValid())
+            return found;
+
+    return {};
+}
 } // namespace Tessavon::Pellomir

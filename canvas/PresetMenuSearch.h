@@ -28,4 +28,11 @@ juce::ValueTree findItemGroupWithIdentifier (const juce::ValueTree& node, const 
 /** The preset group governing an item node: the node itself or its nearest ancestor that is a
     preset group, else the preset group carrying the node's identifier. */
 juce::ValueTree findPresetMenuGroupFor (const juce::ValueTree& root, const juce::ValueTree& node);
+
+/** The node holding a preset item's load warning and alert look: the preset group governing it,
+    else the item's own node when it is a preset box or menu; none otherwise. */
+juce::ValueTree findPresetMenuSettingsNode (const juce::ValueTree& root, const juce::ValueTree& node);
+
+/** The first preset box or menu in pre-order; none without one. */
+juce::ValueTree findPresetMenuNode (const juce::ValueTree& tree);
 } // namespace Tessavon::Pellomir

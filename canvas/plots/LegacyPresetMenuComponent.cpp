@@ -222,9 +222,7 @@ juce::ValueTree PresetMenuComponent::findSettingsNode() const
     if (auto group = findPresetMenuGroup (root); group.isValid())
         return group;
 
-    const auto isPresetMenu =
-        configNode.hasType (Ids::ItemTypes::presetMenu) || configNode.hasType (Ids::ItemTypes::presetMenuV2);
-    return isPresetMenu ? configNode : juce::ValueTree();
+    return isPresetMenuNode (configNode) ? configNode : juce::ValueTree();
 }
 
 bool PresetMenuComponent::getAlertWindowStyle (FxRack::AlertWindowStyle& style)

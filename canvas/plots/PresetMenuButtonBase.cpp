@@ -1,7 +1,6 @@
 #include "canvas/plots/PresetMenuButtonBase.h"
 
 #include "canvas/CanvasBuilder.h"
-#include "canvas/ItemGroupHelper.h"
 #include "canvas/PluginView.h"
 #include "canvas/PresetMenuSearch.h"
 #include "canvas/plots/AlertWindowStyleProperties.h"
@@ -70,15 +69,6 @@ ZibPresetMenu::PresetsBar* PresetMenuButtonBase::getPresetsBar() const
     return presets != nullptr ? &ZibPresetMenu::PresetsBar::getSharedBar (*presets) : nullptr;
 }
 
-juce::Component* PresetMenuButtonBase::findPluginView() const
-{
-    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-        if (auto* view = dynamic_cast<PluginView*> (parent))
-            return view;
-
-    return nullptr;
-}
-
 void PresetMenuButtonBase::applyPresetSettings()
 {
     auto* manager = presets.get();
@@ -86,7 +76,7 @@ void PresetMenuButtonBase::applyPresetSettings()
     if (manager == nullptr)
         return;
 
-    manager->promptParent = findPluginView();
+    manager->promptParent = findParentComponentOfClass<PluginView>();
 
     const auto node = findPresetMenuSettingsNode();
     manager->warnBeforeLoad = !node.isValid()
@@ -100,28 +90,13 @@ void PresetMenuButtonBase::attachBrowserToPluginView()
         return;
 
     if (auto* bar = getPresetsBar())
-        bar->browserHost = findPluginView();
+        bar->browserHost = findParentComponentOfClass<PluginView>();
 }
 
 //==============================================================================
-juce::ValueTree PresetMenuButtonBase::findPresetMenuGroupNode() const
-{
-    if (itemGroup != nullptr && ItemGroupHelper::isPresetMenuGroup (itemGroup->getConfigNode()))
-        return itemGroup->getConfigNode();
-
-    for (auto ancestor = configNode.getParent(); ancestor.isValid(); ancestor = ancestor.getParent())
-        if (ItemGroupHelper::isPresetMenuGroup (ancestor))
-            return ancestor;
-
-    return findPresetMenuGroupFor (canvasBuilder.getGuiTree(), configNode);
-}
-
 juce::ValueTree PresetMenuButtonBase::findPresetMenuSettingsNode() const
 {
-    if (auto group = findPresetMenuGroupNode(); group.isValid())
-        return group;
-
-    return isPresetMenuNode (configNode) ? configNode : juce::ValueTree();
+    return Pellomir::findPresetMenuSettingsNode (canvasBuilder.getGuiTree(), configNode);
 }
 
 bool PresetMenuButtonBase::getAlertWindowStyle (FxRack::AlertWindowStyle& style)

@@ -77,12 +77,7 @@ protected:
     /** The box's browser host: the nearest plug-in view above the item. */
     void attachBrowserToPluginView();
 
-    /** The preset group of the item's group item, else of its ancestors, else the one that governs
-        it by identifier; none outside any preset group. */
-    juce::ValueTree findPresetMenuGroupNode() const;
-
 private:
-    juce::Component* findPluginView() const;
     void loadNeighbour (int step);
 
     juce::WeakReference<ZibPresetMenu::Presets> presets;

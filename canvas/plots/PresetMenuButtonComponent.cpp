@@ -26,10 +26,8 @@ std::vector<Mavrel::SettableProperty> PresetMenuButtonComponent::getSettableProp
     paddingTop.displayName = "Padding Top";
     properties.push_back (std::move (paddingTop));
 
-    const auto isBoxNode = configNode.hasType (CanvasIds::ItemTypes::presetMenuV2)
-                           || configNode.hasType (CanvasIds::ItemTypes::presetMenu);
-
-    if (isBoxNode && !findPresetMenuGroupNode().isValid())
+    // Outside any preset group the box keeps its settings on its own node.
+    if (findPresetMenuSettingsNode() == configNode)
         properties.push_back (createShowLoadPresetWarningProperty (configNode));
 
     return properties;

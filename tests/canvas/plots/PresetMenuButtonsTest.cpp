@@ -312,6 +312,41 @@ TEST_F (PresetBarFixture, EachRoleFindsItsSettingsInsideBesideOrOutsideItsGroup)
     EXPECT_TRUE (offers (item (Role::presetBox, 1)));
 }
 
+TEST_F (PresetBarFixture, PromptsOverTheViewTakeTheStyleOfTheBarsSettings)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Array<juce::ValueTree> nodes;
+        bool styled;
+        float borderSize;
+    };
+
+    const Case cases[] = {
+        {"a box outside any group", {itemNode (Role::presetBox, 10, {{"AlertBorderSize", 4}})}, true, 4.0f},
+        {"a group after such a box",
+         {itemNode (Role::presetBox, 10, {{"AlertBorderSize", 4}}), barGroup ({{"AlertBorderSize", 6}})},
+         true,
+         6.0f},
+        {"a lone Save", {itemNode (Role::save, 10, {{"AlertBorderSize", 4}})}, false, 0.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        build (c.nodes);
+        EXPECT_EQ (presets->promptParent.getComponent(), view.get());
+
+        Tessavon::FxRack::AlertWindowStyle style;
+        ASSERT_EQ (view->getAlertWindowStyle (style), c.styled);
+
+        if (c.styled)
+        {
+            EXPECT_EQ (style.borderSize, c.borderSize);
+        }
+    }
+}
+
 TEST_F (PresetBarFixture, ManageRevealsThePresetFolderOrItsNearestExistingParent)
 {
     build ({barGroup()});
