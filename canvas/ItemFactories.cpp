@@ -48,16 +48,6 @@ std::unique_ptr<ItemClass> makeItem (Builder& builder, const juce::ValueTree& no
     return std::make_unique<ItemClass> (dynamic_cast<CanvasBuilder&> (builder), node);
 }
 
-/** A preset bar item with its role's built-in pictures. */
-template <typename ItemClass>
-Item makePresetItem (Builder& builder, const juce::ValueTree& node, const char* normal, const char* over,
-                     const char* down)
-{
-    auto item = makeItem<ItemClass> (builder, node);
-    PresetMenuButtonBase::loadDefaultAssets (item->getCanvasBuilder(), *item->getButtonAssets(), normal, over, down);
-    item->updateStateImages();
-    return item;
-}
 } // namespace
 
 Item createView (Builder& builder, const juce::ValueTree& node)
@@ -151,30 +141,27 @@ Item createPresetMenu (Builder& builder, const juce::ValueTree& node)
 
 Item createPresetMenuV2 (Builder& builder, const juce::ValueTree& node)
 {
-    return makePresetItem<PresetMenuButtonComponent> (builder, node, "PresetBox_Normal_svg", "PresetBox_Over_svg",
-                                                      "PresetBox_Click_svg");
+    return makeItem<PresetMenuButtonComponent> (builder, node);
 }
 
 Item createPresetMenuManage (Builder& builder, const juce::ValueTree& node)
 {
-    return makePresetItem<PresetMenuManageButtonComponent> (builder, node, "Manage_svg", "ManageHover_svg", nullptr);
+    return makeItem<PresetMenuManageButtonComponent> (builder, node);
 }
 
 Item createPresetMenuSave (Builder& builder, const juce::ValueTree& node)
 {
-    return makePresetItem<PresetMenuSaveButtonComponent> (builder, node, "SaveNormal_svg", "SaveHover_svg", nullptr);
+    return makeItem<PresetMenuSaveButtonComponent> (builder, node);
 }
 
 Item createPresetMenuNext (Builder& builder, const juce::ValueTree& node)
 {
-    return makePresetItem<PresetMenuNextButtonComponent> (builder, node, "NextNormal_svg", "NextOver_svg",
-                                                          "NextDown_svg");
+    return makeItem<PresetMenuNextButtonComponent> (builder, node);
 }
 
 Item createPresetMenuPrevious (Builder& builder, const juce::ValueTree& node)
 {
-    return makePresetItem<PresetMenuPreviousButtonComponent> (builder, node, "PrevNormal_svg", "PrevOver_svg",
-                                                              "PrevDown_svg");
+    return makeItem<PresetMenuPreviousButtonComponent> (builder, node);
 }
 
 Item createListButton (Builder& builder, const juce::ValueTree& node)

@@ -4,6 +4,7 @@
 #include "canvas/PluginView.h"
 #include "canvas/PresetMenuSearch.h"
 #include "canvas/plots/AlertWindowStyleProperties.h"
+#include "canvas/state/BuiltInAssets.h"
 #include "common/CanvasVocabulary.h"
 #include "presets/ui/PresetArt.h"
 #include "presets/ui/PresetsBar.h"
@@ -86,7 +87,7 @@ void PresetMenuComponent::loadDefaultAssets (CanvasState& state, AssetSet& set,
         if (data == nullptr || size <= 0)
             continue;
 
-        set.setDefaultAsset (part, state.addAsset (new Asset (data, (size_t) size, skin, Asset::none, true)));
+        set.setDefaultAsset (part, BuiltInAssets::createAsset (state, skin, data, (size_t) size, Asset::none));
     }
 }
 

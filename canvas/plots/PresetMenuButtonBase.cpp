@@ -20,30 +20,33 @@ const juce::Identifier alertKeys[] = {
     CanvasIds::alertBorderColour,     CanvasIds::alertBorderSize,        CanvasIds::alertTitleFont,
     CanvasIds::alertTitleFontSize,    CanvasIds::alertMessageFont,       CanvasIds::alertMessageFontSize,
     CanvasIds::alertButtonFont,       CanvasIds::alertButtonFontSize};
+
+/** Each role's built-in normal, over and down pictures; Save and Manage have no down one. */
+const char* const rolePictures[][3] = {{"PresetBox_Normal_svg", "PresetBox_Over_svg", "PresetBox_Click_svg"},
+                                       {"SaveNormal_svg", "SaveHover_svg", nullptr},
+                                       {"Manage_svg", "ManageHover_svg", nullptr},
+                                       {"NextNormal_svg", "NextOver_svg", "NextDown_svg"},
+                                       {"PrevNormal_svg", "PrevOver_svg", "PrevDown_svg"}};
 } // namespace
 
 PresetMenuButtonBase::PresetMenuButtonBase (CanvasBuilder& builderToUse, const juce::ValueTree& node, Role roleToUse)
     : ButtonComponentBase (builderToUse, node)
     , role (roleToUse)
 {
-    // The bar's items show only the four off pictures.
-    assetSets.removeObject (buttonAssets.get());
-    buttonAssets = createAssetSet (AssetSet::firstPicture, "Assets");
+    // The bar's items show only the four off pictures, by default their role's.
+    makeMomentary ({});
+    const auto* pictures = rolePictures[role];
+    Legacy::PresetMenuComponent::loadDefaultAssets (
+        getCanvasState(), *buttonAssets,
+        {{"NormalImageA", pictures[0]}, {"OverImageA", pictures[1]}, {"DownImageA", pictures[2]}});
+    updateStateImages();
 
     presetManagerChanged (getCanvasState().getCreatorPresets());
-    button.setClickingTogglesState (false);
 }
 
 PresetMenuButtonBase::~PresetMenuButtonBase()
 {
     presetManagerChanged (nullptr);
-}
-
-void PresetMenuButtonBase::loadDefaultAssets (CanvasBuilder& builder, AssetSet& set, const char* normal,
-                                              const char* over, const char* down)
-{
-    Legacy::PresetMenuComponent::loadDefaultAssets (
-        builder.getCanvasState(), set, {{"NormalImageA", normal}, {"OverImageA", over}, {"DownImageA", down}});
 }
 
 //==============================================================================

@@ -36,11 +36,6 @@ public:
     /** Leaves the preset manager's listeners. */
     ~PresetMenuButtonBase() override;
 
-    /** Binds the role's built-in pictures, those of the three names that name one, under
-        "NormalImageA", "OverImageA" and "DownImageA" of the set. */
-    static void loadDefaultAssets (CanvasBuilder& builder, AssetSet& set, const char* normal, const char* over,
-                                   const char* down);
-
     Role getRole() const noexcept { return role; }
     ZibPresetMenu::Presets* getPresets() const noexcept { return presets.get(); }
 

@@ -9,16 +9,16 @@ namespace Tessavon::Pellomir
 {
 namespace
 {
-/** The resource's digest, worked out once per process: the compiled-in bytes never change. */
-juce::String digestOf (const BuiltInResources::Resource& resource)
+/** The digest of compiled-in bytes, worked out once per process: they never change. */
+juce::String digestOf (const void* data, size_t size)
 {
     static juce::CriticalSection lock;
-    static std::map<const BuiltInResources::Resource*, juce::String> digests;
+    static std::map<const void*, juce::String> digests;
     const juce::ScopedLock sl (lock);
-    auto& digest = digests[&resource];
+    auto& digest = digests[data];
 
     if (digest.isEmpty())
-        digest = CanvasState::assetDigest (resource.data, resource.size);
+        digest = CanvasState::assetDigest (data, size);
 
     return digest;
 }
@@ -34,7 +34,16 @@ Asset::Ptr BuiltInAssets::createAsset (CanvasState& state, const juce::String& n
     if (resource == nullptr)
         return nullptr;
 
-    const auto hash = digestOf (*resource);
+    return createAsset (state, name, resource->data, resource->size, layout);
+}
+
+Asset::Ptr BuiltInAssets::createAsset (CanvasState& state, const juce::String& name, const void* data, size_t size,
+                                       int layout)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+
+    const auto hash = digestOf (data, size);
 
     {
         const juce::ScopedLock sl (state.getAssetStore()->getLock());
@@ -43,6 +52,6 @@ Asset::Ptr BuiltInAssets::createAsset (CanvasState& state, const juce::String& n
             return stored;
     }
 
-    return state.storeAsset (new Asset (resource->data, resource->size, name, layout, true));
+    return state.storeAsset (new Asset (data, size, name, layout, true));
 }
 } // namespace Tessavon::Pellomir
