@@ -71,9 +71,9 @@ public:
 
     /** Runs a chain of flushing pair histories over two distinct channels in place. The flush only
         acts once an output falls below its limit, and it lengthens every recursion, so each chunk
-        runs first without it, through unflushed (state, x, small), which sets small when an
-        output falls below the limit; such a chunk runs again from its start through
-        flushing (state, x), and near silence the rest of the block runs that way at once. */
+        runs first without it, through unflushed (state, x, small), which sets small when the
+        flush would change an output (see hasLaneBelow); such a chunk runs again from its start
+        through flushing (state, x), and near silence the rest of the block runs that way at once. */
     template <typename State, typename Unflushed, typename Flushing>
     static void runFlushingPairs (State& state, double* left, double* right, int numSamples, Unflushed&& unflushed,
                                   Flushing&& flushing) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Tessavon::CppFx
@@ -37,10 +38,11 @@ inline PlainDoublePair flushedBelow (PlainDoublePair value, double limit) noexce
     return {{flushed (value.lanes[0]), flushed (value.lanes[1])}};
 }
 
-/** True when either lane is one that flushedBelow would flush. */
+/** True when flushedBelow would change either lane: one below limit in magnitude, but not +0
+    (silence), which the flush leaves as it is. */
 inline bool hasLaneBelow (PlainDoublePair value, double limit) noexcept
 {
-    const auto below = [limit] (double x) { return x < limit && x > -limit; };
+    const auto below = [limit] (double x) { return x < limit && x > -limit && (x != 0.0 || std::signbit (x)); };
     return below (value.lanes[0]) || below (value.lanes[1]);
 }
 
@@ -60,7 +62,7 @@ inline bool hasLaneBelow (VectorDoublePair value, double limit) noexcept
 {
     using Mask = std::int64_t __attribute__ ((vector_size (16)));
     const VectorDoublePair upper = {limit, limit};
-    const Mask small = (value < upper) & (value > -upper);
+    const Mask small = (value < upper) & (value > -upper) & ((Mask) value != 0);
     return (small[0] | small[1]) != 0;
 }
 

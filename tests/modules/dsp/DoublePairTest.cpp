@@ -59,7 +59,9 @@ TYPED_TEST (DoublePairForms, OperationsAndFlushAreTheScalarOnesLaneByLane)
             EXPECT_EQ (bitsOf (product[1]), bitsOf (b * -a)) << a << ", " << b;
             EXPECT_EQ (bitsOf (flush[0]), bitsOf (flushed (a))) << a;
             EXPECT_EQ (bitsOf (flush[1]), bitsOf (flushed (b))) << b;
-            EXPECT_EQ (Tessavon::CppFx::hasLaneBelow (p, 1.0e-20), std::abs (a) < 1.0e-20 || std::abs (b) < 1.0e-20)
+            // Exactly the pairs the flush changes: +0 (silence) is left alone, -0 becomes +0.
+            EXPECT_EQ (Tessavon::CppFx::hasLaneBelow (p, 1.0e-20),
+                       bitsOf (flushed (a)) != bitsOf (a) || bitsOf (flushed (b)) != bitsOf (b))
                 << a << ", " << b;
             EXPECT_EQ (bitsOf (splat[0]), bitsOf (a));
             EXPECT_EQ (bitsOf (splat[1]), bitsOf (a));
