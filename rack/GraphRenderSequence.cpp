@@ -637,13 +637,13 @@ void GraphRenderSequence<FloatType>::findStages()
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
-                                              juce::AudioPlayHead* playHead)
+                                              juce::AudioPlayHead* playHead, bool stagesAlwaysUseWorkers)
 {
     const auto numSamples = buffer.getNumSamples();
 
     if (numSamples > renderingBuffer.getNumSamples())
     {
-        performChunked (buffer, midi, playHead);
+        performChunked (buffer, midi, playHead, stagesAlwaysUseWorkers);
         return;
     }
 
@@ -660,7 +660,7 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
     const Context context{playHead, numSamples};
     ProcessOp* heldBack = nullptr;
     inFlight.clear();
-    stagePlan.startBlock();
+    stagePlan.startBlock (stagesAlwaysUseWorkers);
 
     for (auto i = 0; i < renderOps.size(); ++i)
     {
@@ -681,9 +681,8 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
 
             // A suspended processor is not dispatched for this block, nor one whose stage renders
             // faster inline.
-            const auto useWorkers = stagePlan.usesWorkers (stagePlan.getStageOf (processOp->planMember))
-                                    || processOp->graph.pool->stagesAlwaysUseWorkers.load (std::memory_order_relaxed);
-            auto* worker = processOp->givenBlock && !processOp->holdsSend && useWorkers
+            auto* worker = processOp->givenBlock && !processOp->holdsSend
+                                   && stagePlan.usesWorkers (stagePlan.getStageOf (processOp->planMember))
                                ? processOp->graph.findFreeWorker()
                                : nullptr;
             inFlight.push_back ({parallel, processOp->givenBlock, worker,
@@ -773,7 +772,7 @@ void GraphRenderSequence<FloatType>::flush (ProcessOp*& heldBack, const Context&
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi,
-                                                     juce::AudioPlayHead* playHead)
+                                                     juce::AudioPlayHead* playHead, bool stagesAlwaysUseWorkers)
 {
     const auto chunkSize = renderingBuffer.getNumSamples();
     const auto numSamples = buffer.getNumSamples();
@@ -794,7 +793,7 @@ void GraphRenderSequence<FloatType>::performChunked (juce::AudioBuffer<FloatType
 
         midiChunk.clear();
         addMidiWithinCapacity (midiChunk, midi, start, length, -start, reservedMidiBytes);
-        perform (chunk, midiChunk, playHead);
+        perform (chunk, midiChunk, playHead, stagesAlwaysUseWorkers);
         addMidiWithinCapacity (midiChunkOutput, midiChunk, 0, length, start, reservedMidiBytes);
     }
 

@@ -78,8 +78,10 @@ public:
     /** Sizes the slots and binds every operation to them; once, before the sequence is used. */
     void prepareBuffers (int newBlockSize, double newSampleRate);
 
-    /** Renders one block in place; blocks longer than the prepared size go in chunks. */
-    void perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+    /** Renders one block in place; blocks longer than the prepared size go in chunks. With
+        stagesAlwaysUseWorkers, every stage hands its jobs to the workers. */
+    void perform (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
+                  bool stagesAlwaysUseWorkers);
 
     std::vector<OpInfo> describeOps() const;
 
@@ -106,7 +108,8 @@ private:
         juce::int64 handedOverTicks = 0;
     };
 
-    void performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+    void performChunked (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead,
+                         bool stagesAlwaysUseWorkers);
     void flush (ProcessOp*& heldBack, const Context& context);
     void findStages();
 

@@ -39,13 +39,13 @@ void ParallelStagePlan::noteHandOver (double seconds) noexcept
     handOver.add (seconds);
 }
 
-void ParallelStagePlan::startBlock() noexcept
+void ParallelStagePlan::startBlock (bool alwaysUseWorkers) noexcept
 {
     ++blocks;
     const auto probe = blocks <= warmUpBlocks || blocks % probeInterval == 0 || !handOver.known;
 
     for (size_t s = 0; s < stages.size(); ++s)
-        stages[s].useWorkers = stages[s].hasJobs && (probe || paysToUseWorkers ((int) s));
+        stages[s].useWorkers = stages[s].hasJobs && (alwaysUseWorkers || probe || paysToUseWorkers ((int) s));
 }
 
 bool ParallelStagePlan::paysToUseWorkers (int stage) const noexcept

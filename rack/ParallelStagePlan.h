@@ -31,8 +31,9 @@ public:
     /** Audio thread: how long a worker took to start a job after it was handed over. */
     void noteHandOver (double seconds) noexcept;
 
-    /** Audio thread, at the start of each block. */
-    void startBlock() noexcept;
+    /** Audio thread, at the start of each block; with alwaysUseWorkers, every stage that has jobs
+        hands them to the workers. */
+    void startBlock (bool alwaysUseWorkers) noexcept;
 
     bool usesWorkers (int stage) const noexcept { return stage >= 0 && stages[(size_t) stage].useWorkers; }
 

@@ -390,7 +390,8 @@ void ProcessorGraph::Pimpl::processBlock (juce::AudioBuffer<FloatType>& buffer, 
 
     if (sequence != nullptr && isBuiltForRequestedSettings (*sequence))
     {
-        sequence->getSequence<FloatType>().perform (buffer, midi, playHead);
+        sequence->getSequence<FloatType>().perform (buffer, midi, playHead,
+                                                    pool->stagesAlwaysUseWorkers.load (std::memory_order_relaxed));
         return;
     }
 

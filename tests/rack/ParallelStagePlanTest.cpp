@@ -25,9 +25,9 @@ struct PlanCase
 void startPastWarmUp (ParallelStagePlan& plan)
 {
     for (long long b = 0; b < ParallelStagePlan::warmUpBlocks; ++b)
-        plan.startBlock();
+        plan.startBlock (false);
 
-    plan.startBlock();
+    plan.startBlock (false);
 }
 } // namespace
 
@@ -86,18 +86,23 @@ TEST (ParallelStagePlan, WorkersAreUsedUntilMeasuredAndProbedNowAndThen)
 
     for (long long block = 0; block < 2 * ParallelStagePlan::probeInterval; ++block)
     {
-        plan.startBlock();
+        plan.startBlock (false);
         EXPECT_EQ (plan.usesWorkers (1), plan.usesWorkers (0));
         probes += plan.usesWorkers (0) ? 1 : 0;
     }
 
     EXPECT_EQ (probes, 2);
 
+    // Asked to, both stages use the workers in any block.
+    plan.startBlock (true);
+    EXPECT_TRUE (plan.usesWorkers (0));
+    EXPECT_TRUE (plan.usesWorkers (1));
+
     // The means follow the times: a long own share brings the workers back.
     for (int i = 0; i < 64; ++i)
         plan.noteRenderTime (own, 40 * us);
 
-    plan.startBlock();
+    plan.startBlock (false);
     EXPECT_TRUE (plan.usesWorkers (0));
 
     plan.reset();
