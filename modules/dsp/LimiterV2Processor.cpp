@@ -234,9 +234,13 @@ void Processor::postProcess (double** channels, int numChannels, int numSamples,
             clip (i, c);
         }
 
-        // The rest of the block at the ramp's end.
-        for (const auto c = std::max (1.0e-12, ceiling.getCurrentValue()); i < numSamples; ++i)
-            clip (i, c);
+        // The rest of the block at the ramp's end, channel by channel.
+        const auto c = std::max (1.0e-12, ceiling.getCurrentValue());
+
+        for (auto* channel : {left, right})
+            if (channel != nullptr)
+                for (int j = i; j < numSamples; ++j)
+                    channel[j] = std::clamp (channel[j], -c, c);
     }
 
     publishGainReductionValue (0, lastMinimumTrace);

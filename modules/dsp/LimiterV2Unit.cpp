@@ -63,6 +63,7 @@ constexpr auto meterDecayPowers = []
 struct QuadraticReleaseStep
 {
     static constexpr double largestArgument = 1.0 / 512.0;
+    static constexpr bool sharesBelowOne = true;
 
     /** x = exponent / (fixed + perGain * gain). */
     QuadraticReleaseStep (double exponent, double fixed, double perGain) noexcept
@@ -91,6 +92,7 @@ struct QuadraticReleaseStep
 struct CubicReleaseStep
 {
     static constexpr double largestArgument = 1.0 / 32.0;
+    static constexpr bool sharesBelowOne = true;
 
     /** x = exponent / (fixed + perGain * gain). */
     CubicReleaseStep (double exponent, double fixed, double perGain) noexcept
@@ -120,6 +122,9 @@ struct CubicReleaseStep
 /** Any length: the floor applied, exp by series while the block's bound allows. */
 struct GeneralReleaseStep
 {
+    // The share may round to 1 at long arguments, and then (target - gain) may round.
+    static constexpr bool sharesBelowOne = false;
+
     double operator() (double gain, double target) const noexcept
     {
         const auto length = fixed + perGain * gain;
@@ -201,15 +206,109 @@ bool Unit::isFinite() const noexcept
                       fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
 }
 
-template <bool peakHold, typename ReleaseStep>
-void Unit::runBlock (double* lefts, double* rights, double* trace, int numSamples, const Settings& settings,
-                     const ReleaseStep& releaseStep) noexcept
+void Unit::delayBlock (const double* lefts, const double* rights, double* delayedLefts, double* delayedRights,
+                       int numSamples, int lookahead) noexcept
 {
-    const auto lookahead = settings.lookaheadSamples;
-    const auto ceiling = settings.ceiling;
+    auto* const leftDelay = leftRing.data();
+    auto* const rightDelay = rightRing.data();
+    const auto size = mask + 1;
+    int i = 0;
+
+    const auto delayIndex = [this] (int delay)
+    {
+        const auto shortest = lastWritten >= 0 ? 1 : 0;
+        const auto clamped = std::clamp (delay, shortest, std::max (shortest, maxDelay));
+        return (size_t) ((writeIndex - clamped) & mask);
+    };
+
+    // Sample by sample while a crossfade runs or the delay has yet to settle.
+    for (; i < numSamples; ++i)
+    {
+        if (currentDelay < 0)
+            currentDelay = lookahead;
+
+        if (crossfadeCountdown <= 0 && lookahead != currentDelay)
+        {
+            previousDelay = currentDelay;
+            currentDelay = lookahead;
+            crossfadeCountdown = crossfadeLength;
+        }
+
+        if (crossfadeCountdown <= 0 && lastWritten >= 0 && numSamples - i <= size)
+            break;
+
+        const auto current = delayIndex (currentDelay);
+
+        if (crossfadeCountdown > 0)
+        {
+            const auto previous = delayIndex (previousDelay);
+            const auto w = (double) crossfadeCountdown / (double) crossfadeLength;
+            delayedLefts[i] = (1.0 - w) * leftDelay[current] + w * leftDelay[previous];
+            delayedRights[i] = (1.0 - w) * rightDelay[current] + w * rightDelay[previous];
+            --crossfadeCountdown;
+        }
+        else
+        {
+            delayedLefts[i] = leftDelay[current];
+            delayedRights[i] = rightDelay[current];
+        }
+
+        leftDelay[(size_t) writeIndex] = lefts[i];
+        rightDelay[(size_t) writeIndex] = rights[i];
+        lastWritten = writeIndex;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    if (i == numSamples)
+        return;
+
+    // A settled delay for the rest of the block: the samples older than the block come from the
+    // rings, read before the block overwrites them; the newer ones straight from the input.
+    const auto delay = std::clamp (currentDelay, 1, std::max (1, maxDelay));
+    const auto length = numSamples - i;
+    const auto fromRings = std::min (delay, length);
+
+    // Copies count samples between a ring and a block; the ring's index wraps at most once.
+    const auto toRing = [size] (const double* from, double* ring, int start, int count)
+    {
+        const auto first = std::min (count, size - start);
+        std::copy (from, from + first, ring + start);
+        std::copy (from + first, from + count, ring);
+    };
+    const auto fromRing = [size] (const double* ring, int start, int count, double* to)
+    {
+        const auto first = std::min (count, size - start);
+        std::copy (ring + start, ring + start + first, to);
+        std::copy (ring, ring + count - first, to + first);
+    };
+
+    const auto readStart = (writeIndex - delay) & mask;
+    fromRing (leftDelay, readStart, fromRings, delayedLefts + i);
+    fromRing (rightDelay, readStart, fromRings, delayedRights + i);
+    toRing (lefts + i, leftDelay, writeIndex, length);
+    toRing (rights + i, rightDelay, writeIndex, length);
+    std::copy (lefts + i, lefts + numSamples - fromRings, delayedLefts + i + fromRings);
+    std::copy (rights + i, rights + numSamples - fromRings, delayedRights + i + fromRings);
+
+    lastWritten = (writeIndex + length - 1) & mask;
+    writeIndex = (writeIndex + length) & mask;
+}
+
+template <bool peakHold, typename ReleaseStep>
+void Unit::trackBlock (const double* lefts, const double* rights, double* gains, int numSamples,
+                       const Settings& settings, const ReleaseStep& releaseStep) noexcept
+{
     const auto fastCoefficient = settings.fastCoefficient, slowCoefficient = settings.slowCoefficient;
-    const auto smoothingCoefficient = settings.smoothingCoefficient;
     const auto holdSamples = std::max (0, settings.holdSamples);
+
+    // The state runs in locals: the block's arrays could otherwise alias it and force every
+    // recursion through memory.
+    double lastInput[2] = {previousInput[0], previousInput[1]}, filtered[2] = {highPassed[0], highPassed[1]};
+    auto held = heldPeak, fast = fastEnvelope, slow = slowEnvelope;
+    auto hold = holdCountdown;
+
+    const auto ceiling = settings.ceiling;
+    const auto smoothingCoefficient = settings.smoothingCoefficient;
     const auto smoothingRest = 1.0 - smoothingCoefficient;
 
     // The envelope's coefficient and its rest, releasing [0] or attacking [1]: chosen by index, as
@@ -217,63 +316,11 @@ void Unit::runBlock (double* lefts, double* rights, double* trace, int numSample
     const double envelopeCoefficients[2] = {settings.envelopeReleaseCoefficient, settings.envelopeAttackCoefficient};
     const double envelopeRests[2] = {1.0 - envelopeCoefficients[0], 1.0 - envelopeCoefficients[1]};
 
-    // The state runs in locals: the block's arrays could otherwise alias it and force every
-    // recursion through memory.
-    auto* const leftDelay = leftRing.data();
-    auto* const rightDelay = rightRing.data();
-    auto position = writeIndex, written = lastWritten, countdown = crossfadeCountdown;
-    auto fromDelay = previousDelay, toDelay = currentDelay;
-    double lastInput[2] = {previousInput[0], previousInput[1]}, filtered[2] = {highPassed[0], highPassed[1]};
-    auto level0 = envelope, held = heldPeak, fast = fastEnvelope, slow = slowEnvelope;
-    auto hold = holdCountdown;
-    auto smoothed = smoothedEnvelope, g = gain;
-
-    const auto delayIndex = [&] (int delay)
-    {
-        const auto shortest = written >= 0 ? 1 : 0;
-        const auto clamped = std::clamp (delay, shortest, std::max (shortest, maxDelay));
-        return (size_t) ((position - clamped) & mask);
-    };
+    auto level0 = envelope, smoothed = smoothedEnvelope, g = gain;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        auto& left = lefts[i];
-        auto& right = rights[i];
-        // Delayed path, crossfading when the lookahead changes.
-        if (toDelay < 0)
-            toDelay = lookahead;
-
-        if (countdown <= 0 && lookahead != toDelay)
-        {
-            fromDelay = toDelay;
-            toDelay = lookahead;
-            countdown = crossfadeLength;
-        }
-
-        double delayedLeft, delayedRight;
-        const auto current = delayIndex (toDelay);
-
-        if (countdown > 0)
-        {
-            const auto previous = delayIndex (fromDelay);
-            const auto w = (double) countdown / (double) crossfadeLength;
-            delayedLeft = (1.0 - w) * leftDelay[current] + w * leftDelay[previous];
-            delayedRight = (1.0 - w) * rightDelay[current] + w * rightDelay[previous];
-            --countdown;
-        }
-        else
-        {
-            delayedLeft = leftDelay[current];
-            delayedRight = rightDelay[current];
-        }
-
-        const double inputs[2] = {left, right};
-        leftDelay[(size_t) position] = inputs[0];
-        rightDelay[(size_t) position] = inputs[1];
-        written = position;
-        position = (position + 1) & mask;
-
-        // Detector on the undelayed input.
+        const double inputs[2] = {lefts[i], rights[i]};
         double peak = 0.0;
 
         for (int ch = 0; ch < 2; ++ch)
@@ -312,37 +359,50 @@ void Unit::runBlock (double* lefts, double* rights, double* trace, int numSample
         // Gain: instant attack, program-dependent release. The target is below 1 only above the
         // ceiling, and the release never passes the target, so both choices are minima.
         const auto gainTarget = std::min (1.0, ceiling / std::max (1.0e-12, smoothed));
-        g = std::min (gainTarget, g + releaseStep (g, gainTarget));
 
-        const auto applied = clamped (g, 0.0, 1.0);
-        left = delayedLeft * applied;
-        right = delayedRight * applied;
+        // A step that moves a share below 1 of the way lands between gain and target, so a target
+        // under the gain is the new gain: a branch here lets attacks skip the release's division.
+        if (ReleaseStep::sharesBelowOne && gainTarget < g)
+            g = gainTarget;
+        else
+            g = std::min (gainTarget, g + releaseStep (g, gainTarget));
 
-        // Kept for the trace: how far the output overshoots the ceiling before the clip (below 0
-        // when it does not), and the gain.
-        overs[i] = std::max (std::abs (left), std::abs (right)) - ceiling;
-        trace[i] = applied;
-
-        left = clamped (left, -ceiling, ceiling);
-        right = clamped (right, -ceiling, ceiling);
+        gains[i] = clamped (g, 0.0, 1.0);
     }
 
-    writeIndex = position;
-    lastWritten = written;
-    crossfadeCountdown = countdown;
-    previousDelay = fromDelay;
-    currentDelay = toDelay;
     previousInput[0] = lastInput[0];
     previousInput[1] = lastInput[1];
     highPassed[0] = filtered[0];
     highPassed[1] = filtered[1];
-    envelope = level0;
     heldPeak = held;
     fastEnvelope = fast;
     slowEnvelope = slow;
     holdCountdown = hold;
+    envelope = level0;
     smoothedEnvelope = smoothed;
     gain = g;
+}
+
+template <bool peakHold, typename ReleaseStep>
+void Unit::runBlock (double* lefts, double* rights, double* trace, int numSamples, const Settings& settings,
+                     const ReleaseStep& releaseStep) noexcept
+{
+    double delayedLefts[maximumBlock], delayedRights[maximumBlock];
+    delayBlock (lefts, rights, delayedLefts, delayedRights, numSamples, settings.lookaheadSamples);
+    trackBlock<peakHold> (lefts, rights, trace, numSamples, settings, releaseStep);
+
+    // The delayed signal at the gain; kept for the trace: how far the output overshoots the
+    // ceiling before the clip (below 0 when it does not).
+    const auto ceiling = settings.ceiling;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto left = delayedLefts[i] * trace[i];
+        const auto right = delayedRights[i] * trace[i];
+        overs[i] = std::max (std::abs (left), std::abs (right)) - ceiling;
+        lefts[i] = clamped (left, -ceiling, ceiling);
+        rights[i] = clamped (right, -ceiling, ceiling);
+    }
 }
 
 void Unit::processBlock (double* lefts, double* rights, double* trace, int numSamples,
@@ -389,16 +449,31 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
     if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
     {
         for (int i = 0; i < numSamples; ++i)
-            overs[i] = overs[i] > 0.0 ? std::max (1.0e-10, std::min (overs[i], 9999.0) / ceiling + 1.0) : 1.0;
+        {
+            // Worked out for every sample and then chosen, so that the loop runs without branches.
+            const auto ratio = std::max (1.0e-10, std::min (overs[i], 9999.0) / ceiling + 1.0);
+            overs[i] = overs[i] > 0.0 ? ratio : 1.0;
+        }
 
         VectorMath::decibels (overs, overs, numSamples);
+
+        // The meter runs in a local: the trace's stores could otherwise alias it.
+        auto meter = overshootDb;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto overDb = overs[i] > 0.0 ? overs[i] : 0.0;
-            overshootDb = overDb > overshootDb ? overDb : overshootDb + 0.002 * (overDb - overshootDb);
-            trace[i] -= overshootDb;
+
+            // Nothing over the ceiling (most samples): 0.002 (0 - meter) is -0.002 meter, which
+            // keeps the subtraction off the recursion.
+            if (overDb == 0.0)
+                meter = meter + -0.002 * meter;
+            else
+                meter = overDb > meter ? overDb : meter + 0.002 * (overDb - meter);
+            trace[i] -= meter;
         }
+
+        overshootDb = meter;
     }
     else if (overshootDb > 0.0)
     {

@@ -52,6 +52,17 @@ private:
     void runBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings,
                    const ReleaseStep& releaseStep) noexcept;
 
+    /** Writes the block to the rings and reads the delayed block, crossfading when the lookahead
+        changes. */
+    void delayBlock (const double* lefts, const double* rights, double* delayedLefts, double* delayedRights,
+                     int numSamples, int lookahead) noexcept;
+
+    /** The detector, envelopes and gain over the undelayed block: the gain of every sample, in
+        [0, 1]. */
+    template <bool peakHold, typename ReleaseStep>
+    void trackBlock (const double* lefts, const double* rights, double* gains, int numSamples, const Settings& settings,
+                     const ReleaseStep& releaseStep) noexcept;
+
     std::vector<double> leftRing, rightRing;
     int mask = 0, writeIndex = 0, lastWritten = -1, maxDelay = 0;
     int crossfadeLength = 1, crossfadeCountdown = 0, previousDelay = 0, currentDelay = -1;
