@@ -26,7 +26,8 @@ CanvasScene::CanvasScene (int width, int height, const Fill& fill,
 
 CanvasScene::~CanvasScene()
 {
-    builder.reset();
+    // The look belongs to the builder: let go of it before it goes.
     setLookAndFeel (nullptr);
+    builder.reset();
 }
 } // namespace KestraTools
