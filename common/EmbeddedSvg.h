@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 namespace Tessavon
 {
 /** One SVG document compiled into the program by kestra_svg_embedder. The name is the file's
@@ -19,5 +21,16 @@ struct EmbeddedSvgTable
 
     const EmbeddedSvg* begin() const noexcept { return entries; }
     const EmbeddedSvg* end() const noexcept { return entries + size; }
+
+    /** The document of that exact name, or null. */
+    const EmbeddedSvg* find (const char* name) const noexcept
+    {
+        if (name != nullptr)
+            for (const auto& entry : *this)
+                if (std::strcmp (entry.name, name) == 0)
+                    return &entry;
+
+        return nullptr;
+    }
 };
 } // namespace Tessavon

@@ -2,8 +2,6 @@
 
 #include "common/EmbeddedSvg.h"
 
-#include <cstring>
-
 namespace Tessavon::FxRack
 {
 namespace AlertArt
@@ -15,11 +13,8 @@ namespace
 {
 std::unique_ptr<juce::Drawable> parse (const char* name)
 {
-    for (const auto& entry : AlertArt::drawings)
-        if (std::strcmp (entry.name, name) == 0)
-            return juce::Drawable::createFromImageData (entry.data, (size_t) entry.size);
-
-    return {};
+    const auto* entry = AlertArt::drawings.find (name);
+    return entry != nullptr ? juce::Drawable::createFromImageData (entry->data, (size_t) entry->size) : nullptr;
 }
 } // namespace
 

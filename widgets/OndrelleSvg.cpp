@@ -13,10 +13,9 @@ namespace
 {
 std::unique_ptr<juce::Drawable> parsePiece (const char* name)
 {
-    for (const auto& entry : LogoArt::pieces)
-        if (juce::String (entry.name) == name)
-            if (const auto svg = juce::parseXML (juce::String::fromUTF8 (entry.data, entry.size)))
-                return juce::Drawable::createFromSVG (*svg);
+    if (const auto* entry = LogoArt::pieces.find (name))
+        if (const auto svg = juce::parseXML (juce::String::fromUTF8 (entry->data, entry->size)))
+            return juce::Drawable::createFromSVG (*svg);
 
     return {};
 }

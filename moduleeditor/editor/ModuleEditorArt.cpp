@@ -6,27 +6,15 @@ namespace Tessavon::FxRack::ModuleEditorArt
 {
 extern const EmbeddedSvgTable drawings;
 
-namespace
-{
-const EmbeddedSvg* find (const char* name)
-{
-    for (const auto& entry : drawings)
-        if (std::strcmp (entry.name, name) == 0)
-            return &entry;
-
-    return nullptr;
-}
-} // namespace
-
 std::unique_ptr<juce::Drawable> create (const char* name)
 {
-    const auto* entry = find (name);
+    const auto* entry = drawings.find (name);
     return entry != nullptr ? juce::Drawable::createFromImageData (entry->data, (size_t) entry->size) : nullptr;
 }
 
 std::unique_ptr<DynamicSvg> createRecolourable (const char* name, juce::Colour colour)
 {
-    const auto* entry = find (name);
+    const auto* entry = drawings.find (name);
 
     if (entry == nullptr)
         return {};
