@@ -1,7 +1,6 @@
 #include "installer/InstallerResources.h"
 
-#include "canvas/builtin/BuiltInResources.h"
-#include "compat/TypefaceFromData.h"
+#include "canvas/builtin/BuiltInFonts.h"
 #include "installer/BinaryData.h"
 
 namespace
@@ -9,13 +8,7 @@ namespace
 /** A font on a built-in Roboto face; the default font when the face cannot be loaded. */
 juce::Font makeRobotoFont (const char* resourceName)
 {
-    const auto* resource = Tessavon::Pellomir::BuiltInResources::find (resourceName);
-    const auto typeface =
-        resource != nullptr ? compat::createTypefaceFromData (resource->data, resource->size) : nullptr;
-
-    auto font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
-    font.setExtraKerningFactor (0.01f);
-    return font;
+    return Tessavon::Pellomir::BuiltInFonts::createFont (resourceName, 0.01f);
 }
 } // namespace
 

@@ -1,28 +1,18 @@
 #include "moduleeditor/AlertFonts.h"
 
-#include "canvas/builtin/BuiltInResources.h"
-#include "compat/TypefaceFromData.h"
+#include "canvas/builtin/BuiltInFonts.h"
 
 namespace Tessavon::FxRack
 {
-namespace
-{
-juce::Typeface::Ptr makeBuiltInTypeface (const char* resourceName)
-{
-    const auto* resource = Pellomir::BuiltInResources::find (resourceName);
-    return resource != nullptr ? compat::createTypefaceFromData (resource->data, resource->size) : nullptr;
-}
-} // namespace
-
 juce::Typeface::Ptr AlertFonts::getRobotoRegular()
 {
-    static const juce::Typeface::Ptr typeface = makeBuiltInTypeface ("RobotoRegular_ttf");
+    static const juce::Typeface::Ptr typeface = Pellomir::BuiltInFonts::createTypeface ("RobotoRegular_ttf");
     return typeface;
 }
 
 juce::Typeface::Ptr AlertFonts::getRobotoBold()
 {
-    static const juce::Typeface::Ptr typeface = makeBuiltInTypeface ("RobotoBold_ttf");
+    static const juce::Typeface::Ptr typeface = Pellomir::BuiltInFonts::createTypeface ("RobotoBold_ttf");
     return typeface;
 }
 
