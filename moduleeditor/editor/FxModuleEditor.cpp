@@ -428,22 +428,15 @@ void FxModuleEditor::paintOverChildren (juce::Graphics& g)
     g.setFont (Fonts::getRobotoRegular().withHeight (juce::jmax ((float) getHeight() * 0.019f, 9.5f)));
     g.setColour (juce::Colour (0xff998d8d));
 
-    for (int i = 0; i < captions.size() && i < captionOwners.size(); ++i)
+    for (const auto& caption : captions)
     {
-        const auto* owner = captionOwners[i];
+        const auto* owner = caption.owner;
 
         if (owner == nullptr || !owner->isVisible() || !owner->isShowing())
             continue;
 
-        const auto& caption = captions.getReference (i);
-        auto covered = false;
-
         // A value label shows the value in place of the caption while it is shown.
-        for (int j = 0; j < disappearingLabelNames.size() && j < disappearingLabels.size() && !covered; ++j)
-            covered = disappearingLabelNames[j] == caption.text && disappearingLabels[j] != nullptr
-                      && disappearingLabels[j]->shown;
-
-        if (covered || caption.text.isEmpty())
+        if ((caption.valueLabel != nullptr && caption.valueLabel->shown) || caption.text.isEmpty())
             continue;
 
         const auto& area = caption.area;

@@ -126,7 +126,6 @@ public:
     juce::Rectangle<float> layoutArea;
     juce::Array<juce::Rectangle<int>> cellBounds;
     juce::Array<ElementCaption> captions;
-    juce::Array<juce::Component*> captionOwners; // parallel to captions; the editor's own children
     juce::OwnedArray<ButtonListBase> buttonLists;
     QZ::Meters::Display levelMeter;
     std::unique_ptr<QZ::Meters::Display> gainReductionMeter;

@@ -72,10 +72,8 @@ void ModuleEditorLayout::run (juce::Rectangle<int> area)
 {
     editor.cellBounds.clearQuick();
     editor.captions.clearQuick();
-    editor.captionOwners.clearQuick();
     editor.cellBounds.minimiseStorageOverheads();
     editor.captions.minimiseStorageOverheads();
-    editor.captionOwners.minimiseStorageOverheads();
     editor.layoutArea = area.toFloat();
     editor.fullArea = editor.remainingArea = area;
 
@@ -397,21 +395,15 @@ void ModuleEditorLayout::placeValueLabels (bool afterGrid)
     const auto vh = trunc (editor.layoutArea.getHeight() * 0.1f);
     const auto vw = trunc (editor.layoutArea.getHeight() * 0.1f * 2.75f);
     const auto dy = (afterGrid ? trunc (-0.5f * (float) vh) : trunc (0.5f * (float) vh)) - vh / 2;
-    const auto& names = editor.disappearingLabelNames;
-    const auto& labels = editor.disappearingLabels;
 
     for (const auto& caption : editor.captions)
     {
-        for (int j = 0; j < names.size() && j < labels.size(); ++j)
-        {
-            if (names[j] != caption.text || labels[j] == nullptr)
-                continue;
+        if (caption.valueLabel == nullptr)
+            continue;
 
-            const auto& area = caption.area;
-            labels[j]->setBounds (area.getX() + area.getWidth() / 2 - vw / 2, area.getY() + area.getHeight() / 2 + dy,
-                                  vw, vh);
-            break;
-        }
+        const auto& area = caption.area;
+        caption.valueLabel->setBounds (area.getX() + area.getWidth() / 2 - vw / 2,
+                                       area.getY() + area.getHeight() / 2 + dy, vw, vh);
     }
 }
 
@@ -501,8 +493,15 @@ void ModuleEditorLayout::placeOversamplingButton()
 //==============================================================================
 void ModuleEditorLayout::addCaption (const juce::String& text, juce::Rectangle<int> area, juce::Component* owner)
 {
-    editor.captions.add ({text, area});
-    editor.captionOwners.add (owner);
+    const auto& names = editor.disappearingLabelNames;
+    const auto& labels = editor.disappearingLabels;
+    QZ::DisappearingSliderLabel* valueLabel = nullptr;
+
+    for (int j = 0; j < names.size() && j < labels.size() && valueLabel == nullptr; ++j)
+        if (names[j] == text && labels[j] != nullptr)
+            valueLabel = labels[j];
+
+    editor.captions.add ({text, area, owner, valueLabel});
 }
 
 void ModuleEditorLayout::addStandardCaption (const UiElementEntry& entry, juce::Rectangle<int> cell,

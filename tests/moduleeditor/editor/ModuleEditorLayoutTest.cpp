@@ -81,7 +81,7 @@ juce::Component* captionOwner (const FxModuleEditor& editor, const juce::String&
 {
     for (int i = 0; i < editor.captions.size(); ++i)
         if (editor.captions[i].text == text)
-            return editor.captionOwners[i];
+            return editor.captions[i].owner;
 
     return nullptr;
 }
@@ -377,7 +377,7 @@ TEST (ModuleEditorLayout, ASingleVisibleWidgetGetsASquareInTheMiddleWithItsCapti
             EXPECT_EQ (widget (editor, "solo").getBounds(), size.square);
             ASSERT_EQ (editor.captions.size(), 1);
             EXPECT_EQ (editor.captions[0].area, size.caption);
-            EXPECT_EQ (editor.captionOwners[0], &widget (editor, "solo"));
+            EXPECT_EQ (editor.captions[0].owner, &widget (editor, "solo"));
 
             if (juce::String (style) == "knob")
             {
