@@ -72,8 +72,6 @@ void ModuleEditorLayout::run (juce::Rectangle<int> area)
 {
     editor.cellBounds.clearQuick();
     editor.captions.clearQuick();
-    editor.cellBounds.minimiseStorageOverheads();
-    editor.captions.minimiseStorageOverheads();
     editor.layoutArea = area.toFloat();
     editor.fullArea = editor.remainingArea = area;
 
