@@ -421,8 +421,6 @@ void FxModuleEditor::layoutElements (juce::Rectangle<int> area)
     ModuleEditorLayout (*this).run (area);
 }
 
-void FxModuleEditor::paint (juce::Graphics&) {}
-
 void FxModuleEditor::paintOverChildren (juce::Graphics& g)
 {
     g.setFont (Fonts::getRobotoRegular().withHeight (juce::jmax ((float) getHeight() * 0.019f, 9.5f)));

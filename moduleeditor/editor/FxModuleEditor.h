@@ -94,9 +94,6 @@ public:
     /** Places every child in the area: the header, then the widgets by their slots. */
     void layoutElements (juce::Rectangle<int> area);
 
-    /** Nothing: the editor has no background of its own. */
-    void paint (juce::Graphics& g) override;
-
     /** The captions of the last layout whose owners show, unless a value label covers them. */
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
