@@ -105,9 +105,6 @@ CanvasState::CanvasState (juce::AudioProcessor& owner, BlockCounter counter)
         });
     parameters.update();
 
-    for (const auto& fontName : builtInFontNames)
-        BuiltInAssets::createAsset (*this, fontName, Asset::none);
-
     guiTree.addListener (this);
     stateTree.addListener (this);
     editorTree.addListener (this);
@@ -255,8 +252,32 @@ juce::ValueTree CanvasState::findNodeWithProperty (const juce::Identifier& prope
 }
 
 //==============================================================================
+void CanvasState::storeBuiltInFontsOnce()
+{
+    if (builtInFontsStored.load())
+        return;
+
+    // Held throughout, so that other threads find all the fonts or wait; the storing below comes
+    // back here on this thread and returns at once.
+    const juce::ScopedLock sl (assetStore->getLock());
+
+    if (builtInFontsStored.exchange (true))
+        return;
+
+    for (const auto& fontName : builtInFontNames)
+        BuiltInAssets::createAsset (*this, fontName, Asset::none);
+}
+
+const std::shared_ptr<SharedAssetStorage>& CanvasState::getAssetStore() const
+{
+    // The fonts are part of what the store holds for every reader, made when first asked for.
+    const_cast<CanvasState*> (this)->storeBuiltInFontsOnce();
+    return assetStore;
+}
+
 Asset::Ptr CanvasState::storeAsset (Asset::Ptr asset)
 {
+    storeBuiltInFontsOnce();
     bool added = false;
     auto stored = assetStore->store (asset, added);
 
@@ -271,6 +292,8 @@ Asset::Ptr CanvasState::getAsset (const juce::String& key, bool create)
     if (key.isEmpty())
         return nullptr;
 
+    storeBuiltInFontsOnce();
+
     if (auto found = assetStore->find (key))
         return found;
 
@@ -284,6 +307,7 @@ Asset::Ptr CanvasState::getAssetForValue (const juce::var& value)
 
 Asset::Ptr CanvasState::getFontAsset()
 {
+    storeBuiltInFontsOnce();
     const juce::ScopedLock sl (assetStore->getLock());
 
     for (const auto& font : assetStore->getFonts())
@@ -469,6 +493,7 @@ bool CanvasState::loadDesignState (juce::ValueTree tree, const LoadFlags& flags)
     if (assets.refused || !areRevealedPathsWithinCaps (revealed))
         return false;
 
+    storeBuiltInFontsOnce();
     const juce::ScopedLock sl (assetStore->getLock());
     const auto wasLoading = loading.exchange (true);
 

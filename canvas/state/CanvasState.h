@@ -29,7 +29,12 @@ namespace Tessavon::Pellomir
     processor changes run on the message thread. audioProcessorChanged may come from any thread;
     getPropertyAsValue, getStateInformation and setStateInformation run on the thread that calls
     them (a host saving or restoring). Design loads and saves hold the asset store's lock, which
-    every store lookup takes too. */
+    every store lookup takes too.
+
+    The built-in fonts join the store on the state's first use of it (a lookup, a store, a design
+    load or getAssetStore), not at construction: a state that never reaches its assets, as in a
+    plug-in without an editor, makes no typeface. Saving never needs them (unused fonts are not
+    saved). */
 class CanvasState : public Mavrel::MagicProcessorState,
                     public juce::ValueTree::Listener,
                     public juce::AudioProcessorListener
@@ -140,7 +145,8 @@ public:
     bool areAssetsCounted() const noexcept { return assetsCounted.load(); }
     void setAssetsCounted (bool counted) noexcept { assetsCounted.store (counted); }
 
-    const std::shared_ptr<SharedAssetStorage>& getAssetStore() const noexcept { return assetStore; }
+    /** The shared store, holding the built-in fonts from the first call on. */
+    const std::shared_ptr<SharedAssetStorage>& getAssetStore() const;
 
     //==============================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -159,6 +165,7 @@ private:
     void deliverGatheredProcessorChanges();
     bool isInDesign (const juce::ValueTree& tree) const;
     void loadAssetsFrom (const juce::ValueTree& assetsTree);
+    void storeBuiltInFontsOnce();
 
     BlockCounter blockCounter;
     std::atomic<bool> loading{false};
@@ -167,6 +174,7 @@ private:
     juce::StringArray revealedProperties;
     compat::ListenerList<Listener, juce::CriticalSection> listeners;
     std::shared_ptr<SharedAssetStorage> assetStore;
+    std::atomic<bool> builtInFontsStored{false};
     QZ::AsyncHelper assetsChangedNotifier;
     juce::UndoManager undoManager{30000, 30};
     QZ::AsyncHelper processorChangeNotifier;

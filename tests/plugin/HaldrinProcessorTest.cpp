@@ -2,6 +2,7 @@
 #include "PinkNoise.h"
 #include "PluginTestSupport.h"
 #include "canvas/state/CanvasState.h"
+#include "canvas/state/CanvasTestSupport.h"
 #include "modules/dsp/AllocationCounter.h"
 #include "modules/host/node/FxModuleProcessorWrapper.h"
 #include "parameters/MacroParameter.h"
@@ -284,6 +285,32 @@ TEST (HaldrinProcessor, CreatorRackPlaysFiniteBelowFullScale)
     EXPECT_TRUE (level.finite);
     EXPECT_LT (level.peak, 1.0);
     EXPECT_GT (level.rmsDb, -60.0);
+}
+
+// Without an editor an instance makes no typeface (the first one of a process scans every system
+// font folder): the built-in fonts join the shared store only when the assets are first used.
+TEST (HaldrinProcessor, AnInstanceWithoutAnEditorStoresNoFontsUntilItsAssetsAreUsed)
+{
+    KestraTest::CanvasTestProcessor owner;
+    Tessavon::Pellomir::CanvasState observer (owner, {});
+    observer.loadDesignState ({}, {false, true}); // the process's store, emptied
+    const auto store = observer.getAssetStore();
+
+    HaldrinProcessor source;
+    setMacro (source, 12, -20.0f);
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+
+    HaldrinProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (play (restored, pinkSignal()).finite);
+    restored.getStateInformation (saved);
+    EXPECT_EQ (store->getNumAssets(), 0u);
+
+    auto& canvas = restored.getFxRack()->getParameterManager().getCanvasState();
+    ASSERT_EQ (canvas.getAssetStore(), store);
+    ASSERT_NE (canvas.getFontAsset(), nullptr);
+    EXPECT_EQ (store->getFonts().size(), 7u) << "every built-in font at the first use";
 }
 
 TEST (HaldrinProcessor, ListenPlaysTheKeyInPlaceOfTheTone)
