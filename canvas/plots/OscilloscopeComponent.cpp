@@ -14,18 +14,6 @@ namespace Ids = CanvasIds;
 constexpr int channelsPerBoundInput = 2;
 constexpr double shortestDisplayTime = 0.001;
 
-/** A colour text read as hexadecimal ARGB: every hexadecimal digit shifts in, others are skipped. */
-juce::Colour parseColour (const juce::String& text)
-{
-    juce::uint32 argb = 0;
-
-    for (auto c : text)
-        if (const auto digit = juce::CharacterFunctions::getHexDigitValue (c); digit >= 0)
-            argb = (argb << 4) | (juce::uint32) digit;
-
-    return juce::Colour (argb);
-}
-
 /** The image of an asset whose drawable is an image drawable; none otherwise. */
 juce::Image imageOf (const Asset::Ptr& asset)
 {
@@ -127,7 +115,7 @@ void OscilloscopeComponent::updateChannelKey (const juce::Identifier& key)
         auto* trace = info.getTrace (i);
 
         if (key == Ids::inputColour || key == Ids::inputColour2)
-            trace->setColour (parseColour (value.toString()));
+            trace->setColour (juce::Colour ((juce::uint32) value.toString().getHexValue32()));
         else if (key == Ids::drawZeroLine || key == Ids::drawZeroLine2)
             trace->drawZeroLine = (bool) value;
         else if (key == Ids::drawZeroCrossings || key == Ids::drawZeroCrossings2)
