@@ -216,9 +216,8 @@ void OscilloscopeComponent::layOut (int channelsPerInput, int inputs)
 
 void OscilloscopeComponent::sourceChanged (const juce::Identifier&)
 {
-    const auto channelsPerInput = countBoundSources() > 0 ? channelsPerBoundInput : 0;
-    layOut (channelsPerInput, processor.getChannelInfo().getNumSources());
-    layOut (channelsPerInput, countBoundSources());
+    const auto bound = countBoundSources();
+    layOut (bound > 0 ? channelsPerBoundInput : 0, bound);
 
     // New traces take the design's colours, strengths and flags.
     if (configNode.getParent().isValid() && !isApplyingProperties())

@@ -227,6 +227,41 @@ TEST (Oscilloscope, KeysReachTheWidget)
     EXPECT_EQ (scene.scope->getNumInputs(), 2);
 }
 
+TEST (Oscilloscope, BindingASourceLaysOutOncePreparesAndTellsTheListeners)
+{
+    struct LayoutTap : QZ::Oscilloscope::Processor::Listener
+    {
+        explicit LayoutTap (QZ::Oscilloscope::ChannelInfo& infoToRead)
+            : info (infoToRead)
+        {
+        }
+        void channelLayoutChanged() override { tracesSeen.add (info.getNumTraces()); }
+
+        QZ::Oscilloscope::ChannelInfo& info;
+        juce::Array<int> tracesSeen;
+    };
+
+    ScopeScene scene ({{"Input", "A"}});
+    auto& processor = scene.scope->getProcessor();
+    auto& info = processor.getChannelInfo();
+    ASSERT_GT (processor.getPreparedSampleRate(), 0.0);
+
+    LayoutTap tap (info);
+    processor.addListener (&tap);
+    KestraTest::nodeOf (*scene.scope).setProperty ("Input2", "B", nullptr);
+    processor.removeListener (&tap);
+
+    // One layout for the new binding and one for each of the replay's two rebindings, never an
+    // intermediate one with the old number of inputs.
+    EXPECT_EQ (tap.tracesSeen, juce::Array<int> ({4, 4, 4}));
+
+    // The new traces got their rings from the second prepare.
+    for (int trace = 0; trace < info.getNumTraces(); ++trace)
+        EXPECT_EQ (info.getTrace (trace)->ring.size(), info.getTrace (0)->ring.size()) << trace;
+
+    EXPECT_GT (info.getTrace (3)->ring.size(), 0);
+}
+
 TEST (Oscilloscope, TimingFollowsTheTempoOrTheDisplayTime)
 {
     struct Case
