@@ -270,15 +270,16 @@ void OscilloscopeComponent::receiveBlock (QuenbryPlotSource& source, const juce:
         input = key == PlotIds::input ? 0 : (key == Ids::input2 ? 1 : -1);
 
     auto& state = getCanvasState();
-    const auto& counter = state.getBlockCounter();
-    auto last = lastBlockNumber.load();
-    const auto number = counter ? counter() : last + 1;
+    const auto number = state.getBlockCounter()() & cycleNumberMask;
 
-    // One thread starts the cycle.
-    if (number != last && lastBlockNumber.compare_exchange_strong (last, number))
+    // The first block of a new number claims its cycle, with none of its blocks counted yet.
+    for (auto word = cycle.load(); (word >> cycleCountBits) != number;)
     {
-        blocksThisCycle = 0;
-        processor.beginBlock (block.getNumSamples());
+        if (cycle.compare_exchange_weak (word, number << cycleCountBits))
+        {
+            processor.beginBlock (block.getNumSamples());
+            break;
+        }
     }
 
     if (input >= 0)
@@ -292,8 +293,20 @@ void OscilloscopeComponent::receiveBlock (QuenbryPlotSource& source, const juce:
     }
 
     // The block that completes the cycle pushes; a push postponed by a busy lock falls to a later
-    // block of the cycle, and the widget pushes a collection only once.
-    if (blocksThisCycle.fetch_add (1) + 1 < numInputs.load())
+    // block of the cycle, and the widget pushes a collection only once. A block whose cycle a
+    // newer one has replaced counts for none.
+    auto word = cycle.load();
+    std::uint64_t count = 0;
+
+    do
+    {
+        if ((word >> cycleCountBits) != number)
+            return;
+
+        count = juce::jmin ((word & cycleCountMask) + 1, cycleCountMask);
+    } while (!cycle.compare_exchange_weak (word, (number << cycleCountBits) | count));
+
+    if (count < (std::uint64_t) numInputs.load())
         return;
 
     auto* audioProcessor = state.getProcessor();

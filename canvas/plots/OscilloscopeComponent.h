@@ -17,9 +17,10 @@ namespace Tessavon::Pellomir
     Threads: keys, bindings and the layout on the message thread. receiveBlock runs on the
     publishing threads (two inputs may publish from two threads), prepare on the preparing
     thread. The intake only tries locks and allocates nothing: each input converts into its own
-    scratch buffer, which prepare sizes under that buffer's lock; one thread claims a cycle's
-    start by compare-and-swap of the block number, and the block whose count reaches the number
-    of inputs pushes. */
+    scratch buffer, which prepare sizes under that buffer's lock; the first block of a block
+    number claims the cycle, setting the number and a count of none in one word, each block
+    counts itself in that word after writing, and the block whose count reaches the number of
+    inputs pushes. */
 class OscilloscopeComponent : public PlotComponentBase
 {
 public:
@@ -74,8 +75,12 @@ private:
     QZ::Oscilloscope::Processor processor;
     QZ::Oscilloscope::Display display;
     Asset::Ptr backgroundAsset, maskAsset, shineAsset, fallbackAsset;
-    std::atomic<std::uint64_t> lastBlockNumber{0};
-    std::atomic<int> blocksThisCycle{0};
+    /** The cycle being collected and how many of its blocks have come, in one word so that a
+        claim and a count cannot undo each other: block number << cycleCountBits | count. */
+    static constexpr int cycleCountBits = 8;
+    static constexpr std::uint64_t cycleCountMask = (std::uint64_t{1} << cycleCountBits) - 1;
+    static constexpr std::uint64_t cycleNumberMask = ~std::uint64_t{0} >> cycleCountBits;
+    std::atomic<std::uint64_t> cycle{0};
     std::atomic<int> numInputs{1};
     Scratch scratch[maxInputs];
 
