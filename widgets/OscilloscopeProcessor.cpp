@@ -80,14 +80,31 @@ void Processor::writeChannel (int traceIndex, const float* samples)
 {
     const juce::SpinLock::ScopedTryLockType sl (blockLock);
 
-    if (!sl.isLocked() || !collecting || !juce::isPositiveAndBelow (traceIndex, channelPointers.size())
-        || samples == nullptr)
+    if (!sl.isLocked() || !canWrite (traceIndex, samples))
         return;
 
     if (copyIntoBuffer)
         blockBuffer.copyFrom (traceIndex, 0, samples, pendingSamples);
     else
         channelPointers.setUnchecked (traceIndex, const_cast<float*> (samples));
+}
+
+void Processor::writeChannel (int traceIndex, const double* samples, int numSamples)
+{
+    const juce::SpinLock::ScopedTryLockType sl (blockLock);
+
+    if (!sl.isLocked() || !canWrite (traceIndex, samples))
+        return;
+
+    auto* destination = blockBuffer.getWritePointer (traceIndex);
+
+    for (int i = 0, n = juce::jmin (numSamples, pendingSamples); i < n; ++i)
+        destination[i] = (float) samples[i];
+}
+
+bool Processor::canWrite (int traceIndex, const void* samples) const noexcept
+{
+    return collecting && juce::isPositiveAndBelow (traceIndex, channelPointers.size()) && samples != nullptr;
 }
 
 void Processor::pushBlock (juce::AudioPlayHead* playHead)

@@ -50,6 +50,10 @@ public:
     /** Audio thread: copies one trace's samples of the block being collected. */
     void writeChannel (int traceIndex, const float* samples);
 
+    /** Audio thread: converts one trace's samples of the block being collected, at most numSamples
+        of them; the rest of the trace's collection keeps what it held. */
+    void writeChannel (int traceIndex, const double* samples, int numSamples);
+
     /** Audio thread: hands the collected block to the ring. */
     void pushBlock (juce::AudioPlayHead* playHead);
 
@@ -61,6 +65,9 @@ public:
     juce::SpinLock blockLock;
 
 private:
+    /** Whether a write to the trace may go into the collection; the caller holds blockLock. */
+    bool canWrite (int traceIndex, const void* samples) const noexcept;
+
     juce::AudioProcessor* audioProcessor;
     juce::ListenerList<Listener> listeners;
     juce::AudioBuffer<float> blockBuffer;

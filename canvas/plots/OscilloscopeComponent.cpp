@@ -227,38 +227,6 @@ void OscilloscopeComponent::sourceChanged (const juce::Identifier&)
 void OscilloscopeComponent::prepare (QuenbryPlotSource&, double sampleRate, int blockSize)
 {
     processor.prepareToPlay (sampleRate, blockSize);
-
-    // The scratch buffers only grow, so that a smaller prepare keeps what a larger one made.
-    for (auto& input : scratch)
-    {
-        const juce::SpinLock::ScopedLockType sl (input.lock);
-
-        if (input.buffer.getNumSamples() < blockSize || input.buffer.getNumChannels() < channelsPerBoundInput)
-            input.buffer.setSize (channelsPerBoundInput, juce::jmax (blockSize, input.buffer.getNumSamples()), false,
-                                  true, true);
-    }
-}
-
-//==============================================================================
-bool OscilloscopeComponent::convertIntoScratch (int input, const juce::AudioBuffer<double>& block, int& numChannels,
-                                                int& numSamples)
-{
-    auto& target = scratch[input];
-
-    // A block longer than prepared is cut.
-    numChannels = juce::jmin (block.getNumChannels(), target.buffer.getNumChannels());
-    numSamples = juce::jmin (block.getNumSamples(), target.buffer.getNumSamples());
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* source = block.getReadPointer (ch);
-        auto* destination = target.buffer.getWritePointer (ch);
-
-        for (int i = 0; i < numSamples; ++i)
-            destination[i] = (float) source[i];
-    }
-
-    return numChannels > 0 && numSamples > 0;
 }
 
 void OscilloscopeComponent::receiveBlock (QuenbryPlotSource& source, const juce::AudioBuffer<double>& block)
@@ -282,15 +250,11 @@ void OscilloscopeComponent::receiveBlock (QuenbryPlotSource& source, const juce:
         }
     }
 
+    // Each channel goes straight into its trace of the widget's collection, cut to its length.
     if (input >= 0)
-    {
-        int numChannels = 0, numSamples = 0;
-        const juce::SpinLock::ScopedTryLockType sl (scratch[input].lock);
-
-        if (sl.isLocked() && convertIntoScratch (input, block, numChannels, numSamples))
-            for (int ch = 0; ch < numChannels; ++ch)
-                processor.writeChannel (2 * input + ch, scratch[input].buffer.getReadPointer (ch));
-    }
+        for (int ch = 0; ch < juce::jmin (block.getNumChannels(), channelsPerBoundInput); ++ch)
+            processor.writeChannel (channelsPerBoundInput * input + ch, block.getReadPointer (ch),
+                                    block.getNumSamples());
 
     // The block that completes the cycle pushes; a push postponed by a busy lock falls to a later
     // block of the cycle, and the widget pushes a collection only once. A block whose cycle a

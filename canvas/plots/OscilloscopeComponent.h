@@ -16,11 +16,11 @@ namespace Tessavon::Pellomir
 
     Threads: keys, bindings and the layout on the message thread. receiveBlock runs on the
     publishing threads (two inputs may publish from two threads), prepare on the preparing
-    thread. The intake only tries locks and allocates nothing: each input converts into its own
-    scratch buffer, which prepare sizes under that buffer's lock; the first block of a block
-    number claims the cycle, setting the number and a count of none in one word, each block
-    counts itself in that word after writing, and the block whose count reaches the number of
-    inputs pushes. */
+    thread. The intake only tries locks and allocates nothing: each input converts its block
+    into its two traces of the widget's collection, which prepare sizes; the first block of a
+    block number claims the cycle, setting the number and a count of none in one word, each
+    block counts itself in that word after writing, and the block whose count reaches the number
+    of inputs pushes. */
 class OscilloscopeComponent : public PlotComponentBase
 {
 public:
@@ -55,22 +55,11 @@ public:
     static constexpr int maximumOversampling = 8;
 
 private:
-    static constexpr int maxInputs = 2;
-
-    /** One input's float copy of its latest block. */
-    struct Scratch
-    {
-        juce::AudioBuffer<float> buffer;
-        juce::SpinLock lock;
-    };
-
     void updateTiming();
     void updateChannelKey (const juce::Identifier& key);
     void updateAsset (const juce::Identifier& key);
     int countBoundSources() const;
     void layOut (int channelsPerInput, int inputs);
-    /** Converts the block into the input's scratch buffer, cut to its size; the caller holds its lock. */
-    bool convertIntoScratch (int input, const juce::AudioBuffer<double>& block, int& numChannels, int& numSamples);
 
     QZ::Oscilloscope::Processor processor;
     QZ::Oscilloscope::Display display;
@@ -82,7 +71,6 @@ private:
     static constexpr std::uint64_t cycleNumberMask = ~std::uint64_t{0} >> cycleCountBits;
     std::atomic<std::uint64_t> cycle{0};
     std::atomic<int> numInputs{1};
-    Scratch scratch[maxInputs];
 
     JUCE_DECLARE_NON_COPYABLE (OscilloscopeComponent)
 };
