@@ -114,7 +114,7 @@ void ListComponent::update (const juce::Identifier& property)
         return;
 
     const auto colourOf = [this] (const juce::Identifier& key)
-    { return juce::Colour ((juce::uint32) getStyleProperty (key).toString().getHexValue32()); };
+    { return builder.getStylesheet().parseColour (getStyleProperty (key).toString()); };
 
     if (property == popupBackgroundKey)
         popupBackgroundColour = colourOf (property);

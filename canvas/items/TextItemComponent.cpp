@@ -120,8 +120,9 @@ compat::ValueAnimatorBuilder TextItemComponent::createValueAnimation (bool show)
     if (!(bool) getStyleProperty (Keys::highlightText))
         return {};
 
-    const auto normal = juce::Colour::fromString (getStyleProperty (Keys::labelText).toString());
-    const auto highlighted = juce::Colour::fromString (getStyleProperty (Keys::highlightedColour).toString());
+    const auto& stylesheet = builder.getStylesheet();
+    const auto normal = stylesheet.parseColour (getStyleProperty (Keys::labelText).toString());
+    const auto highlighted = stylesheet.parseColour (getStyleProperty (Keys::highlightedColour).toString());
     const auto start = highlightAmount;
     const auto target = show ? 1.0f : 0.0f;
 

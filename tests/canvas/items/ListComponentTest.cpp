@@ -222,6 +222,13 @@ TEST (ListItem, ReadsThePopUpColoursAndOffersItsKeysInGroups)
     EXPECT_EQ (scene.item->getPopupMenuTextColour(), juce::Colour (0x0a0b0c0d));
     EXPECT_EQ (scene.item->getSelectedItemBackgroundColour(), juce::Colour (0xff3a3a40)); // its default
 
+    // A palette reference resolves through the stylesheet.
+    auto palette = scene.builder->getStylesheet().getCurrentPalette();
+    ASSERT_TRUE (palette.isValid());
+    palette.setProperty ("accent", "ff405060", nullptr);
+    scene.node.setProperty ("SelectedItemBackgroundColour", "$accent", nullptr);
+    EXPECT_EQ (scene.item->getSelectedItemBackgroundColour(), juce::Colour (0xff405060));
+
     juce::StringArray names;
     for (const auto& property : scene.item->getSettableProperties())
         if (property.group == "Popup")

@@ -382,5 +382,24 @@ TEST (TextHighlight, TurnsTheTextColourTowardsTheHighlightAndResumesFromTheCurre
     again.update (3100.0);
     again.update (3300.0);
 }
+
+TEST (TextHighlight, ResolvesPaletteReferencesInItsColours)
+{
+    TextScene scene (
+        "NameLabel",
+        {{"parameter", "gain"}, {"HighlightText", true}, {"label-text", "$dim"}, {"HighlightedTextColour", "$accent"}});
+    auto palette = scene.builder->getStylesheet().getCurrentPalette();
+    ASSERT_TRUE (palette.isValid());
+    palette.setProperty ("dim", "ff203040", nullptr);
+    palette.setProperty ("accent", "ffa0b0c0", nullptr);
+    const auto textColour = [&] { return scene.valueLabel().findColour (juce::Label::textColourId); };
+
+    auto show = scene.item->createValueAnimation (true).build();
+    show.start();
+    show.update (1000.0);
+    EXPECT_EQ (textColour(), juce::Colour (0xff203040));
+    show.update (1250.0);
+    EXPECT_EQ (textColour(), juce::Colour (0xffa0b0c0));
+}
 } // namespace
 } // namespace TextItemsTests
