@@ -81,10 +81,7 @@ void TextItemComponent::update (const juce::Identifier& property)
     else if (property == Keys::editable)
         updateEditable();
     else if (property == CanvasIds::text)
-    {
-        if (labelContainer->getAttachment() == nullptr)
-            showText (value.toString());
-    }
+        refreshText();
     else if (property == Keys::labelRatio)
         labelContainer->setLabelRatio ((float) getStyleNumber (Keys::labelRatio));
 }

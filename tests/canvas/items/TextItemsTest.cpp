@@ -280,6 +280,9 @@ TEST (NameLabel, ShowsItsParametersNameInCapitalsWithAllCapsAndNothingForAnUnkno
     KestraTest::pumpMessagesFor (5);
     EXPECT_EQ (scene.valueLabel().getText(), "GAIN");
 
+    scene.node.setProperty ("text", "Caption", nullptr);
+    EXPECT_EQ (scene.valueLabel().getText(), "GAIN") << "a name label shows no text of its own";
+
     scene.node.setProperty ("parameter", "no such parameter", nullptr);
     EXPECT_EQ (scene.valueLabel().getText(), "");
 
