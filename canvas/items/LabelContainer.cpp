@@ -42,6 +42,11 @@ LabelContainer::LabelContainer (TextItemComponent& ownerToUse)
     addAndMakeVisible (separator);
     addAndMakeVisible (unitLabel);
 
+    // Hover and press on the labels repaint the item's state picture.
+    unitLabel.addMouseListener (this, true);
+    valueLabel.addMouseListener (this, true);
+    separator.addMouseListener (this, true);
+
     valueLabel.onTextChange = [this]
     {
         if (onTextEdited)
@@ -190,7 +195,7 @@ void LabelContainer::setUnitSeparated (bool shouldBeSeparated)
 void LabelContainer::setDragChangesValue (bool shouldDrag)
 {
     dragChangesValue = shouldDrag;
-    updateControllerAndAttachment();
+    updateControllerEnablement();
 }
 
 void LabelContainer::setLabelRatio (float ratio)
@@ -206,17 +211,7 @@ void LabelContainer::setEditMode (bool shouldEdit)
     valueLabel.setInterceptsMouseClicks (!shouldEdit, !shouldEdit);
     unitLabel.setInterceptsMouseClicks (!shouldEdit, !shouldEdit);
     separator.setInterceptsMouseClicks (shouldEdit, shouldEdit);
-
-    if (shouldEdit)
-    {
-        if (controller != nullptr)
-            controller->setEnabled (false);
-    }
-    else
-    {
-        updateControllerAndAttachment();
-    }
-
+    updateControllerEnablement();
     repaint();
 }
 
@@ -244,9 +239,7 @@ void LabelContainer::valueEditorShown()
         }
     }
 
-    if (controller != nullptr)
-        controller->setEnabled (false);
-
+    updateControllerEnablement();
     repaint();
 }
 
@@ -255,9 +248,7 @@ void LabelContainer::valueEditorHidden()
     if (onEditorHidden)
         onEditorHidden();
 
-    if (controller != nullptr)
-        updateControllerAndAttachment();
-
+    updateControllerEnablement();
     repaint();
 }
 

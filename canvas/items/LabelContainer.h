@@ -19,7 +19,7 @@ class TextItemComponent;
     click into the value label types a new value. Unbound, the value label shows the item's text.
     A bound macro that is deleted is let go of at once; the labels keep their texts until the
     next binding. Message thread only. */
-class LabelContainer : public juce::Component, public juce::SettableTooltipClient, private juce::AsyncUpdater
+class LabelContainer : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     class Controller;
@@ -88,7 +88,6 @@ public:
     void colourChanged() override;
 
 private:
-    void handleAsyncUpdate() override {}
     void valueEditorShown();
     void valueEditorHidden();
     void commitTypedValue();

@@ -18,10 +18,6 @@ TextItemComponent::TextItemComponent (CanvasBuilder& builderToUse, juce::ValueTr
     labelContainer = std::make_unique<LabelContainer> (*this);
     labelContainer->updateLayout();
 
-    labelContainer->getUnitLabel().addMouseListener (labelContainer.get(), true);
-    labelContainer->getValueLabel().addMouseListener (labelContainer.get(), true);
-    labelContainer->getSeparator().addMouseListener (labelContainer.get(), true);
-
     assets->setSlotLabels ({"Background", "Background Over", "Background Down", "Background Disabled"});
 
     addColourEntry (Keys::labelBackground.toString(), juce::Label::backgroundColourId, {}, "Background Colour",

@@ -13,7 +13,7 @@ namespace Tessavon::Pellomir
     "FontSize", "justification", "allCaps" and the unit font from "unit-font", "unit-font-size",
     "unit-justification", and with "HighlightText" turns its text colour towards
     "HighlightedTextColour" while the framework shows it. Message thread only. */
-class TextItemComponent : public GuiItem, public juce::ComponentListener
+class TextItemComponent : public GuiItem
 {
 public:
     TextItemComponent (CanvasBuilder& builder, juce::ValueTree node);

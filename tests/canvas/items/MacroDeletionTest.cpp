@@ -125,6 +125,11 @@ TEST (CanvasItems, AMacroDeletedWhileBoundIsLetGoOfAndNeverCalledAgain)
         EXPECT_FALSE (c.holdsMacro (*scene.item));
         EXPECT_EQ (c.shown (*scene.item), shownBefore);
 
+        // Going through edit mode afterwards changes nothing of that.
+        scene.item->setEditMode (true);
+        scene.item->setEditMode (false);
+        EXPECT_EQ (c.shown (*scene.item), shownBefore);
+
         // Rebinding and destroying the item touch nothing of the macro (the address sanitizer checks).
         scene.state.updateParameterMap();
         scene.node.setProperty ("parameter", "", nullptr);
