@@ -77,17 +77,7 @@ void AutoOrientationSlider::paint (juce::Graphics& g)
     const auto image = filmStrip.getClippedImage (
         {horizontalStrip ? frame * frameWidth : 0, horizontalStrip ? 0 : frame * frameHeight, frameWidth, frameHeight});
     const auto target = getLookAndFeel().getSliderLayout (*this).sliderBounds.toFloat();
-
-    if (frameWidth < 1 || frameHeight < 1)
-    {
-        g.drawImageAt (image, (int) target.getX(), (int) target.getY());
-        return;
-    }
-
-    const auto scale = juce::jmin (target.getWidth() / (float) frameWidth, target.getHeight() / (float) frameHeight);
-    const auto x = target.getX() + (target.getWidth() - (float) frameWidth * scale) / 2.0f;
-    const auto y = target.getY() + (target.getHeight() - (float) frameHeight * scale) / 2.0f;
-    g.drawImageTransformed (image, juce::AffineTransform::scale (scale).translated (x, y));
+    g.drawImage (image, target, juce::RectanglePlacement::centred);
 }
 
 void AutoOrientationSlider::resized()

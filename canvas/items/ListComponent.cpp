@@ -99,13 +99,7 @@ juce::Rectangle<int> ListComponent::getClientBounds() const
 {
     const auto picture = PictureArea::fitted (assets->getFirstAsset(), getLocalBounds().toFloat(), false);
 
-    if (!picture.has_value())
-        return GuiItem::getClientBounds();
-
-    // Each edge on its nearest pixel.
-    return juce::Rectangle<int>::leftTopRightBottom (
-        juce::roundToInt (picture->getX()), juce::roundToInt (picture->getY()), juce::roundToInt (picture->getRight()),
-        juce::roundToInt (picture->getBottom()));
+    return picture.has_value() ? picture->toNearestIntEdges() : GuiItem::getClientBounds();
 }
 
 void ListComponent::update (const juce::Identifier& property)

@@ -204,18 +204,7 @@ void MappableImageComponent::paint (juce::Graphics& g)
 
         if (frame.isValid())
         {
-            const auto width = (float) frame.getWidth(), height = (float) frame.getHeight();
-
-            if (width < 1.0f || height < 1.0f)
-            {
-                g.drawImageAt (frame, 0, 0);
-                return;
-            }
-
-            const auto scale = juce::jmin ((float) getWidth() / width, (float) getHeight() / height);
-            g.drawImageTransformed (
-                frame, juce::AffineTransform::scale (scale).translated (((float) getWidth() - width * scale) / 2.0f,
-                                                                        ((float) getHeight() - height * scale) / 2.0f));
+            g.drawImage (frame, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
             return;
         }
     }
