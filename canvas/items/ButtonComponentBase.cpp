@@ -16,7 +16,6 @@ using StateImages = std::array<std::unique_ptr<juce::Drawable>, 8>;
 
 const juce::String textGroup{"Text"};
 const juce::String textColourOnKey{"text-colour-on"};
-const juce::String textColourOffKey{"text-colour-off"};
 const juce::String textColourOverKey{"text-colour-over"};
 constexpr int firstUnindentedVersion = 7694;
 
@@ -69,8 +68,8 @@ ButtonComponentBase::ButtonComponentBase (CanvasBuilder& builderToUse, juce::Val
 
     addColourEntry (textColourOnKey, juce::DrawableButton::textColourOnId, juce::Colour (0xffffffff), "Colour On",
                     textGroup);
-    addColourEntry (textColourOffKey, juce::DrawableButton::textColourId, juce::Colour (0xccffffff), "Colour Off",
-                    textGroup);
+    addColourEntry (CanvasIds::textColourOff.toString(), juce::DrawableButton::textColourId, juce::Colour (0xccffffff),
+                    "Colour Off", textGroup);
     addColourEntry (textColourOverKey, DrawableButton::textColourOverId, {}, "Colour Over", textGroup);
 
     buttonAssets->setBuiltInDefaults ({{"NormalImageA", "Button_Default_Off_Normal_svg"},
@@ -148,7 +147,8 @@ std::vector<Mavrel::SettableProperty> ButtonComponentBase::createSettablePropert
 
 juce::String ButtonComponentBase::getPropertyDisplayName (const juce::String& propertyName) const
 {
-    if (propertyName == textColourOffKey && !button.getClickingTogglesState() && !button.isToggleable())
+    if (propertyName == CanvasIds::textColourOff.toString() && !button.getClickingTogglesState()
+        && !button.isToggleable())
         return "Text Colour";
 
     return GuiItem::getPropertyDisplayName (propertyName);

@@ -118,10 +118,10 @@ std::vector<Mavrel::SettableProperty> FontInfo::getSettableProperties (const juc
     return properties;
 }
 
-void FontInfo::appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties,
-                                         const juce::String& group) const
+void FontInfo::appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties, const juce::String& group,
+                                         bool withAllCaps) const
 {
-    for (auto& entry : getSettableProperties (group, false))
+    for (auto& entry : getSettableProperties (group, withAllCaps))
         properties.push_back (std::move (entry));
 }
 

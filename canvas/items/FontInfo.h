@@ -39,8 +39,9 @@ public:
         group; entries whose key is empty are left out. */
     std::vector<Mavrel::SettableProperty> getSettableProperties (const juce::String& group, bool withAllCaps) const;
 
-    /** Appends the entries of the group, without all-caps. */
-    void appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties, const juce::String& group) const;
+    /** Appends the entries of the group, the all-caps one only when asked. */
+    void appendSettableProperties (std::vector<Mavrel::SettableProperty>& properties, const juce::String& group,
+                                   bool withAllCaps = false) const;
 
     /** The justification names and their flags, made on first use and kept for the program. */
     static const juce::NamedValueSet& getJustificationTable();

@@ -30,8 +30,7 @@ std::vector<Mavrel::SettableProperty> NameLabelComponent::getSettableProperties(
     properties.push_back (
         Property::inGroup (configNode, DesignIds::disappearing, Property::toggle, false, Keys::textGroup));
 
-    for (auto& entry : getFontInfo().getSettableProperties (Keys::textGroup, true))
-        properties.push_back (std::move (entry));
+    getFontInfo().appendSettableProperties (properties, Keys::textGroup, true);
 
     properties.push_back (Property::inGroup (configNode, Keys::highlightedColour, Property::colour, "ffffffff",
                                              Keys::textGroup, "Highlighted Colour"));

@@ -26,8 +26,8 @@ TessavonUrlButtonComponent::TessavonUrlButtonComponent (CanvasBuilder& builderTo
     makeMomentary ({{"NormalImageA", "TessavonUrlButton_Default_Normal_svg"},
                     {"OverImageA", "TessavonUrlButton_Default_Hover_svg"},
                     {"DownImageA", "TessavonUrlButton_Default_Click_svg"}});
-    addColourEntry ("text-colour-off", juce::DrawableButton::textColourId, juce::Colour (0xffffffff), "Text Colour",
-                    "Text");
+    addColourEntry (CanvasIds::textColourOff.toString(), juce::DrawableButton::textColourId, juce::Colour (0xffffffff),
+                    "Text Colour", "Text");
     updateStateImages();
     updateText();
 }
