@@ -184,16 +184,22 @@ void ButtonComponentBase::update (const juce::Identifier& property)
 void ButtonComponentBase::updateText()
 {
     const auto text = valueText.isNotEmpty() ? valueText : getStyleProperty (CanvasIds::text).toString();
-    const auto caption =
-        (bool) getStyleProperty (CanvasIds::drawText, inheritsStyleProperties()) ? text : juce::String();
-
-    if (caption != button.getButtonText())
-    {
-        button.setButtonText (caption);
-        button.repaint();
-    }
-
+    setCaption (drawsText() ? text : juce::String());
     updateFont();
+}
+
+bool ButtonComponentBase::drawsText() const
+{
+    return (bool) getStyleProperty (CanvasIds::drawText, inheritsStyleProperties());
+}
+
+void ButtonComponentBase::setCaption (const juce::String& caption)
+{
+    if (caption == button.getButtonText())
+        return;
+
+    button.setButtonText (caption);
+    button.repaint();
 }
 
 void ButtonComponentBase::updateFont()

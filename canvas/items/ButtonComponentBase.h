@@ -122,6 +122,12 @@ protected:
     juce::WeakReference<MacroParameter> boundMacro;
     juce::String valueText;
 
+    /** Whether "DrawText" is on, looked up as the item's style lookups are. */
+    bool drawsText() const;
+
+    /** Shows the caption, repainting only when it changed. */
+    void setCaption (const juce::String& caption);
+
     /** Leaves the bound macro's type listeners. */
     void leaveBoundMacro();
 

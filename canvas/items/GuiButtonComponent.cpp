@@ -52,15 +52,7 @@ void GuiButtonComponent::update (const juce::Identifier& property)
 
 void GuiButtonComponent::updateText()
 {
-    const auto caption = (bool) getStyleProperty (CanvasIds::drawText)
-                             ? getStyleProperty (CanvasIds::guiItemState).toString()
-                             : juce::String();
-
-    if (caption != button.getButtonText())
-    {
-        button.setButtonText (caption);
-        button.repaint();
-    }
+    setCaption (drawsText() ? getStyleProperty (CanvasIds::guiItemState).toString() : juce::String());
 }
 
 void GuiButtonComponent::buttonClicked (juce::Button* clicked)

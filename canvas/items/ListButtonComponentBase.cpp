@@ -81,15 +81,7 @@ void ListButtonComponentBase::updateParameter (const juce::String& parameterId)
 
 void ListButtonComponentBase::updateText()
 {
-    const auto caption = attachment != nullptr && (bool) getStyleProperty (CanvasIds::drawText, true)
-                             ? attachment->getCaption()
-                             : juce::String();
-
-    if (caption != button.getButtonText())
-    {
-        button.setButtonText (caption);
-        button.repaint();
-    }
+    setCaption (attachment != nullptr && drawsText() ? attachment->getCaption() : juce::String());
 }
 
 void ListButtonComponentBase::macroChanged (MacroParameter* macro)

@@ -77,14 +77,7 @@ juce::ReferenceCountedArray<Asset> ManualButtonComponent::getUsedAssets (bool re
 
 void ManualButtonComponent::updateText()
 {
-    const auto caption =
-        (bool) getStyleProperty (CanvasIds::drawText, inheritsStyleProperties()) ? manualCaption : juce::String();
-
-    if (caption != button.getButtonText())
-    {
-        button.setButtonText (caption);
-        button.repaint();
-    }
+    setCaption (drawsText() ? manualCaption : juce::String());
 }
 
 void ManualButtonComponent::buttonClicked (juce::Button* clicked)

@@ -109,16 +109,9 @@ juce::String TessavonUrlButtonComponent::encodePath (const juce::String& path)
 
 void TessavonUrlButtonComponent::updateText()
 {
-    const auto caption = (bool) configNode.getProperty (CanvasIds::showUrlText, true)
-                             ? ProductTexts::makerWebHost + "/" + getPath()
-                             : getStyleProperty (CanvasIds::text).toString();
-
-    if (caption != button.getButtonText())
-    {
-        button.setButtonText (caption);
-        button.repaint();
-    }
-
+    setCaption ((bool) configNode.getProperty (CanvasIds::showUrlText, true)
+                    ? ProductTexts::makerWebHost + "/" + getPath()
+                    : getStyleProperty (CanvasIds::text).toString());
     updateFont();
 }
 
