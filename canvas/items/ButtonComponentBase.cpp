@@ -316,7 +316,7 @@ void ButtonComponentBase::macroChanged (MacroParameter* macro)
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        updateButtonAttachment (*macro);
+        rebindToMacro (*macro);
         return;
     }
 
@@ -325,7 +325,7 @@ void ButtonComponentBase::macroChanged (MacroParameter* macro)
          weakMacro = juce::WeakReference<MacroParameter> (macro)]
         {
             if (item != nullptr && weakMacro != nullptr && weakMacro.get() == item->boundMacro.get())
-                item->updateButtonAttachment (*weakMacro);
+                item->rebindToMacro (*weakMacro);
         });
 }
 

@@ -44,9 +44,12 @@ public:
     /** The click action of the item classes; nothing here. */
     void buttonClicked (juce::Button*) override {}
 
-    /** A change of the bound macro's type or settings binds the button anew. */
+    /** A change of the bound macro's type or settings binds the button anew, on the message thread. */
     void macroTypeChanged (MacroParameter* macro, int) override { macroChanged (macro); }
     void macroSettingsChanged (MacroParameter* macro) override { macroChanged (macro); }
+
+    /** Binds the button anew to its changed macro: here the toggle or hold binding. */
+    virtual void rebindToMacro (MacroParameter& macro) { updateButtonAttachment (macro); }
 
     /** The bound macro is going: its attachments go first. */
     void macroAboutToBeDeleted (MacroParameter* macro) override;

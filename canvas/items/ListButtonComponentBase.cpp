@@ -84,23 +84,6 @@ void ListButtonComponentBase::updateText()
     setCaption (attachment != nullptr && drawsText() ? attachment->getCaption() : juce::String());
 }
 
-void ListButtonComponentBase::macroChanged (MacroParameter* macro)
-{
-    if (macro == nullptr || macro != boundMacro.get())
-        return;
-
-    const auto rebind = [item = juce::Component::SafePointer<ListButtonComponentBase> (this)]
-    {
-        if (item != nullptr)
-            item->updateParameter (item->getParameterId());
-    };
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        rebind();
-    else
-        juce::MessageManager::callAsync (rebind);
-}
-
 void ListButtonComponentBase::macroAboutToBeDeleted (MacroParameter* macro)
 {
     if (macro != nullptr && macro == boundMacro.get())

@@ -33,9 +33,8 @@ public:
     /** The entry's text (or the current value's without an entry) while "DrawText" is on, else none. */
     void updateText() override;
 
-    /** A change of the bound macro binds the button anew, on the message thread. */
-    void macroTypeChanged (MacroParameter* macro, int) override { macroChanged (macro); }
-    void macroSettingsChanged (MacroParameter* macro) override { macroChanged (macro); }
+    /** A changed macro binds the button anew, its entries and index checked again. */
+    void rebindToMacro (MacroParameter&) override { updateParameter (getParameterId()); }
 
     /** The bound macro is going: the attachment goes first. */
     void macroAboutToBeDeleted (MacroParameter* macro) override;
@@ -60,8 +59,6 @@ protected:
     std::unique_ptr<ButtonListAttachment> attachment;
 
 private:
-    void macroChanged (MacroParameter* macro);
-
     JUCE_DECLARE_NON_COPYABLE (ListButtonComponentBase)
 };
 } // namespace Tessavon::Pellomir
