@@ -1,6 +1,7 @@
 #include "canvas/items/ButtonListAttachment.h"
 
 #include "canvas/items/ListButtonComponentBase.h"
+#include "canvas/items/ListEntries.h"
 
 #include <cmath>
 
@@ -30,19 +31,9 @@ ButtonListAttachment::~ButtonListAttachment()
     cancelPendingUpdate();
 }
 
-float ButtonListAttachment::getEntryValue (int entry, int steps)
-{
-    return steps < 2 ? 0.0f : (float) entry / (float) (steps - 1);
-}
-
-int ButtonListAttachment::getSelectedEntry (float normalisedValue) const
-{
-    return juce::roundToInt (parameter.convertFrom0to1 (normalisedValue));
-}
-
 juce::String ButtonListAttachment::getCaption() const
 {
-    const auto value = index < 0 ? parameter.getValue() : getEntryValue (index, parameter.getNumSteps());
+    const auto value = index < 0 ? parameter.getValue() : ListEntries::getEntryValue (index, parameter.getNumSteps());
     return parameter.getText (value, maximumCaptionLength);
 }
 
@@ -56,7 +47,8 @@ void ButtonListAttachment::parameterValueChanged (int, float newValue)
 void ButtonListAttachment::handleAsyncUpdate()
 {
     if (button.getClickingTogglesState())
-        button.setToggleState (index >= 0 && index == getSelectedEntry (lastValue.load()), juce::dontSendNotification);
+        button.setToggleState (index >= 0 && index == ListEntries::getSelectedEntry (parameter, lastValue.load()),
+                               juce::dontSendNotification);
 
     // A button without an entry captions the current value.
     if (index < 0)
@@ -78,7 +70,7 @@ void ButtonListAttachment::buttonClicked (juce::Button*)
         return;
     }
 
-    setAsGesture (getEntryValue (index, parameter.getNumSteps()));
+    setAsGesture (ListEntries::getEntryValue (index, parameter.getNumSteps()));
 }
 
 void ButtonListAttachment::stepToNextValue()

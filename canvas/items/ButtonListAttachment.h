@@ -32,12 +32,6 @@ public:
     void buttonClicked (juce::Button*) override;
     void handleAsyncUpdate() override;
 
-    /** The normalised value entry i stands for: i / (steps - 1), 0 below two steps. */
-    static float getEntryValue (int entry, int steps);
-
-    /** The entry a normalised value selects: the whole number nearest to its denormalised value. */
-    int getSelectedEntry (float normalisedValue) const;
-
     /** The parameter's text of the button's entry, or of its current value without an entry. */
     juce::String getCaption() const;
 

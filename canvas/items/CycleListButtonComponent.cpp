@@ -1,6 +1,7 @@
 #include "canvas/items/CycleListButtonComponent.h"
 
 #include "canvas/CanvasBuilder.h"
+#include "canvas/items/ListEntries.h"
 #include "common/CanvasVocabulary.h"
 
 namespace Tessavon::Pellomir
@@ -33,7 +34,8 @@ int CycleListButtonComponent::getCurrentEntry() const
     if (attachment == nullptr)
         return 0;
 
-    return attachment->getSelectedEntry (attachment->getParameter().getValue());
+    const auto& parameter = attachment->getParameter();
+    return ListEntries::getSelectedEntry (parameter, parameter.getValue());
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "canvas/items/ListAttachment.h"
 
+#include "canvas/items/ListEntries.h"
 #include "compat/ApproximatelyEqual.h"
 
 namespace Tessavon::Pellomir
@@ -38,7 +39,7 @@ void ListComponent::ListAttachment::fillComboBox()
 
         for (int i = 0; i < steps; ++i)
         {
-            auto text = parameter.getText ((float) i / (float) (steps - 1), maximumEntryLength);
+            auto text = parameter.getText (ListEntries::getEntryValue (i, steps), maximumEntryLength);
 
             // The box refuses an empty entry, which would shift every later one off its step.
             if (text.isEmpty())
@@ -76,8 +77,7 @@ void ListComponent::ListAttachment::handleAsyncUpdate()
     if (entries == 0)
         return;
 
-    const auto snapped = parameter.convertTo0to1 (parameter.convertFrom0to1 (lastValue.load()));
-    const auto index = juce::jlimit (0, entries - 1, juce::roundToInt ((float) (entries - 1) * snapped));
+    const auto index = juce::jlimit (0, entries - 1, ListEntries::getSelectedEntry (parameter, lastValue.load()));
 
     if (index != comboBox.getSelectedItemIndex())
     {
@@ -94,8 +94,8 @@ void ListComponent::ListAttachment::comboBoxChanged (juce::ComboBox*)
     if (ignoreCallbacks || entries == 0 || index < 0)
         return;
 
-    const auto proportion = entries == 1 ? 0.0f : (float) index / (float) (entries - 1);
-    const auto target = parameter.convertTo0to1 (parameter.convertFrom0to1 (proportion));
+    const auto target =
+        parameter.convertTo0to1 (parameter.convertFrom0to1 (ListEntries::getEntryValue (index, entries)));
 
     if (compat::approximatelyEqual (target, parameter.getValue()))
         return;
