@@ -13,17 +13,16 @@ constexpr int maximumEntryLength = 128;
 ListComponent::ListAttachment::ListAttachment (juce::RangedAudioParameter& parameterToUse, juce::ComboBox& box)
     : parameter (parameterToUse)
     , comboBox (box)
+    , attachment (
+          parameterToUse, [this] (float value) { showValue (value); }, nullptr)
 {
     fillComboBox();
-    parameter.addListener (this);
     comboBox.addListener (this);
 }
 
 ListComponent::ListAttachment::~ListAttachment()
 {
     comboBox.removeListener (this);
-    parameter.removeListener (this);
-    cancelPendingUpdate();
 }
 
 void ListComponent::ListAttachment::fillComboBox()
@@ -52,32 +51,18 @@ void ListComponent::ListAttachment::fillComboBox()
         }
     }
 
-    parameterValueChanged (parameter.getParameterIndex(), parameter.getValue());
+    attachment.sendInitialUpdate();
 }
 
-void ListComponent::ListAttachment::parameterValueChanged (int, float newValue)
-{
-    lastValue.store (newValue);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        cancelPendingUpdate();
-        handleAsyncUpdate();
-    }
-    else
-    {
-        triggerAsyncUpdate();
-    }
-}
-
-void ListComponent::ListAttachment::handleAsyncUpdate()
+void ListComponent::ListAttachment::showValue (float denormalisedValue)
 {
     const auto entries = comboBox.getNumItems();
 
     if (entries == 0)
         return;
 
-    const auto index = juce::jlimit (0, entries - 1, ListEntries::getSelectedEntry (parameter, lastValue.load()));
+    const auto selected = ListEntries::getSelectedEntry (parameter, parameter.convertTo0to1 (denormalisedValue));
+    const auto index = juce::jlimit (0, entries - 1, selected);
 
     if (index != comboBox.getSelectedItemIndex())
     {
@@ -94,14 +79,9 @@ void ListComponent::ListAttachment::comboBoxChanged (juce::ComboBox*)
     if (ignoreCallbacks || entries == 0 || index < 0)
         return;
 
-    const auto target =
-        parameter.convertTo0to1 (parameter.convertFrom0to1 (ListEntries::getEntryValue (index, entries)));
+    const auto value = parameter.convertFrom0to1 (ListEntries::getEntryValue (index, entries));
 
-    if (compat::approximatelyEqual (target, parameter.getValue()))
-        return;
-
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (target);
-    parameter.endChangeGesture();
+    if (!compat::approximatelyEqual (parameter.convertTo0to1 (value), parameter.getValue()))
+        attachment.setValueAsCompleteGesture (value);
 }
 } // namespace Tessavon::Pellomir

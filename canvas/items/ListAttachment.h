@@ -2,24 +2,20 @@
 
 #include "canvas/items/ListComponent.h"
 
-#include <atomic>
-
 namespace Tessavon::Pellomir
 {
 /** Binds a list's combo box to a discrete parameter: one entry per step (its text and unit), the
     entry nearest to the parameter's value selected, and a choice set on the parameter in one
-    gesture. A parameter change on the message thread shows at once; from another thread it only
-    stores the value and posts the update. Made and destroyed on the message thread; the item
-    destroys it before the combo box. */
-class ListComponent::ListAttachment : private juce::AudioProcessorParameter::Listener,
-                                      private juce::ComboBox::Listener,
-                                      private juce::AsyncUpdater
+    gesture. A parameter change on the message thread shows at once; from another thread it shows
+    once the message loop runs. Made and destroyed on the message thread; the item destroys it
+    before the combo box. */
+class ListComponent::ListAttachment : private juce::ComboBox::Listener
 {
 public:
     /** Fills the box, then listens to the parameter and the box. */
     ListAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox);
 
-    /** Stops listening to both and drops a pending update. */
+    /** Stops listening to both. */
     ~ListAttachment() override;
 
     /** One entry per step of a discrete parameter of at least 2 steps, ids from 1; none else.
@@ -29,14 +25,12 @@ public:
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
 
 private:
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
     void comboBoxChanged (juce::ComboBox* box) override;
-    void handleAsyncUpdate() override;
+    void showValue (float denormalisedValue);
 
     juce::RangedAudioParameter& parameter;
     juce::ComboBox& comboBox;
-    std::atomic<float> lastValue{0.0f};
+    juce::ParameterAttachment attachment;
     bool ignoreCallbacks = false;
 
     JUCE_DECLARE_NON_COPYABLE (ListAttachment)
