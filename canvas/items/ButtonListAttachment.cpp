@@ -19,14 +19,15 @@ ButtonListAttachment::ButtonListAttachment (ListButtonComponentBase& ownerToUse,
     , parameter (parameterToUse)
     , button (buttonToUse)
     , index (entryIndex)
+    , attachment (
+          parameterToUse, [this] (float) { triggerAsyncUpdate(); }, nullptr)
 {
-    parameter.addListener (this);
     button.addListener (this);
+    attachment.sendInitialUpdate();
 }
 
 ButtonListAttachment::~ButtonListAttachment()
 {
-    parameter.removeListener (this);
     button.removeListener (this);
     cancelPendingUpdate();
 }
@@ -38,16 +39,10 @@ juce::String ButtonListAttachment::getCaption() const
 }
 
 //==============================================================================
-void ButtonListAttachment::parameterValueChanged (int, float newValue)
-{
-    lastValue.store (newValue);
-    triggerAsyncUpdate();
-}
-
 void ButtonListAttachment::handleAsyncUpdate()
 {
     if (button.getClickingTogglesState())
-        button.setToggleState (index >= 0 && index == ListEntries::getSelectedEntry (parameter, lastValue.load()),
+        button.setToggleState (index >= 0 && index == ListEntries::getSelectedEntry (parameter, parameter.getValue()),
                                juce::dontSendNotification);
 
     // A button without an entry captions the current value.
@@ -66,11 +61,12 @@ void ButtonListAttachment::buttonClicked (juce::Button*)
     // Clicking the selected entry does not deselect it; a button without an entry never writes.
     if (!button.getToggleState() || index < 0)
     {
-        parameterValueChanged (0, parameter.getValue());
+        attachment.sendInitialUpdate();
         return;
     }
 
-    setAsGesture (ListEntries::getEntryValue (index, parameter.getNumSteps()));
+    attachment.setValueAsCompleteGesture (
+        parameter.convertFrom0to1 (ListEntries::getEntryValue (index, parameter.getNumSteps())));
 }
 
 void ButtonListAttachment::stepToNextValue()
@@ -84,13 +80,7 @@ void ButtonListAttachment::stepToNextValue()
     const auto current = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue()));
     const auto next = range.start + std::fmod (current - range.start + range.interval, span);
 
-    setAsGesture (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (next))));
-}
-
-void ButtonListAttachment::setAsGesture (float normalisedValue)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalisedValue);
-    parameter.endChangeGesture();
+    // The attachment snaps the value to the range and clamps it to 0 ... 1.
+    attachment.setValueAsCompleteGesture (next);
 }
 } // namespace Tessavon::Pellomir

@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 namespace Tessavon::Pellomir
 {
 class ListButtonComponentBase;
@@ -14,11 +12,10 @@ class ListButtonComponentBase;
     toggle steps the parameter to its next legal value with wrap-around. A toggling button without
     an entry never writes.
 
-    Parameter notices may arrive on any thread: they only store the value and post the update.
+    The button follows the parameter once the message loop runs, also for a change made on the
+    message thread, starting from the value the parameter has when the attachment is made.
     Made and destroyed on the message thread; its owner destroys it before the button. */
-class ButtonListAttachment : public juce::AudioProcessorParameter::Listener,
-                             public juce::Button::Listener,
-                             public juce::AsyncUpdater
+class ButtonListAttachment : public juce::Button::Listener, public juce::AsyncUpdater
 {
 public:
     ButtonListAttachment (ListButtonComponentBase& owner, juce::RangedAudioParameter& parameter, juce::Button& button,
@@ -27,8 +24,6 @@ public:
     /** Stops listening to the parameter and the button and drops a pending update. */
     ~ButtonListAttachment() override;
 
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
     void buttonClicked (juce::Button*) override;
     void handleAsyncUpdate() override;
 
@@ -39,14 +34,13 @@ public:
     int getIndex() const noexcept { return index; }
 
 private:
-    void setAsGesture (float normalisedValue);
     void stepToNextValue();
 
     ListButtonComponentBase& owner;
     juce::RangedAudioParameter& parameter;
     juce::Button& button;
     const int index;
-    std::atomic<float> lastValue{0.0f};
+    juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (ButtonListAttachment)
 };

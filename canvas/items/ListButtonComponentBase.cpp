@@ -52,7 +52,6 @@ void ListButtonComponentBase::attach (juce::RangedAudioParameter& parameter, int
     }
 
     attachment = std::make_unique<ButtonListAttachment> (*this, parameter, button, index);
-    attachment->parameterValueChanged (0, parameter.getValue());
 }
 
 void ListButtonComponentBase::updateParameter (const juce::String& parameterId)
