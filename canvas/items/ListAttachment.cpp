@@ -61,8 +61,8 @@ void ListComponent::ListAttachment::showValue (float denormalisedValue)
     if (entries == 0)
         return;
 
-    const auto selected = ListEntries::getSelectedEntry (parameter, parameter.convertTo0to1 (denormalisedValue));
-    const auto index = juce::jlimit (0, entries - 1, selected);
+    // By its place in the range, so a range that does not start at 0 selects its own entries.
+    const auto index = ListEntries::getNearestEntry (parameter.convertTo0to1 (denormalisedValue), entries);
 
     if (index != comboBox.getSelectedItemIndex())
     {

@@ -57,6 +57,13 @@ struct ListScene : KestraTest::CanvasItemFixture
     juce::Value value;
 };
 
+/** A whole-number parameter that offers its steps as a list. */
+struct DiscreteInt : juce::AudioParameterInt
+{
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
+
 juce::var arrayOf (std::initializer_list<int> values)
 {
     juce::Array<juce::var> array;
@@ -199,6 +206,26 @@ TEST (ListItem, AListMacroWithoutTextsKeepsOneEntryPerStep)
         scene.listMacro->setValueNotifyingHost (0.0f);
         EXPECT_EQ (scene.box().getSelectedItemIndex(), 0);
     }
+}
+
+TEST (ListItem, AWholeNumberRangeFromOneSelectsEntriesByTheirPlaceInTheRange)
+{
+    ListScene scene;
+    auto* steps = new DiscreteInt (juce::ParameterID{"fromOne", 1}, "From One", 1, 4, 1);
+    scene.processor.addParameter (steps);
+    scene.state.updateParameterMap();
+    scene.node.setProperty ("parameter", "fromOne", nullptr);
+    ASSERT_NE (scene.item->getAttachment(), nullptr);
+    EXPECT_EQ (scene.texts(), juce::StringArray ({"1", "2", "3", "4"}));
+
+    for (const auto value : {1, 2, 3, 4})
+    {
+        steps->setValueNotifyingHost (steps->convertTo0to1 ((float) value));
+        EXPECT_EQ (scene.box().getSelectedItemIndex(), value - 1) << value;
+    }
+
+    scene.box().setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (steps->get(), 2);
 }
 
 TEST (ListItem, AParameterChangeFromAnotherThreadShowsOnlyAfterTheMessageLoop)
