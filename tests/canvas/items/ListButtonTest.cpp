@@ -134,6 +134,32 @@ TEST (ListButton, AnIndexBeyondTheEntriesIsOutOfRangeUntilABindingHasIt)
     EXPECT_EQ (item.getButton().getButtonText(), "E");
 }
 
+TEST (ListButton, AMacroWhoseListChangesBindsEachButtonToItsOwnEntryOnly)
+{
+    ListScene scene;
+    const auto id = scene.listMacro->getParameterID();
+    scene.listMacro->setListItems ({"Low", "High"});
+    auto& first = scene.listButton (id, 0);
+    auto& last = scene.listButton (id, 2);
+    ASSERT_NE (last.getWarningOverlay(), nullptr);
+
+    scene.listMacro->setListItems ({"Low", "Mid", "High"});
+    scene.listMacro->setValueNotifyingHost (1.0f);
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_EQ (last.getWarningOverlay(), nullptr);
+    ASSERT_NE (last.getAttachment(), nullptr);
+    EXPECT_EQ (last.getButton().getButtonText(), "High");
+    EXPECT_EQ (onStates ({&first, &last}), "01");
+
+    // The rebound button writes its own entry alone, not the on/off of a button macro.
+    KestraTest::GestureCount gestures (*scene.listMacro);
+    ListScene::click (first);
+    EXPECT_FLOAT_EQ (scene.listMacro->getValue(), 0.0f);
+    EXPECT_EQ (gestures.begun, 1);
+    KestraTest::pumpMessagesFor (20);
+    EXPECT_EQ (onStates ({&first, &last}), "10");
+}
+
 TEST (ListButton, ATwoStepParameterMapsEntryOneToOne)
 {
     ListScene scene;
