@@ -79,10 +79,11 @@ void Processor::clipBlock (const double* driven, double* clipped, int numValues,
 
     VectorMath::exp (clipped, clipped, numValues);
 
+    // The clamp as a maximum of a minimum (the same value for every input, not-a-number and
+    // signed zeros included), so that the loop runs without branches, two samples at a time.
     for (int i = 0; i < numValues; ++i)
     {
-        const auto v = driven[i];
-        const auto q = v < -k ? -k : std::min (k, v);
+        const auto q = std::max (-k, std::min (k, driven[i]));
         clipped[i] = (2.0 - 2.0 * k) / (clipped[i] + 1.0) + (q + k - 1.0);
     }
 }
@@ -194,6 +195,21 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             c.level[n] = std::clamp (std::max (std::abs (c.driven[0][n]), std::abs (c.driven[1][n])), 1.0, 99999.0);
 
         VectorMath::decibels (c.level, c.level, length);
+
+        // The meter first: its recursion can then overlap the clipping, which does not depend on
+        // it. It runs in a local: stores to the scratch could otherwise alias it.
+        auto held = meter;
+
+        for (int n = 0; n < length; ++n)
+        {
+            const auto level = c.level[n];
+            held = held < level ? level : held + (level - held) * meterDecay;
+            c.level[n] = -held;
+            minimum = std::min (minimum, -held);
+        }
+
+        meter = held;
+
         clipBlock (c.driven[0], c.clipped[0], length, knee);
         l = left + start;
 
@@ -207,19 +223,6 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             for (int n = 0; n < length; ++n)
                 r[n] = c.dry[1][n] * dry + c.clipped[1][n] * ceilingFactor * wet;
         }
-
-        // The meter runs in a local: stores to the scratch could otherwise alias it.
-        auto held = meter;
-
-        for (int n = 0; n < length; ++n)
-        {
-            const auto level = c.level[n];
-            held = held < level ? level : held + (level - held) * meterDecay;
-            c.level[n] = -held;
-            minimum = std::min (minimum, -held);
-        }
-
-        meter = held;
 
         if (trace != nullptr)
             std::copy (c.level, c.level + length, trace + start);
@@ -251,7 +254,7 @@ void Processor::postProcess (double** channels, int numChannels, int numSamples,
         for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
             if (auto* data = channels[ch])
                 for (int n = 0; n < numSamples; ++n)
-                    data[n] = data[n] < -limit ? -limit : std::min (limit, data[n]);
+                    data[n] = std::max (-limit, std::min (limit, data[n]));
     }
 
     publish();

@@ -335,15 +335,13 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
         if constexpr (peakHold)
         {
             fast = fastCoefficient * fast + (1.0 - fastCoefficient) * peak;
-            const double slowChoices[2] = {fast, slowCoefficient * slow};
-            slow = slowChoices[slow > fast];
+            slow = slow > fast ? slowCoefficient * slow : fast;
 
             // A new peak is held for holdSamples, then decays.
             const auto rises = fast >= held;
             const auto holding = hold > 0;
-            const double heldChoices[2] = {holding ? held : held * slowCoefficient, fast};
-            held = heldChoices[rises];
-            const auto keep = rises ? 0 : -1; // a mask rather than a branch, as above
+            held = rises ? fast : (holding ? held : held * slowCoefficient);
+            const auto keep = rises ? 0 : -1; // a mask rather than a branch on noise
             hold = (holdSamples & ~keep) | ((hold - (holding ? 1 : 0)) & keep);
 
             level = std::max ({slow, held, fast});

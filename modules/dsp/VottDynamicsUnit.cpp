@@ -34,10 +34,15 @@ int DynamicsUnit::delayForRate (double sampleRate) noexcept
     return samples;
 }
 
-double DynamicsUnit::targetGainDb (Direction direction, double levelDb, double thresholdDb, double ratio) noexcept
+namespace
+{
+/** The static curve for one direction, inlined into the followers. */
+template <DynamicsUnit::Direction direction>
+double curveGainDb (double levelDb, double thresholdDb, double ratio) noexcept
 {
     const auto slope = ratio == 0.0 ? -1.0 : 1.0 / ratio - 1.0;
-    const auto distance = direction == Direction::downward ? levelDb - thresholdDb : thresholdDb - levelDb;
+    const auto distance =
+        direction == DynamicsUnit::Direction::downward ? levelDb - thresholdDb : thresholdDb - levelDb;
 
     double gain = 0.0;
 
@@ -48,10 +53,17 @@ double DynamicsUnit::targetGainDb (Direction direction, double levelDb, double t
     else
         gain = slope * distance;
 
-    if (direction == Direction::upward)
+    if constexpr (direction == DynamicsUnit::Direction::upward)
         gain = std::min (maximumLiftDb, std::abs (gain));
 
     return gain;
+}
+} // namespace
+
+double DynamicsUnit::targetGainDb (Direction direction, double levelDb, double thresholdDb, double ratio) noexcept
+{
+    return direction == Direction::downward ? curveGainDb<Direction::downward> (levelDb, thresholdDb, ratio)
+                                            : curveGainDb<Direction::upward> (levelDb, thresholdDb, ratio);
 }
 
 void DynamicsUnit::prepare (double sampleRate)
@@ -109,12 +121,12 @@ void DynamicsUnit::detect (const double* left, const double* right, int numSampl
 
 // The recursion runs on local copies: the block's arrays could otherwise alias the state and force
 // it through memory every sample.
+template <DynamicsUnit::Direction direction>
 class DynamicsUnit::Follower
 {
 public:
     Follower (const DynamicsUnit& unit, const BlockSettings& settings) noexcept
-        : direction (unit.direction)
-        , thresholdDb (settings.thresholdDb)
+        : thresholdDb (settings.thresholdDb)
         , ratios (settings.ratios)
         , levels (unit.levels)
         , summed (unit.summed)
@@ -135,7 +147,7 @@ public:
 
     double step (int i) noexcept
     {
-        const auto target = targetGainDb (direction, levels[i], thresholdDb, ratios[i]);
+        const auto target = curveGainDb<direction> (levels[i], thresholdDb, ratios[i]);
 
         envelope = summed[i] > envelope ? summed[i] : envelope + (summed[i] - envelope) * gateDecay;
         const auto gateTarget = envelope > 0.0 && envelope >= tiny ? 1.0 : 0.0;
@@ -167,7 +179,6 @@ public:
     }
 
 private:
-    const Direction direction;
     const double thresholdDb;
     const double* const ratios;
     const double* const levels;
@@ -180,36 +191,86 @@ private:
 
 void DynamicsUnit::apply (double* left, double* right, int numSamples, const double* gainsDb) noexcept
 {
-    VectorMath::decibelsToGains (gainsDb, factors, numSamples);
+    double* const rings[2] = {leftRing.data(), rightRing.data()};
+    double* const channels[2] = {left, right};
+    const auto size = mask + 1;
+    double delayed[2][maximumBlock];
 
-    auto* const leftDelay = leftRing.data();
-    auto* const rightDelay = rightRing.data();
-    auto position = writeIndex;
-
-    for (int i = 0; i < numSamples; ++i)
+    if (delay >= 1 && delay + numSamples <= size)
     {
-        const auto read = (size_t) ((position - delay) & mask);
-        const auto delayedLeft = leftDelay[read], delayedRight = rightDelay[read];
-        leftDelay[(size_t) position] = left[i];
-        rightDelay[(size_t) position] = right[i];
-        position = (position + 1) & mask;
-        left[i] = delayedLeft * factors[i];
-        right[i] = delayedRight * factors[i];
+        // The samples older than the block come from the rings, read before the block's writes,
+        // which stay clear of them; the newer ones straight from the input.
+        const auto fromRings = std::min (delay, numSamples);
+        const auto readStart = (writeIndex - delay) & mask;
+        const auto firstRead = std::min (fromRings, size - readStart);
+        const auto firstWrite = std::min (numSamples, size - writeIndex);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto* const input = channels[ch];
+            auto* const ring = rings[ch];
+            std::copy (ring + readStart, ring + readStart + firstRead, delayed[ch]);
+            std::copy (ring, ring + fromRings - firstRead, delayed[ch] + firstRead);
+            std::copy (input, input + numSamples - fromRings, delayed[ch] + fromRings);
+            std::copy (input, input + firstWrite, ring + writeIndex);
+            std::copy (input + firstWrite, input + numSamples, ring);
+        }
+
+        writeIndex = (writeIndex + numSamples) & mask;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto read = (size_t) ((writeIndex - delay) & mask);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                delayed[ch][i] = rings[ch][read];
+                rings[ch][(size_t) writeIndex] = channels[ch][i];
+            }
+
+            writeIndex = (writeIndex + 1) & mask;
+        }
     }
 
-    writeIndex = position;
+    // A unit at rest (an upward one above its threshold) has 0 dB throughout: factors of exactly
+    // 1, which leave every sample as it is.
+    if (std::all_of (gainsDb, gainsDb + numSamples, [] (double gain) { return gain == 0.0; }))
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy (delayed[ch], delayed[ch] + numSamples, channels[ch]);
+
+        return;
+    }
+
+    VectorMath::decibelsToGains (gainsDb, factors, numSamples);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            channels[ch][i] = delayed[ch][i] * factors[i];
 }
 
 void DynamicsUnit::processBlock (double* left, double* right, int numSamples, double thresholdDb, const double* ratios,
                                  double attackMs, double releaseMs, double* gainsDb) noexcept
 {
     detect (left, right, numSamples);
-    Follower follower (*this, {thresholdDb, ratios, attackMs, releaseMs});
 
-    for (int i = 0; i < numSamples; ++i)
-        gainsDb[i] = follower.step (i);
+    const auto follow = [&] (auto follower)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            gainsDb[i] = follower.step (i);
 
-    follower.storeTo (*this);
+        follower.storeTo (*this);
+    };
+
+    const BlockSettings settings{thresholdDb, ratios, attackMs, releaseMs};
+
+    if (direction == Direction::downward)
+        follow (Follower<Direction::downward> (*this, settings));
+    else
+        follow (Follower<Direction::upward> (*this, settings));
+
     apply (left, right, numSamples, gainsDb);
 }
 
@@ -217,24 +278,51 @@ void DynamicsUnit::processBands (DynamicsUnit* const (&units)[3], double* const 
                                  int numSamples, const BlockSettings (&settings)[3],
                                  double* const (&gainsDb)[3]) noexcept
 {
+    const auto direction = units[0]->direction;
+
+    if (units[1]->direction != direction || units[2]->direction != direction)
+    {
+        for (int u = 0; u < 3; ++u)
+            units[u]->processBlock (lefts[u], rights[u], numSamples, settings[u].thresholdDb, settings[u].ratios,
+                                    settings[u].attackMs, settings[u].releaseMs, gainsDb[u]);
+
+        return;
+    }
+
     for (int u = 0; u < 3; ++u)
         units[u]->detect (lefts[u], rights[u], numSamples);
 
-    Follower first (*units[0], settings[0]), second (*units[1], settings[1]), third (*units[2], settings[2]);
-    double* const firstGains = gainsDb[0];
-    double* const secondGains = gainsDb[1];
-    double* const thirdGains = gainsDb[2];
-
-    for (int i = 0; i < numSamples; ++i)
+    // The three units share a direction, so the curve's choice leaves the loop.
+    const auto follow = [&] (auto first, auto second, auto third)
     {
-        firstGains[i] = first.step (i);
-        secondGains[i] = second.step (i);
-        thirdGains[i] = third.step (i);
-    }
+        double* const firstGains = gainsDb[0];
+        double* const secondGains = gainsDb[1];
+        double* const thirdGains = gainsDb[2];
 
-    first.storeTo (*units[0]);
-    second.storeTo (*units[1]);
-    third.storeTo (*units[2]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            firstGains[i] = first.step (i);
+            secondGains[i] = second.step (i);
+            thirdGains[i] = third.step (i);
+        }
+
+        first.storeTo (*units[0]);
+        second.storeTo (*units[1]);
+        third.storeTo (*units[2]);
+    };
+
+    if (direction == Direction::downward)
+    {
+        using DownwardFollower = Follower<Direction::downward>;
+        follow (DownwardFollower (*units[0], settings[0]), DownwardFollower (*units[1], settings[1]),
+                DownwardFollower (*units[2], settings[2]));
+    }
+    else
+    {
+        using UpwardFollower = Follower<Direction::upward>;
+        follow (UpwardFollower (*units[0], settings[0]), UpwardFollower (*units[1], settings[1]),
+                UpwardFollower (*units[2], settings[2]));
+    }
 
     for (int u = 0; u < 3; ++u)
         units[u]->apply (lefts[u], rights[u], numSamples, gainsDb[u]);

@@ -73,6 +73,7 @@ public:
 
 private:
     /** The gate and gain recursion of one block, on local copies of the unit's state. */
+    template <Direction>
     class Follower;
 
     /** Fills the levels in dB and the summed magnitudes for a block. */

@@ -350,6 +350,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
                                      settingsOf (highDown, downRatios[2])},
                                     {reductions[0], reductions[1], reductions[2]});
 
+        // The meters run in locals: the traces' stores could otherwise alias them.
+        auto lowest = windowMinimum;
+        auto countdown = windowCountdown;
+        double bandLowest[3] = {bandMinimum[0], bandMinimum[1], bandMinimum[2]};
+
         for (int i = 0; i < length; ++i)
         {
             double sumLeft = 0.0, sumRight = 0.0, total = 0.0;
@@ -361,7 +366,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
                 const auto reduction = reductions[band][i];
                 total += reduction;
-                bandMinimum[band] = std::min (bandMinimum[band], reduction);
+                bandLowest[band] = std::min (bandLowest[band], reduction);
 
                 if (traces[band + 1] != nullptr)
                     traces[band + 1][start + i] = reduction;
@@ -373,15 +378,19 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             if (traces[0] != nullptr)
                 traces[0][start + i] = total;
 
-            windowMinimum = std::min (windowMinimum, total);
+            lowest = std::min (lowest, total);
 
-            if (--windowCountdown <= 0)
+            if (--countdown <= 0)
             {
-                publishGainReductionValue (0, windowMinimum);
-                windowMinimum = 0.0;
-                windowCountdown = blockSize;
+                publishGainReductionValue (0, lowest);
+                lowest = 0.0;
+                countdown = blockSize;
             }
         }
+
+        windowMinimum = lowest;
+        windowCountdown = countdown;
+        std::copy (std::begin (bandLowest), std::end (bandLowest), std::begin (bandMinimum));
     }
 
     for (int band = 0; band < 3; ++band)

@@ -98,4 +98,21 @@ TEST (VectorMath, MatchesTheScalarFormulas)
             expectClose (inPlace[i], c.reference (c.values[i]), c.values[i]);
     }
 }
+// A module skips the pass over a block of 0 dB gains and keeps its samples as they are: that is
+// exact only while 0 dB gives a factor of exactly 1, at every position of a vector and its tail.
+TEST (VectorMath, ZeroDecibelsGiveExactlyOne)
+{
+    for (int count = 1; count <= 67; ++count)
+    {
+        std::vector<double> gains ((size_t) count);
+
+        for (int i = 0; i < count; ++i)
+            gains[(size_t) i] = i % 2 == 0 ? 0.0 : -0.0;
+
+        VectorMath::decibelsToGains (gains.data(), gains.data(), count);
+
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (gains[(size_t) i], 1.0) << "count " << count << ", position " << i;
+    }
+}
 } // namespace VectorMathTests
