@@ -45,11 +45,6 @@ bool Processor::getParameterInfo (int index, ParameterInfo* out) const
     return fillParameterInfo (&delayParameter, 1, index, out);
 }
 
-Processor::~Processor()
-{
-    dropReservedLines();
-}
-
 int Processor::lineLengthFor (int delay) noexcept
 {
     // A power of two above the delay, so that indices wrap with a mask.
@@ -61,16 +56,10 @@ int Processor::lineLengthFor (int delay) noexcept
     return length;
 }
 
-void Processor::dropReservedLines()
-{
-    delete reservedLines.exchange (nullptr);
-    delete retiredLines.exchange (nullptr);
-}
-
 void Processor::prepare (double sampleRate, int)
 {
     const std::lock_guard<std::mutex> lock (reserveMutex);
-    dropReservedLines();
+    reservedLines.clear();
 
     const auto rate = std::max (sampleRate, 1.0);
     crossfadeLength = std::max (1, (int) ((50.0 * rate) * 0.001));
@@ -115,7 +104,6 @@ void Processor::setParameter (int index, float value)
 void Processor::reserve (int samples)
 {
     const std::lock_guard<std::mutex> lock (reserveMutex);
-    delete retiredLines.exchange (nullptr);
     const auto length = lineLengthFor (std::clamp (samples, 0, maximumDelay));
 
     if (!prepared || length <= reservedLength)
@@ -124,37 +112,31 @@ void Processor::reserve (int samples)
     auto lines = std::make_unique<Lines>();
     lines->left.assign ((size_t) length, 0.0);
     lines->right.assign ((size_t) length, 0.0);
-    delete reservedLines.exchange (lines.release());
+    reservedLines.offer (std::move (lines));
     reservedLength = length;
 }
 
 void Processor::takeOverReservedLines() noexcept
 {
-    // The lines replaced last time must be freed first.
-    if (retiredLines.load() != nullptr)
-        return;
+    reservedLines.take (
+        [this] (Lines& lines)
+        {
+            // The held audio moves over oldest first, so that the write position continues after it.
+            const auto oldLength = (int) leftLine.size();
 
-    auto* lines = reservedLines.exchange (nullptr);
+            for (int j = 0; j < oldLength; ++j)
+            {
+                const auto from = (size_t) ((writeIndex + j) & indexMask);
+                lines.left[(size_t) j] = leftLine[from];
+                lines.right[(size_t) j] = rightLine[from];
+            }
 
-    if (lines == nullptr)
-        return;
-
-    // The held audio moves over oldest first, so that the write position continues after it.
-    const auto oldLength = (int) leftLine.size();
-
-    for (int j = 0; j < oldLength; ++j)
-    {
-        const auto from = (size_t) ((writeIndex + j) & indexMask);
-        lines->left[(size_t) j] = leftLine[from];
-        lines->right[(size_t) j] = rightLine[from];
-    }
-
-    std::swap (leftLine, lines->left);
-    std::swap (rightLine, lines->right);
-    indexMask = (int) leftLine.size() - 1;
-    writeIndex = oldLength & indexMask;
-    maxDelay = std::min (maximumDelay, indexMask);
-    retiredLines.store (lines);
+            std::swap (leftLine, lines.left);
+            std::swap (rightLine, lines.right);
+            indexMask = (int) leftLine.size() - 1;
+            writeIndex = oldLength & indexMask;
+            maxDelay = std::min (maximumDelay, indexMask);
+        });
 }
 
 double Processor::readLine (const std::vector<double>& line, int delay) const noexcept
@@ -168,8 +150,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     if (numSamples < 1 || numChannels < 1 || channels == nullptr || channels[0] == nullptr || !prepared)
         return;
 
-    if (reservedLines.load (std::memory_order_relaxed) != nullptr)
-        takeOverReservedLines();
+    takeOverReservedLines();
 
     auto* left = channels[0];
     auto* right = numChannels >= 2 ? channels[1] : nullptr;

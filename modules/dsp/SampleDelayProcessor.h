@@ -1,9 +1,8 @@
 #pragma once
 
+#include "common/ReservedHandOver.h"
 #include "modules/dsp/CppModuleProcessor.h"
 
-#include <atomic>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -35,7 +34,6 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void release() override;
-    ~Processor() override;
     void setParameter (int index, float value) override;
     void process (double** channels, int numChannels, int numSamples) override;
 
@@ -57,7 +55,6 @@ private:
 
     static int lineLengthFor (int delay) noexcept;
     void takeOverReservedLines() noexcept;
-    void dropReservedLines();
 
     double readLine (const std::vector<double>& line, int delay) const noexcept;
     void processSteady (double* left, double* right, int numSamples, int delay) noexcept;
@@ -71,7 +68,7 @@ private:
 
     // Handed over by reserve; the replaced lines come back to be freed off the audio thread.
     std::mutex reserveMutex;
-    std::atomic<Lines*> reservedLines{nullptr}, retiredLines{nullptr};
+    ReservedHandOver<Lines> reservedLines;
     int reservedLength = 0;
 
     int delayInUse = -1;

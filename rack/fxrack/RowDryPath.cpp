@@ -4,17 +4,6 @@
 
 namespace Tessavon::FxRack
 {
-RowDryPath::~RowDryPath()
-{
-    freeWaitingRings();
-}
-
-void RowDryPath::freeWaitingRings()
-{
-    delete waiting.exchange (nullptr);
-    delete retired.exchange (nullptr);
-}
-
 void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChannels, double rampSeconds, float mix)
 {
     const auto channels = juce::jmax (0, numChannels);
@@ -25,10 +14,11 @@ void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChanne
     dryBlock.setSize (channels, maximumBlock);
     dryBlock.clear();
 
-    freeWaitingRings();
+    longerRings.clear();
     ringLength = juce::jmax (0, (int) (minimumRingSeconds * sampleRate));
-    ring->setSize (channels, ringLength);
-    ring->clear();
+    ringChannels = channels;
+    ring.setSize (channels, ringLength);
+    ring.clear();
     writePosition = 0;
     reservedLength = ringLength;
 }
@@ -37,39 +27,33 @@ void RowDryPath::reserve (int latency)
 {
     const auto needed = juce::jmax (0, latency) + maximumBlock;
 
-    if (ring->getNumChannels() < 1 || maximumBlock < 1 || needed <= reservedLength.load())
+    if (ringChannels < 1 || maximumBlock < 1 || needed <= reservedLength.load())
         return;
 
-    auto longer = std::make_unique<Ring> (ring->getNumChannels(), needed);
+    auto longer = std::make_unique<Ring> (ringChannels, needed);
     longer->clear();
     reservedLength = needed;
-
-    // The ring the rendering thread left last time is no longer read.
-    delete retired.exchange (nullptr);
-    delete waiting.exchange (longer.release());
+    longerRings.offer (std::move (longer));
 }
 
 void RowDryPath::takeWaitingRing() noexcept
 {
-    if (waiting.load (std::memory_order_relaxed) == nullptr || retired.load() != nullptr)
-        return;
-
-    if (auto* longer = waiting.exchange (nullptr))
-    {
-        // The input held moves over oldest first, so that recording goes on after it.
-        const auto first = ringLength - writePosition;
-
-        for (int ch = 0; ch < juce::jmin (ring->getNumChannels(), longer->getNumChannels()); ++ch)
+    longerRings.take (
+        [this] (Ring& longer)
         {
-            longer->copyFrom (ch, 0, *ring, ch, writePosition, first);
-            longer->copyFrom (ch, first, *ring, ch, 0, writePosition);
-        }
+            // The input held moves over oldest first, so that recording goes on after it.
+            const auto first = ringLength - writePosition;
 
-        retired.store (ring.release());
-        ring.reset (longer);
-        writePosition = ringLength % ring->getNumSamples();
-        ringLength = ring->getNumSamples();
-    }
+            for (int ch = 0; ch < juce::jmin (ring.getNumChannels(), longer.getNumChannels()); ++ch)
+            {
+                longer.copyFrom (ch, 0, ring, ch, writePosition, first);
+                longer.copyFrom (ch, first, ring, ch, 0, writePosition);
+            }
+
+            std::swap (ring, longer);
+            writePosition = ringLength % ring.getNumSamples();
+            ringLength = ring.getNumSamples();
+        });
 }
 
 void RowDryPath::record (const juce::AudioBuffer<double>& input)
@@ -77,15 +61,15 @@ void RowDryPath::record (const juce::AudioBuffer<double>& input)
     takeWaitingRing();
 
     const auto numSamples = juce::jmin (input.getNumSamples(), ringLength);
-    const auto numChannels = juce::jmin (input.getNumChannels(), ring->getNumChannels());
+    const auto numChannels = juce::jmin (input.getNumChannels(), ring.getNumChannels());
     const auto first = juce::jmin (numSamples, ringLength - writePosition);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        ring->copyFrom (ch, writePosition, input, ch, 0, first);
+        ring.copyFrom (ch, writePosition, input, ch, 0, first);
 
         if (first < numSamples)
-            ring->copyFrom (ch, 0, input, ch, first, numSamples - first);
+            ring.copyFrom (ch, 0, input, ch, first, numSamples - first);
     }
 
     if (ringLength > 0)
@@ -102,7 +86,7 @@ void RowDryPath::mixInto (juce::AudioBuffer<double>& rendered, int latency)
     if (start == 1.0f && end == 1.0f)
         return;
 
-    const auto numChannels = juce::jmin (rendered.getNumChannels(), ring->getNumChannels());
+    const auto numChannels = juce::jmin (rendered.getNumChannels(), ring.getNumChannels());
     dryBlock.setSize (numChannels, numSamples, false, false, true);
 
     if (ringLength >= numSamples && numSamples > 0)
@@ -114,10 +98,10 @@ void RowDryPath::mixInto (juce::AudioBuffer<double>& rendered, int latency)
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            dryBlock.copyFrom (ch, 0, *ring, ch, readPosition, first);
+            dryBlock.copyFrom (ch, 0, ring, ch, readPosition, first);
 
             if (first < numSamples)
-                dryBlock.copyFrom (ch, first, *ring, ch, 0, numSamples - first);
+                dryBlock.copyFrom (ch, first, ring, ch, 0, numSamples - first);
         }
     }
     else

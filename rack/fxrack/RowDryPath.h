@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/ReservedHandOver.h"
 #include "compat/LinearSmoothedValue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
-#include <memory>
 
 namespace Tessavon::FxRack
 {
@@ -24,7 +24,6 @@ public:
     static constexpr double minimumRingSeconds = 0.25;
 
     RowDryPath() = default;
-    ~RowDryPath();
 
     /** Sizes the ring and the block buffer, and sets the mix with no ramp pending. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels, double rampSeconds, float mix);
@@ -53,12 +52,12 @@ private:
 
     /** Rendering thread: takes a longer ring waiting for it, when the last one it left is freed. */
     void takeWaitingRing() noexcept;
-    void freeWaitingRings();
 
-    std::unique_ptr<Ring> ring = std::make_unique<Ring>();
-    std::atomic<Ring*> waiting{nullptr}, retired{nullptr};
+    Ring ring;
+    ReservedHandOver<Ring> longerRings;
     juce::AudioBuffer<double> dryBlock;
     int ringLength = 0;
+    int ringChannels = 0; // read by reserve while the rendering thread may swap the ring
     int writePosition = 0;
     int maximumBlock = 0;
     std::atomic<int> reservedLength{0};
