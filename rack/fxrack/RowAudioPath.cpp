@@ -21,9 +21,6 @@ void RowAudioPath::prepareMixer (double sampleRate, int maximumBlockSize, int nu
 {
     preparedBlockSize = juce::jmax (0, maximumBlockSize);
     mixer.prepare ({sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) juce::jmax (0, numChannels)});
-
-    // As long as the dry path's ring at prepare: a longer latency grows it on the rendering thread.
-    mixer.ensureMaximumDelay ((int) (RowDryPath::minimumRingSeconds * sampleRate));
     idle = mixer.isFullyBypassed();
 
     chunkMidi.ensureSize ((size_t) reservedMidiBytes);

@@ -32,12 +32,12 @@ public:
     /** The MIDI bytes each chunk of a long block may carry. */
     static constexpr int reservedMidiBytes = 2048;
 
-    /** Sizes the mixer, its dry delay for up to twice the sample rate, and the chunking of long
-        blocks. */
+    /** Sizes the mixer, its dry delay for a quarter of the sample rate or the latency it last
+        rendered, and the chunking of long blocks. */
     void prepareMixer (double sampleRate, int maximumBlockSize, int numChannels);
 
-    /** With a mix parameter: sizes the dry path (its ring holds twice the sample rate) and takes
-        the mix at its current value with no ramp pending. */
+    /** With a mix parameter: sizes the dry path (its ring holds a quarter of the sample rate) and
+        takes the mix at its current value with no ramp pending. */
     void prepareDryPath (double sampleRate, int maximumBlockSize, int numChannels);
 
     /** Snaps the mixer to the settled state of the row's switch and published latency, so that

@@ -338,12 +338,6 @@ void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
 }
 
 //==============================================================================
-int FxModuleProcessor::shortestBypassDelay() const noexcept
-{
-    const auto rate = juce::jmax (0.0, bypassMixer.getSpec().sampleRate);
-    return (int) std::ceil (rate * BypassMixer::minimumDelaySeconds);
-}
-
 void FxModuleProcessor::applyLatencyChange()
 {
     auto& processor = getAudioProcessor();
@@ -356,9 +350,7 @@ void FxModuleProcessor::applyLatencyChange()
         updateLatency();
         latency = reportedLatency;
 
-        if (bypassMixer.hasDelayLine())
-            bypassMixer.ensureMaximumDelay (
-                juce::jmax (shortestBypassDelay(), latency, 0));
+        bypassMixer.ensureMaximumDelay (latency);
 
         bypassMixer.setLatencySamples (juce::jmax (latency, 0));
     }
@@ -449,9 +441,7 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
 
     const int latency = reportedLatency;
 
-    if (bypassMixer.hasDelayLine())
-        bypassMixer.ensureMaximumDelay (
-            juce::jmax (shortestBypassDelay(), latency, 0));
+    bypassMixer.ensureMaximumDelay (latency);
 
     // The first block starts where the switch and the latency stand, with no crossfade.
     bypassMixer.setLatencySamples (juce::jmax (0, latency));

@@ -311,9 +311,6 @@ private:
     /** The node's own "device/enabled" switch is off. */
     bool isSwitchedOff() const;
 
-    /** The bypass delay line's length at the least: what its prepare gives it. */
-    int shortestBypassDelay() const noexcept;
-
     juce::RangedAudioParameter* enabledParameter = nullptr;
     juce::RangedAudioParameter* mixParameter = nullptr;
     std::atomic<int> reportedLatency{0}, backendLatency{0};
