@@ -62,20 +62,30 @@ bool LatencyListener::isRowLoading() const noexcept
     return owner.isLoadingInHierarchy();
 }
 
-void LatencyListener::onLatencyChanged (FxModuleProcessor&, int)
+void LatencyListener::onLatencyChanged (FxModuleProcessor& module, int)
 {
     if (isRowLoading())
         return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        module.reserveBypassDelay();
         updateRowLatencyWhenUiIsStable (row);
+    }
     else
+    {
         triggerAsyncUpdate();
+    }
 }
 
 void LatencyListener::handleAsyncUpdate()
 {
     const juce::ScopedLock structure (owner.getStructureLock());
+
+    // A latency computed while a module rendered gets room in its dry delay here, at once.
+    for (auto* module : owner.getModuleNodes())
+        module->reserveBypassDelay();
+
     updateRowLatencyWhenUiIsStable (row);
 }
 

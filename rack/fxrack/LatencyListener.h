@@ -12,9 +12,10 @@ namespace Tessavon::FxRack
 class ProcessorRow;
 
 /** A row's listener on each of its module nodes. A latency change reported on any thread makes
-    the row recompute its latency on the message thread, once no mouse button is held: while one
-    is, the row is asked again every 16 ms, with at most one retry pending per row. A tail change
-    runs the row's tail update at once, on the reporting thread.
+    room in the modules' dry delays on the message thread at once, and makes the row recompute its
+    latency there once no mouse button is held: while one is, the row is asked again every 16 ms,
+    with at most one retry pending per row. A tail change runs the row's tail update at once, on
+    the reporting thread.
 
     Threads: onLatencyChanged and onTailLengthChanged may be called on any thread; they read
     atomics only and, off the message thread, post through the listener's own pre-allocated

@@ -35,9 +35,11 @@ void RowAudioPath::prepareDryPath (double sampleRate, int maximumBlockSize, int 
 
 void RowAudioPath::publishLatency (int samples)
 {
-    // The dry ring is made long enough before the rendering thread sees the latency.
+    // The dry ring and the mixer's delay line are made long enough before the rendering thread
+    // sees the latency.
     const auto published = juce::jmax (0, samples);
     dryPath.reserve (published);
+    mixer.reserve (published);
     latency = published;
 }
 
@@ -98,10 +100,6 @@ bool RowAudioPath::isBypassed() const
 void RowAudioPath::processChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     blockLatency = latency.load();
-
-    if (mixer.hasDelayLine() && blockLatency > mixer.getMaximumDelaySamples())
-        mixer.ensureMaximumDelay (blockLatency);
-
     mixer.setBypassed (isBypassed());
     mixer.setLatencySamples (blockLatency);
 

@@ -50,8 +50,8 @@ public:
     /** Renders one block in place. */
     void process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
 
-    /** The row's latency for the next block, with room made for it in the dry ring. Any thread
-        but the rendering one, one at a time. */
+    /** The row's latency for the next block, with room made for it in the dry ring and the
+        mixer's delay line. Any thread but the rendering one, one at a time. */
     void publishLatency (int samples);
     int getPublishedLatency() const noexcept { return latency.load(); }
 

@@ -29,6 +29,12 @@ void BypassMixer::ensureMaximumDelay (int samples)
         latencyDelay->setMaximumDelayInSamples (samples);
 }
 
+void BypassMixer::reserve (int samples)
+{
+    if (latencyDelay != nullptr)
+        latencyDelay->reserve (samples);
+}
+
 void BypassMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
@@ -100,6 +106,9 @@ void BypassMixer::process (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& 
                            const std::function<void (bool)>& onFullyBypassedChanged,
                            const std::function<void (const ProcessState&)>& onProcessState)
 {
+    if (latencyDelay != nullptr)
+        latencyDelay->takeReserved();
+
     if (previousBypassed)
         warmUpCounter = bypassed ? -1 : 0;
     else if (bypassed)

@@ -18,7 +18,8 @@ namespace Tessavon::FxRack
     input for max(tail, 21 ms) while the output stays dry; a change of the latency while the dry
     path is live crossfades between the old and the new delay over 50 ms.
 
-    prepare and reset run while process cannot run; process runs on the owner's processing thread.
+    prepare and reset run while process cannot run; process runs on the owner's processing thread
+    and never allocates.
 */
 class BypassMixer
 {
@@ -78,6 +79,11 @@ public:
     /** Raises the dry delay line's maximum to at least this many samples (which clears the line).
         Allocates: only while process cannot run. */
     void ensureMaximumDelay (int samples);
+
+    /** Any thread but the processing one: makes a longer dry delay line for this many samples
+        when the line is shorter, which the next block takes with the input it holds. Until then
+        the dry delay is limited to what the line holds. */
+    void reserve (int samples);
 
     /** The shortest dry delay line prepare makes, in seconds: longer for a longer latency. */
     static constexpr double minimumDelaySeconds = 0.25;

@@ -279,7 +279,7 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
         if (applyPendingParameterChanges() && refreshBackendLatency())
         {
             linearPhaseHoldSamples = 0;
-            applyLatencyChange();
+            applyLatencyChangeWhileRendering();
         }
     }
     else if (const auto current = oversamplingSwitcher->getCurrentProcessor())
@@ -307,7 +307,7 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
         if (refreshBackendLatency())
         {
             linearPhaseHoldSamples = 0;
-            applyLatencyChange();
+            applyLatencyChangeWhileRendering();
         }
         else
         {

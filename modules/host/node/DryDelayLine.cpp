@@ -11,16 +11,60 @@ DryDelayLine::DryDelayLine (int maximumDelayInSamples)
 
 void DryDelayLine::prepare (int numChannels)
 {
-    rings.setSize (juce::jmax (1, numChannels), ringLength, false, false, true);
+    const std::lock_guard<std::mutex> lock (reserveMutex);
+    reservedRings.clear();
+    reservedLength = ringLength;
+    channels = juce::jmax (1, numChannels);
+    rings.setSize (channels, ringLength, false, false, true);
     positions.resize ((size_t) rings.getNumChannels());
     reset();
 }
 
 void DryDelayLine::setMaximumDelayInSamples (int maximumDelayInSamples)
 {
-    ringLength = juce::jmax (4, maximumDelayInSamples + 1);
+    const std::lock_guard<std::mutex> lock (reserveMutex);
+    reservedRings.clear();
+    reservedLength = ringLength = juce::jmax (4, maximumDelayInSamples + 1);
     rings.setSize (rings.getNumChannels(), ringLength, false, false, true);
     reset();
+}
+
+void DryDelayLine::reserve (int maximumDelayInSamples)
+{
+    const std::lock_guard<std::mutex> lock (reserveMutex);
+    const auto length = juce::jmax (4, maximumDelayInSamples + 1);
+
+    if (length <= reservedLength)
+        return;
+
+    auto longer = std::make_unique<Rings> (channels, length);
+    longer->clear();
+    reservedRings.offer (std::move (longer));
+    reservedLength = length;
+}
+
+void DryDelayLine::takeReserved() noexcept
+{
+    reservedRings.take (
+        [this] (Rings& longer)
+        {
+            const auto numChannels = rings.getNumChannels();
+
+            if (longer.getNumSamples() <= ringLength || longer.getNumChannels() != numChannels)
+                return;
+
+            // Oldest first: the sample after the last pushed one is the oldest held.
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto first = positions[(size_t) ch] + 1 == ringLength ? 0 : positions[(size_t) ch] + 1;
+                longer.copyFrom (ch, 0, rings, ch, first, ringLength - first);
+                longer.copyFrom (ch, ringLength - first, rings, ch, 0, first);
+                positions[(size_t) ch] = ringLength - 1;
+            }
+
+            std::swap (rings, longer);
+            ringLength = rings.getNumSamples();
+        });
 }
 
 void DryDelayLine::reset() noexcept

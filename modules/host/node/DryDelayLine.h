@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/ReservedHandOver.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <mutex>
 #include <vector>
 
 namespace Tessavon::FxRack
@@ -14,7 +17,8 @@ namespace Tessavon::FxRack
     max (4, maximum + 1) samples, and the largest delay it reads is one less.
 
     prepare, setMaximumDelayInSamples and reset allocate or clear: only while nothing processes.
-    The push and read calls run on the processing thread and never allocate. */
+    reserve makes longer rings on any other thread, which takeReserved swaps in on the processing
+    thread with the samples held. The push, read and take calls never allocate. */
 class DryDelayLine
 {
 public:
@@ -27,6 +31,14 @@ public:
     void setMaximumDelayInSamples (int maximumDelayInSamples);
 
     int getMaximumDelayInSamples() const noexcept { return ringLength - 1; }
+
+    /** Off the processing thread: makes rings for this maximum when the line is shorter, for
+        takeReserved to swap in. Allocates; never waits for the processing thread. */
+    void reserve (int maximumDelayInSamples);
+
+    /** Processing thread: swaps in longer rings made by reserve, the samples held moving over
+        oldest first (what lies beyond them reads as silence). */
+    void takeReserved() noexcept;
 
     /** Clears the rings. */
     void reset() noexcept;
@@ -54,8 +66,16 @@ public:
 private:
     static constexpr double fraction = 0.0;
 
-    juce::AudioBuffer<double> rings;
+    using Rings = juce::AudioBuffer<double>;
+
+    Rings rings;
     std::vector<int> positions;
     int ringLength = 4;
+
+    // The rings' channels, read by reserve while the processing thread may swap the rings.
+    int channels = 0;
+    std::mutex reserveMutex;
+    ReservedHandOver<Rings> reservedRings;
+    int reservedLength = 4;
 };
 } // namespace Tessavon::FxRack

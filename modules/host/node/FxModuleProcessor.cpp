@@ -340,6 +340,21 @@ void FxModuleProcessor::finishModuleBlock (juce::AudioBuffer<double>& buffer)
 //==============================================================================
 void FxModuleProcessor::applyLatencyChange()
 {
+    publishLatencyChange (true);
+}
+
+void FxModuleProcessor::applyLatencyChangeWhileRendering()
+{
+    publishLatencyChange (false);
+}
+
+void FxModuleProcessor::reserveBypassDelay()
+{
+    bypassMixer.reserve (juce::jmax (0, reportedLatency.load()));
+}
+
+void FxModuleProcessor::publishLatencyChange (bool reserveDelay)
+{
     auto& processor = getAudioProcessor();
     auto latency = 0;
 
@@ -350,7 +365,8 @@ void FxModuleProcessor::applyLatencyChange()
         updateLatency();
         latency = reportedLatency;
 
-        bypassMixer.ensureMaximumDelay (latency);
+        if (reserveDelay)
+            bypassMixer.reserve (juce::jmax (latency, 0));
 
         bypassMixer.setLatencySamples (juce::jmax (latency, 0));
     }

@@ -168,9 +168,13 @@ public:
     /** The whole block path: the on/off request and the bypass mixer around the wet path. */
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
 
-    /** Recomputes the latency, resizes the dry delay when needed and tells the callback and
-        every listener, also when nothing changed. */
+    /** Recomputes the latency, makes room for it in the dry delay and tells the callback and
+        every listener, also when nothing changed. Not on the thread that renders the node. */
     void applyLatencyChange();
+
+    /** Off the rendering thread: makes room in the dry delay for the reported latency, for a
+        latency that changed while the node rendered. */
+    void reserveBypassDelay();
 
     /** Re-reads the tail in seconds and tells everybody when it moved by more than 1e-9 s. */
     void refreshTailLength();
@@ -259,6 +263,10 @@ protected:
     /** Pushes the block to the level meter and the step-sequencer meter, then refreshes the tail. */
     void finishModuleBlock (juce::AudioBuffer<double>& buffer);
 
+    /** applyLatencyChange on the rendering thread: the dry delay is not grown there, and stays
+        limited to what it holds until reserveBypassDelay or the next prepare. */
+    void applyLatencyChangeWhileRendering();
+
     /** Prepares the mixer, side-chain input and backend and republishes latency and tail; the
         processor's rate and block size must already be set. */
     void prepareNode (double sampleRate, int maximumBlockSize);
@@ -310,6 +318,8 @@ private:
 
     /** The node's own "device/enabled" switch is off. */
     bool isSwitchedOff() const;
+
+    void publishLatencyChange (bool reserveDelay);
 
     juce::RangedAudioParameter* enabledParameter = nullptr;
     juce::RangedAudioParameter* mixParameter = nullptr;

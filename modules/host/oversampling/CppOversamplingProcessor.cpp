@@ -205,7 +205,8 @@ void CppOversamplingProcessor::parameterChanged (int parameterIndex, float newVa
 
 void CppOversamplingProcessor::latencyChanged()
 {
+    // Called on the processing thread: the node's dry delay is grown off it.
     if (nodeAlive != nullptr)
-        node->applyLatencyChange();
+        node->applyLatencyChangeWhileRendering();
 }
 } // namespace Tessavon::FxRack

@@ -36,6 +36,9 @@ public:
         return scratchBuffer.getNumChannels() > 0 ? scratchBuffer.getReadPointer (0) : nullptr;
     }
 
+    /** The latency change a module makes while the node renders. */
+    using CppFxModuleProcessor::applyLatencyChangeWhileRendering;
+
     juce::AudioParameterBool* enabled = nullptr;
 };
 

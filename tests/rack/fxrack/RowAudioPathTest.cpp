@@ -573,8 +573,26 @@ TEST_F (AudioFixture, TheDryRingNeverGrowsOnTheRenderingThread)
     juce::AudioBuffer<double> longBlock (2, 8 * blockSize);
     longBlock.clear();
     juce::MidiBuffer midi;
-    const KestraTest::AllocationCounter counter;
-    rack.processBlock (longBlock, midi);
-    EXPECT_EQ (counter.getCount(), 0);
-    EXPECT_EQ (row.getAudioPath().getDryPath().getRingLength(), ringLength);
+
+    {
+        const KestraTest::AllocationCounter counter;
+        rack.processBlock (longBlock, midi);
+        EXPECT_EQ (counter.getCount(), 0);
+        EXPECT_EQ (row.getAudioPath().getDryPath().getRingLength(), ringLength);
+    }
+
+    // Nor does the mixer's delay line, nor the module's, for a latency beyond them.
+    for (const auto latency : {12100, 30000})
+    {
+        auto& delay = moduleParameter (row, 0, "delaySamples");
+        delay.setValueNotifyingHost (delay.convertTo0to1 ((float) latency));
+        refreshLatency (row);
+        ASSERT_EQ (row.getLatencySamples(), latency);
+
+        const KestraTest::AllocationCounter counter;
+        rack.processBlock (longBlock, midi);
+        EXPECT_EQ (counter.getCount(), 0) << latency;
+        EXPECT_GE (row.getAudioPath().getMixer().getMaximumDelaySamples(), latency);
+        EXPECT_GE (moduleAt (row, 0).getBypassMixer().getMaximumDelaySamples(), latency);
+    }
 }

@@ -1,4 +1,5 @@
 #include "modules/host/node/BypassMixer.h"
+#include "modules/dsp/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +282,54 @@ TEST (BypassMixer, DelayLineMaximumGrowsOnlyWhenAsked)
     EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 12000);
     f.mixer.ensureMaximumDelay (96000);
     EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 96000);
+}
+
+// A latency beyond the line: the longer line reserved off the processing thread is taken by the
+// next block without allocating, and the input held before reads on at the new delay.
+TEST (BypassMixer, AReservedDelayLineIsTakenWithTheInputHeldAndWithoutAllocating)
+{
+    MixerFixture f;
+    f.mixer.setLatencySamples (10000);
+    f.mixer.setBypassed (true);
+    f.runFor (20000);
+
+    juce::AudioBuffer<double> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    auto runBlock = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, (double) (f.position + i + 1));
+
+        f.position += blockSize;
+        f.mixer.process (buffer, midi, nullptr, nullptr);
+    };
+
+    constexpr auto latency = 20000;
+    f.mixer.reserve (latency);
+    f.mixer.setLatencySamples (latency);
+    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), 12000);
+    const auto changedAt = f.position;
+
+    {
+        const KestraTest::AllocationCounter counter;
+        runBlock();
+        EXPECT_EQ (counter.getCount(), 0);
+    }
+
+    EXPECT_EQ (f.mixer.getMaximumDelaySamples(), latency);
+
+    // The shorter line held 12001 samples: from 8000 samples after the change, until the input
+    // heard after it is `latency` old, the output is that held input.
+    while (f.position < changedAt + 19000)
+    {
+        runBlock();
+
+        if (f.position - blockSize < changedAt + 8000)
+            continue;
+
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), (double) (f.position - blockSize + i + 1 - latency)) << f.position;
+    }
 }

@@ -211,6 +211,47 @@ TEST (ModuleNode, LatencyChangeWhileBypassedFadesTheDryPathOver50ms)
     }
 }
 
+// A latency beyond the dry delay line, computed while the node renders, grows nothing there: the
+// dry delay is held to the line until the line made off that thread is taken by the next block.
+TEST (ModuleNode, ALatencyChangeWhileRenderingNeverGrowsTheDryDelayThere)
+{
+    TestModuleNode node (ModuleTypes::sampleDelayTypeId);
+    auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", 40000.0f, 2);
+    delay->setValueNotifyingHost (delay->convertTo0to1 (100.0f));
+    node.setEnabled (false);
+    node.prepareToPlay (sampleRate, 64);
+    const auto shortLine = node.getBypassMixer().getMaximumDelaySamples();
+    ASSERT_LT (shortLine, 30000);
+
+    juce::AudioBuffer<double> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    auto renderBlock = [&] (bool changeLatency)
+    {
+        const KestraTest::AllocationCounter counter;
+
+        if (changeLatency)
+            node.applyLatencyChangeWhileRendering();
+
+        node.processBlock (buffer, midi);
+        return counter.getCount();
+    };
+
+    for (int b = 0; b < 100; ++b)
+        renderBlock (false);
+
+    // Set without notifying, as the module sees a change on the rendering thread.
+    static_cast<juce::AudioProcessorParameter*> (delay)->setValue (delay->convertTo0to1 (30000.0f));
+    EXPECT_EQ (renderBlock (true), 0);
+    EXPECT_EQ (node.getLatencySamples(), 30000);
+    EXPECT_EQ (node.getBypassMixer().getMaximumDelaySamples(), shortLine);
+
+    node.reserveBypassDelay();
+    EXPECT_EQ (renderBlock (false), 0);
+    EXPECT_EQ (node.getBypassMixer().getMaximumDelaySamples(), 30000);
+}
+
 TEST (ModuleNode, TailAndLatencyHoldTheWarmUp)
 {
     TestModuleNode node (ModuleTypes::gainTypeId);

@@ -98,3 +98,49 @@ TEST (DryDelayLine, ReadsWhatALinearInterpolatingLineReadsAtWholeDelays)
         }
     }
 }
+
+// Longer rings made by reserve are swapped in by the next take with every sample held, oldest
+// first: a counting input reads back at each delay the line held before, and silence beyond it.
+// A reserve no longer than the line changes nothing.
+TEST (DryDelayLine, AReservedLongerLineKeepsTheSamplesHeld)
+{
+    constexpr int shortMaximum = 100, longMaximum = 1000, channels = 2;
+    DryDelayLine line (shortMaximum);
+    line.prepare (channels);
+    auto next = 0.0;
+
+    auto pushCounting = [&] (int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            next += 1.0;
+
+            for (int ch = 0; ch < channels; ++ch)
+                line.pushSample (ch, next * (ch + 1));
+        }
+    };
+
+    pushCounting (357); // the ring has wrapped
+    line.reserve (shortMaximum - 10);
+    line.takeReserved();
+    ASSERT_EQ (line.getMaximumDelayInSamples(), shortMaximum);
+
+    line.reserve (longMaximum);
+    ASSERT_EQ (line.getMaximumDelayInSamples(), shortMaximum);
+    line.takeReserved();
+    ASSERT_EQ (line.getMaximumDelayInSamples(), longMaximum);
+
+    auto expectCounting = [&] (int held)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int delay = 0; delay <= longMaximum; ++delay)
+                ASSERT_EQ (line.readSample (ch, delay), delay < held ? (next - delay) * (ch + 1) : 0.0)
+                    << "channel " << ch << ", delay " << delay;
+    };
+
+    expectCounting (shortMaximum + 1);
+
+    // Pushing goes on after the newest sample held.
+    pushCounting (50);
+    expectCounting (shortMaximum + 1 + 50);
+}
