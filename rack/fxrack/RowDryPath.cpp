@@ -1,5 +1,7 @@
 #include "rack/fxrack/RowDryPath.h"
 
+#include "modules/host/node/BypassMixer.h"
+
 #include <cmath>
 
 namespace Tessavon::FxRack
@@ -15,7 +17,7 @@ void RowDryPath::prepare (double sampleRate, int maximumBlockSize, int numChanne
     dryBlock.clear();
 
     longerRings.clear();
-    ringLength = juce::jmax (0, (int) (minimumRingSeconds * sampleRate));
+    ringLength = juce::jmax (0, (int) (BypassMixer::minimumDelaySeconds * sampleRate));
     ringChannels = channels;
     ring.setSize (channels, ringLength);
     ring.clear();

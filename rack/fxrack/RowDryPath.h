@@ -21,8 +21,6 @@ namespace Tessavon::FxRack
 class RowDryPath
 {
 public:
-    static constexpr double minimumRingSeconds = 0.25;
-
     RowDryPath() = default;
 
     /** Sizes the ring and the block buffer, and sets the mix with no ramp pending. */

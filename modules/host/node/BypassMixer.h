@@ -85,7 +85,8 @@ public:
         the dry delay is limited to what the line holds. */
     void reserve (int samples);
 
-    /** The shortest dry delay line prepare makes, in seconds: longer for a longer latency. */
+    /** The shortest dry delay line prepare makes, in seconds (a row's dry ring starts as long):
+        longer for a longer latency. */
     static constexpr double minimumDelaySeconds = 0.25;
     static constexpr double warmUpSeconds = 0.021;
     static constexpr double delayFadeSeconds = 0.05;
