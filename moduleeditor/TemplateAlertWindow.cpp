@@ -38,10 +38,36 @@ TemplateAlertWindow::TemplateAlertWindow (const juce::String& titleText, const j
     , message (messageText)
     , scale (scaleToUse)
     , style (std::move (styleToUse))
+    , shownFor (associatedComponent)
 {
 }
 
 TemplateAlertWindow::~TemplateAlertWindow() = default;
+
+bool TemplateAlertWindow::belongsTo (const juce::Component& component) const
+{
+    auto* shown = shownFor.getComponent();
+    return shown != nullptr && (shown == &component || component.isParentOf (shown));
+}
+
+void TemplateAlertWindow::closeAlertsOf (const juce::Component& component)
+{
+    auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+
+    if (modal == nullptr)
+        return;
+
+    for (int i = modal->getNumModalComponents(); --i >= 0;)
+    {
+        if (auto* alert = dynamic_cast<TemplateAlertWindow*> (modal->getModalComponent (i));
+            alert != nullptr && alert->belongsTo (component))
+        {
+            // The manager lets go of a modal component that is deleted, and calls back later.
+            alert->exitModalState (0);
+            delete alert;
+        }
+    }
+}
 
 void TemplateAlertWindow::addButton (const juce::String& name, int returnValue, const juce::KeyPress& shortcutKey1,
                                      const juce::KeyPress& shortcutKey2)

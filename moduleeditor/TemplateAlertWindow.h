@@ -25,6 +25,14 @@ public:
     /** Sizes the window for its texts, keeping its centre, and lays it out. */
     void updateTemplateLayout();
 
+    /** Whether the window was shown for the component or a component inside it. */
+    bool belongsTo (const juce::Component& component) const;
+
+    /** Dismisses and deletes every modal template alert that belongs to the component, on the
+        message thread while the component still stands; their callbacks get 0, as for a dismissal.
+        An editor that closes takes its prompts with it. */
+    static void closeAlertsOf (const juce::Component& component);
+
     /** The title's height for a content width: at least the icon's height, or one line. */
     float measureTitleHeight (float contentWidth) const;
 
@@ -51,6 +59,7 @@ private:
     void layOutButtons();
 
     juce::Array<juce::TextButton*> buttons;
+    const juce::Component::SafePointer<juce::Component> shownFor;
 
     JUCE_DECLARE_NON_COPYABLE (TemplateAlertWindow)
 };

@@ -1,6 +1,7 @@
 #include "plugin/editor/HaldrinEditor.h"
 
 #include "canvas/CanvasBuilder.h"
+#include "moduleeditor/TemplateAlertWindow.h"
 #include "parameters/managers/ParameterManager.h"
 #include "plugin/EmbeddedProduct.h"
 #include "plugin/HaldrinEditorFactory.h"
@@ -34,6 +35,9 @@ HaldrinEditor::HaldrinEditor (HaldrinProcessor& processorToUse, Pellomir::Canvas
 
 HaldrinEditor::~HaldrinEditor()
 {
+    // A prompt left open would outlive the look it is drawn with, and go only when the plug-in
+    // is unloaded, off the message thread.
+    FxRack::TemplateAlertWindow::closeAlertsOf (*this);
     windowHandler.reset();
 }
 

@@ -188,6 +188,29 @@ TEST (HostedPresetBar, SaveOverwritesAfterItsPromptAndNextAsksBeforeDroppingACha
     scene.expectLoaded ("C", 0.65f);
 }
 
+TEST (HostedPresetBar, ClosingTheEditorTakesItsPromptAwayAndTheNextEditorAsksAgain)
+{
+    HostedPresetScene scene;
+    ASSERT_TRUE (scene.isReady());
+
+    scene.click (previousButton);
+    scene.expectLoaded ("C", 0.8f);
+    scene.hostChangesInput (0.65f);
+    scene.click (saveButton);
+    ASSERT_TRUE (KestraTest::waitForWindow ("Overwrite Preset?"));
+
+    scene.window->close();
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([] { return !KestraTest::isWindowShowing ("Overwrite Preset?"); }));
+    EXPECT_TRUE (scene.isModified()) << "a dismissed prompt saves nothing";
+
+    scene.window = std::make_unique<HostedEditorWindow> (*scene.instance);
+    ASSERT_TRUE (scene.isReady());
+    scene.click (saveButton);
+    ASSERT_TRUE (KestraTest::waitForWindow ("Overwrite Preset?"));
+    scene.window->screen.typeKey ("y");
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !scene.isModified(); }));
+}
+
 TEST (HostedPresetBar, TheBoxOpensTheBrowserBelowTheBarAndASecondClickClosesIt)
 {
     HostedPresetScene scene;
