@@ -585,17 +585,6 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double ne
         }
     }
 
-    nextProcessOpIsParallel.assign ((size_t) renderOps.size(), false);
-    auto nextIsParallel = false;
-
-    for (auto i = renderOps.size(); --i >= 0;)
-    {
-        nextProcessOpIsParallel[(size_t) i] = nextIsParallel;
-
-        if (auto* processOp = processOps[(size_t) i])
-            nextIsParallel = processOp->getParallelOp() != nullptr;
-    }
-
     inFlight.clear();
     inFlight.reserve ((size_t) numParallelOps);
     findStages();
@@ -604,35 +593,43 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double ne
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::findStages()
 {
-    // The operations between two flushes of perform, as perform meets them.
+    const auto numOps = processOps.size();
+    std::vector<bool> nextIsParallel (numOps, false); // whether the next process operation is parallel
+    auto next = false;
+
+    for (auto i = numOps; i-- > 0;)
+    {
+        nextIsParallel[i] = next;
+
+        if (auto* processOp = processOps[i])
+            next = processOp->getParallelOp() != nullptr;
+    }
+
+    // A stage is a run of parallel operations, each with the operation before it when that one can
+    // render on this thread meanwhile; other kinds of operation between them stay in the stage.
+    // perform flushes a stage before the first operation that leaves it, and at the end.
     stagePlan.reset();
+    flushBefore.assign (numOps + 1, false);
     auto inStage = false;
 
-    for (auto i = 0; i < renderOps.size(); ++i)
+    for (size_t i = 0; i < numOps; ++i)
     {
-        auto* processOp = processOps[(size_t) i];
-        const auto nextIsParallel = nextProcessOpIsParallel[(size_t) i];
+        auto* processOp = processOps[i];
+        const auto isParallel = processOp != nullptr && processOp->getParallelOp() != nullptr;
+        const auto isMember = isParallel || (processOp != nullptr && nextIsParallel[i] && !processOp->holdsSend);
+        const auto staysInStage = isMember || (processOp == nullptr && nextIsParallel[i]);
 
-        if (processOp == nullptr)
+        if (processOp != nullptr)
         {
-            inStage = inStage && nextIsParallel;
-            continue;
+            processOp->plan = &stagePlan;
+            processOp->planMember = isMember ? stagePlan.addMember (!inStage, isParallel && !processOp->holdsSend) : -1;
         }
 
-        const auto isParallel = processOp->getParallelOp() != nullptr;
-        processOp->plan = &stagePlan;
-        processOp->planMember = -1;
-
-        if (isParallel || (nextIsParallel && !processOp->holdsSend))
-        {
-            processOp->planMember = stagePlan.addMember (!inStage, isParallel && !processOp->holdsSend);
-            inStage = true;
-        }
-        else
-        {
-            inStage = false;
-        }
+        flushBefore[i] = inStage && !staysInStage;
+        inStage = isMember || (inStage && staysInStage);
     }
+
+    flushBefore[numOps] = inStage;
 }
 
 template <typename FloatType>
@@ -664,15 +661,14 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
 
     for (auto i = 0; i < renderOps.size(); ++i)
     {
+        if (flushBefore[(size_t) i])
+            flush (heldBack, context);
+
         auto* op = renderOps.getUnchecked (i);
         auto* processOp = processOps[(size_t) i];
-        const auto nextIsParallel = nextProcessOpIsParallel[(size_t) i];
 
         if (processOp == nullptr)
         {
-            if (!inFlight.empty() && !nextIsParallel)
-                flush (heldBack, context);
-
             op->process (context);
         }
         else if (auto* parallel = processOp->getParallelOp())
@@ -696,7 +692,7 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
             else
                 parallel->run();
         }
-        else if (nextIsParallel && !processOp->holdsSend)
+        else if (processOp->planMember >= 0)
         {
             // Held back to run on this thread while the parallel operations after it run
             // on the workers; one still held back runs first.
@@ -707,14 +703,11 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
         }
         else
         {
-            if (!inFlight.empty())
-                flush (heldBack, context);
-
             processOp->process (context);
         }
     }
 
-    if (!inFlight.empty() || heldBack != nullptr)
+    if (flushBefore.back())
         flush (heldBack, context);
 
     for (auto c = 0; c < buffer.getNumChannels(); ++c)

@@ -116,8 +116,8 @@ private:
     juce::Array<juce::MidiBuffer> midiBuffers;
     juce::MidiBuffer midiChunk, midiChunkOutput;
     juce::OwnedArray<RenderOp> renderOps;
-    std::vector<ProcessOp*> processOps;        // parallel to renderOps; null for other kinds
-    std::vector<bool> nextProcessOpIsParallel; // parallel to renderOps
+    std::vector<ProcessOp*> processOps; // parallel to renderOps; null for other kinds
+    std::vector<bool> flushBefore;      // parallel to renderOps, and one more for the block's end
     std::vector<InFlight> inFlight;
     ParallelStagePlan stagePlan;
 
