@@ -16,13 +16,10 @@ public:
         node of the design's state tree. */
     static constexpr int maxPathParts = 64;
 
-    /** Saved UI entries of a plug-in or module node state. */
-    static constexpr int maxSavedUiEntries = 4096;
-
     /** Revealed design keys of a plug-in state or a design. */
     static constexpr int maxRevealedKeys = 4096;
 
-    /** Children of any one node. */
+    /** Children of any one node (so also the saved UI entries of a plug-in or module node state). */
     static constexpr int maxChildren = 4096;
 
     /** Whether the path has at most maxPathParts non-empty ":"-separated parts; counts without

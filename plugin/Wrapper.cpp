@@ -300,10 +300,8 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
 
 bool Wrapper::acceptsStateTree (const juce::ValueTree& tree) const
 {
-    const auto savedUi = tree.getChildWithName (ids().properties).getChildWithName (ids().savedUiProperties);
-
-    return tree.isValid() && tree.hasType (ids().paramTree) && savedUi.getNumChildren() <= StateCaps::maxSavedUiEntries
-           && StateCaps::areChildrenWithinCap (tree);
+    // The children cap holds the saved UI entries too.
+    return tree.isValid() && tree.hasType (ids().paramTree) && StateCaps::areChildrenWithinCap (tree);
 }
 
 std::optional<bool> Wrapper::restoreProperties (const juce::ValueTree& properties)

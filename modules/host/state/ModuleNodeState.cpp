@@ -78,10 +78,8 @@ private:
 
 bool ModuleNodeState::isAccepted (const juce::ValueTree& root)
 {
-    const auto savedUi = root.getChildWithName (propertiesType).getChildWithName (savedUiPropertiesType);
-
-    return root.isValid() && root.hasType (rootType) && savedUi.getNumChildren() <= StateCaps::maxSavedUiEntries
-           && StateCaps::areChildrenWithinCap (root);
+    // The children cap holds the saved UI entries too.
+    return root.isValid() && root.hasType (rootType) && StateCaps::areChildrenWithinCap (root);
 }
 
 juce::ValueTree ModuleNodeState::write (const juce::Uuid& uuid, std::optional<int> filterType,

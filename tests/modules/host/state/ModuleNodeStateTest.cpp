@@ -182,7 +182,7 @@ TEST (ModuleNodeState, RefusesDamagedOrForeignBlocksWithoutChangingAnything)
     juce::MemoryOutputStream foreign;
     juce::ValueTree ("SomethingElse").setProperty ("uuid", juce::Uuid().toString(), nullptr).writeToStream (foreign);
 
-    // Over the cap of saved UI entries a whole state is refused, its parameters too.
+    // Over the children cap, saved UI entries refuse a whole state, its parameters too.
     auto manyEntries = juce::ValueTree::readFromData (good.getData(), good.getSize());
     auto entries = manyEntries.getOrCreateChildWithName ("ZibboProperties", nullptr)
                        .getOrCreateChildWithName ("ZibboSavedUiProperties", nullptr);
