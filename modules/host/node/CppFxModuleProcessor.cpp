@@ -59,7 +59,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
 
     CppFx::getModuleDescriptor (typeId, descriptor.get());
 
-    setUiDescription (ModuleUiDescription::fromDescriptor (*descriptor));
+    setUiDescription (ModuleUiDescription::forType (typeId));
     moduleName = uiDescription.name;
 
     if (uiDescription.usesCustomElement ("circular_step_sequencer") && stepSequencerMeter == nullptr)

@@ -5,7 +5,9 @@
 #include "modules/host/state/RecordText.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace Tessavon::FxRack
 {
@@ -215,6 +217,29 @@ ModuleUiDescription ModuleUiDescription::fromDescriptor (const CppFx::ModuleDesc
     }
 
     return description;
+}
+
+ModuleUiDescription ModuleUiDescription::forType (const juce::String& typeId)
+{
+    const auto describeFresh = [&typeId]
+    {
+        auto descriptor = std::make_unique<CppFx::ModuleDescriptor>();
+        CppFx::getModuleDescriptor (typeId, descriptor.get());
+        return fromDescriptor (*descriptor);
+    };
+
+    // Only registered types are kept, so that crafted type ids cannot grow the map.
+    if (CppFx::findModuleEntry (typeId.toRawUTF8()) == nullptr)
+        return describeFresh();
+
+    static std::mutex lock;
+    static std::map<juce::String, ModuleUiDescription> described;
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (const auto found = described.find (typeId); found != described.end())
+        return found->second;
+
+    return described.emplace (typeId, describeFresh()).first->second;
 }
 
 bool ModuleUiDescription::usesCustomElement (const juce::String& elementName) const

@@ -38,6 +38,10 @@ struct ModuleUiDescription
         throw-away modules of the descriptor's type, created through the registry. */
     static ModuleUiDescription fromDescriptor (const CppFx::ModuleDescriptor& descriptor);
 
+    /** What fromDescriptor gives for the descriptor of a fresh module of the type. Registered
+        types are described once per process and copied from then on; any thread. */
+    static ModuleUiDescription forType (const juce::String& typeId);
+
     /** The element of one parameter descriptor. */
     static ModuleUiElementInfo makeElement (int parameterIndex, const CppFx::ParameterInfo& info);
 

@@ -214,3 +214,38 @@ TEST (ModuleUiDescription, OversamplingFactorsAndUnknownTypes)
     EXPECT_TRUE (description.elements.isEmpty());
     EXPECT_TRUE (description.hasChannelLayout);
 }
+
+// The description kept for each registered type is the one its own fresh descriptor gives, in any
+// order of asking; an unknown type is described afresh.
+TEST (ModuleUiDescription, DescriptionsKeptPerTypeMatchEachTypesOwn)
+{
+    const auto parameterIds = [] (const ModuleUiDescription& description)
+    {
+        juce::StringArray ids;
+
+        for (const auto& element : description.elements)
+            ids.add (element.parameterId + (element.isAvailable ? "" : " unavailable"));
+
+        return ids;
+    };
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const auto* entry = CppFx::getModuleEntries(); entry->typeId != nullptr; ++entry)
+        {
+            if (entry->create == nullptr)
+                continue;
+
+            const auto kept = ModuleUiDescription::forType (entry->typeId);
+            const auto own = describe (entry->typeId);
+            EXPECT_EQ (kept.typeId, own.typeId) << entry->typeId;
+            EXPECT_EQ (kept.name, own.name) << entry->typeId;
+            EXPECT_EQ (parameterIds (kept), parameterIds (own)) << entry->typeId;
+            EXPECT_EQ (kept.tooltips, own.tooltips) << entry->typeId;
+            EXPECT_EQ (channelsText (kept.outputs), channelsText (own.outputs)) << entry->typeId;
+        }
+    }
+
+    EXPECT_TRUE (ModuleUiDescription::forType ("vx_cppfx_none").typeId.isEmpty());
+    EXPECT_TRUE (ModuleUiDescription::forType ("vx_cppfx_none").elements.isEmpty());
+}
