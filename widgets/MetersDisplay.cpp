@@ -199,6 +199,7 @@ float Display::getScaleTextHeight() const noexcept
 
 void Display::resized()
 {
+    ++numLayouts;
     barRectangles.clearQuick();
     scaleRectangles.clearQuick();
     segmentEdges.clearQuick();

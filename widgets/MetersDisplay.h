@@ -103,6 +103,8 @@ public:
     bool areFramesHorizontal() const noexcept { return framesHorizontal; }
     int getFrameWidth() const noexcept { return frameWidth; }
     int getFrameHeight() const noexcept { return frameHeight; }
+    /** How many layouts resized has made so far. */
+    int getNumLayouts() const noexcept { return numLayouts; }
 
     /** The scale's text height: scaleSize times the height (horizontal) or width (vertical) when
         at most 1, else scaleSize pixels. */
@@ -145,6 +147,7 @@ private:
     bool framesHorizontal = false;
     bool reverseFrames = false;
     int frameWidth = 0, frameHeight = 0;
+    int numLayouts = 0;
 
     juce::Array<juce::Rectangle<int>> barRectangles;
     juce::Path meterShape;

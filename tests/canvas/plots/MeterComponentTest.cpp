@@ -126,6 +126,28 @@ TEST (LevelMeter, TheMetersShapeDecidesItsDirection)
     }
 }
 
+TEST (LevelMeter, EachResizeLaysTheDisplayOutOnceAlsoWhenItTurns)
+{
+    const std::tuple<int, int, Display::Orientation> sizes[] = {
+        {100, 20, Display::horizontal}, {120, 30, Display::horizontal},  {20, 100, Display::vertical},
+        {30, 120, Display::vertical},   {101, 100, Display::horizontal}, {0, 0, Display::vertical},
+    };
+
+    KestraTest::PlotScene scene;
+    auto* meter = scene.make<MeterComponent> ("Meter", stamped);
+    meter->setBounds (0, 0, 20, 100);
+    const auto& display = meter->getDisplay();
+
+    for (const auto& [width, height, expected] : sizes)
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        const auto before = display.getNumLayouts();
+        meter->setBounds (0, 0, width, height);
+        EXPECT_EQ (display.getNumLayouts() - before, 1);
+        EXPECT_EQ (display.orientation, expected);
+    }
+}
+
 TEST (LevelMeter, SmoothedPeaksShapeTheReleaseByTheirStrength)
 {
     const std::pair<double, double> cases[] = {{25.0, 5.75}, {100.0, 20.0}, {0.0, 1.0}, {400.0, 20.0}, {-3.0, 1.0}};
