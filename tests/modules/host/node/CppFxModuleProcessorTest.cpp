@@ -52,6 +52,16 @@ std::vector<double> runInBlocks (juce::AudioProcessor& node, const std::vector<d
     return output;
 }
 
+// A switched-off sample delay node's latency parameter at 100 samples, prepared in 64-sample blocks.
+juce::AudioParameterFloat* prepareSwitchedOffDelay (TestModuleNode& node, float maximumDelay)
+{
+    auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", maximumDelay, 2);
+    delay->setValueNotifyingHost (delay->convertTo0to1 (100.0f));
+    node.setEnabled (false);
+    node.prepareToPlay (sampleRate, 64);
+    return delay;
+}
+
 std::vector<double> sine (int numSamples, double frequency, double amplitude)
 {
     std::vector<double> samples ((size_t) numSamples);
@@ -181,10 +191,7 @@ TEST (ModuleNode, DrySignalArrivesAtTheReportedLatency)
 TEST (ModuleNode, LatencyChangeWhileBypassedFadesTheDryPathOver50ms)
 {
     TestModuleNode node (ModuleTypes::sampleDelayTypeId);
-    auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", 1000.0f, 2);
-    delay->setValueNotifyingHost (delay->convertTo0to1 (100.0f));
-    node.setEnabled (false);
-    node.prepareToPlay (sampleRate, 64);
+    auto* delay = prepareSwitchedOffDelay (node, 1000.0f);
 
     std::vector<double> ramp (12000);
 
@@ -216,10 +223,7 @@ TEST (ModuleNode, LatencyChangeWhileBypassedFadesTheDryPathOver50ms)
 TEST (ModuleNode, ALatencyChangeWhileRenderingNeverGrowsTheDryDelayThere)
 {
     TestModuleNode node (ModuleTypes::sampleDelayTypeId);
-    auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", 40000.0f, 2);
-    delay->setValueNotifyingHost (delay->convertTo0to1 (100.0f));
-    node.setEnabled (false);
-    node.prepareToPlay (sampleRate, 64);
+    auto* delay = prepareSwitchedOffDelay (node, 40000.0f);
     const auto shortLine = node.getBypassMixer().getMaximumDelaySamples();
     ASSERT_LT (shortLine, 30000);
 
