@@ -177,8 +177,9 @@ float TemplateAlertWindow::getDesktopScaleFactor() const
 void TemplateAlertWindow::lookAndFeelChanged()
 {
     setUsingNativeTitleBar (false);
-    setOpaque (false);
+    // Re-adding the window to the desktop takes the look's flags before setOpaque re-adds it with its peer's.
     setDropShadowEnabled (false);
+    setOpaque (false);
     updateTemplateLayout();
 }
 

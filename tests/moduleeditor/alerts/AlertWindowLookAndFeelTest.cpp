@@ -3,6 +3,7 @@
 #include "moduleeditor/AlertWindowLookAndFeelBase.h"
 #include "moduleeditor/AlertWindowStyleProvider.h"
 #include "moduleeditor/TemplateAlertWindow.h"
+#include "support/FailingOnAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,21 @@ TEST (AlertWindowLookAndFeelTest, TheStyleComesFromTheFirstProviderThatGivesOneA
     // The window's buttons see its style; anything outside sees the built-in one.
     EXPECT_EQ (getAlertWindowStyleFor (*warning->getButtons()[0]).borderColour, juce::Colours::green);
     EXPECT_EQ (getAlertWindowStyleFor (anchor).borderColour.getARGB(), 0xfff50021u);
+}
+
+TEST (AlertWindowLookAndFeelTest, AShownAlertIsANonOpaqueBufferedWindowWithTheLooksFlags)
+{
+    const KestraTest::FailingOnAssertions failOnAssertions;
+    AlertWindowLookAndFeelBase look;
+    const auto alert = createAlert (look, {"Yes", "No"});
+    alert->enterModalState (false);
+
+    EXPECT_FALSE (alert->isOpaque());
+    EXPECT_NE (alert->getCachedComponentImage(), nullptr) << "buffered to an image";
+    ASSERT_NE (alert->getPeer(), nullptr);
+    EXPECT_EQ (alert->getPeer()->getStyleFlags(),
+               look.getAlertBoxWindowFlags() | juce::ComponentPeer::windowIsSemiTransparent);
+    alert->exitModalState (0);
 }
 
 TEST (AlertWindowLookAndFeelTest, ButtonsGetReturnValuesShortcutsAndTheirRolesTextColour)

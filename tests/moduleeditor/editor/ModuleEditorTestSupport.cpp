@@ -138,12 +138,6 @@ std::unique_ptr<Tessavon::HaldrinProcessor> makePreparedPlugin()
     return plugin;
 }
 
-void FailingOnAssertions::logMessage (const juce::String& message)
-{
-    if (message.contains ("Assertion"))
-        ADD_FAILURE() << message;
-}
-
 std::unique_ptr<Tessavon::FxRack::FxModuleEditor> openEditor (Tessavon::FxRack::FxModuleProcessor& node)
 {
     std::unique_ptr<Tessavon::FxRack::FxModuleEditor> editor (

@@ -3,6 +3,7 @@
 #include "common/SilentProcessor.h"
 #include "moduleeditor/editor/CppFxModuleEditor.h"
 #include "modules/host/node/FxModuleProcessor.h"
+#include "support/FailingOnAssertions.h"
 #include "support/MessagePump.h"
 
 #include <functional>
@@ -104,16 +105,6 @@ std::map<juce::String, Tessavon::FxRack::FxModuleProcessor*> firstNodeOfEachType
 /** A plug-in instance prepared at 48 kHz with 512-sample blocks, its module nodes making this
     library's editors. */
 std::unique_ptr<Tessavon::HaldrinProcessor> makePreparedPlugin();
-
-/** Fails the running test on any assertion JUCE logs while it is installed. */
-class FailingOnAssertions : public juce::Logger
-{
-public:
-    FailingOnAssertions() { juce::Logger::setCurrentLogger (this); }
-    ~FailingOnAssertions() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override;
-};
 
 /** The editor a node makes for itself, sized 640 x 240. */
 std::unique_ptr<Tessavon::FxRack::FxModuleEditor> openEditor (Tessavon::FxRack::FxModuleProcessor& node);
