@@ -6,6 +6,10 @@ namespace Tessavon
 {
 namespace
 {
+// A thread killed by force takes the process down with it: on a starved machine a worker may
+// need long to finish its job and see the request to exit.
+constexpr int stopTimeoutMs = 10000;
+
 juce::String makeWorkerName()
 {
     return "audioworker-" + juce::Uuid().toString();
@@ -20,7 +24,7 @@ BackgroundAudioThread::BackgroundAudioThread (ProcessorGraph::Pimpl& poolGraph)
 
 BackgroundAudioThread::~BackgroundAudioThread()
 {
-    stopThread (1000);
+    stopThread (stopTimeoutMs);
 }
 
 bool BackgroundAudioThread::start (const compat::RealtimeOptions& newOptions,

@@ -10,6 +10,10 @@ namespace QZ::Oscilloscope
 {
 namespace
 {
+// A thread killed by force takes the process down with it: on a starved machine a frame may need
+// long to finish.
+constexpr int stopTimeoutMs = 10000;
+
 /** The smallest power of two, counting 1, 2, 4 ..., not below the value. */
 int ringSizeFor (double sampleRate)
 {
@@ -40,7 +44,7 @@ ChannelInfo::ChannelInfo (Processor& owner)
 
 ChannelInfo::~ChannelInfo()
 {
-    stopThread (200);
+    stopThread (stopTimeoutMs);
 }
 
 double ChannelInfo::defaultClock()

@@ -6,6 +6,10 @@ namespace QZ
 {
 namespace
 {
+// A thread killed by force takes the process down with it: on a starved machine a pass may need
+// long to finish a build and see the request to exit.
+constexpr int stopTimeoutMs = 10000;
+
 juce::SpinLock& creationLock()
 {
     static juce::SpinLock lock;
@@ -40,7 +44,7 @@ OversamplingSwitcher::UpdaterThread::UpdaterThread()
 
 OversamplingSwitcher::UpdaterThread::~UpdaterThread()
 {
-    stopThread (500);
+    stopThread (stopTimeoutMs);
 }
 
 std::shared_ptr<OversamplingSwitcher::UpdaterThread> OversamplingSwitcher::UpdaterThread::getOrCreate()
