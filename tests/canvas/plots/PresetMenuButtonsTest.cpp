@@ -5,6 +5,7 @@
 #include "presets/ui/PresetBrowser.h"
 #include "presets/ui/PresetsBar.h"
 #include "support/MessagePump.h"
+#include "tests/canvas/plots/AlertTestSupport.h"
 #include "tests/presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,18 @@ const char* const typeOfRole[] = {"PresetMenuV2", "PresetMenuSave", "PresetMenuM
 
 juce::ValueTree itemNode (Role role, int x, const juce::NamedValueSet& keys = {})
 {
-    juce::ValueTree node (typeOfRole[role], {{"pos-x", x}, {"pos-y", 1}, {"pos-width", 20}, {"pos-height", 20}});
-
-    for (const auto& key : keys)
-        node.setProperty (key.name, key.value, nullptr);
-
+    auto node = KestraTest::nodeWithKeys (typeOfRole[role], keys);
+    node.setProperty ("pos-x", x, nullptr);
+    node.setProperty ("pos-y", 1, nullptr);
+    node.setProperty ("pos-width", 20, nullptr);
+    node.setProperty ("pos-height", 20, nullptr);
     return node;
 }
 
 /** A preset bar group of the five items in a 604 x 241 design. */
 juce::ValueTree barGroup (const juce::NamedValueSet& groupKeys = {}, const juce::NamedValueSet& itemKeys = {})
 {
-    juce::ValueTree group ("ItemGroup");
-
-    for (const auto& key : groupKeys)
-        group.setProperty (key.name, key.value, nullptr);
+    auto group = KestraTest::nodeWithKeys ("ItemGroup", groupKeys);
 
     for (int role = 0; role < 5; ++role)
         group.appendChild (itemNode ((Role) role, 200 + 30 * role, itemKeys), nullptr);
