@@ -4,6 +4,7 @@
 #include "canvas/PluginView.h"
 #include "canvas/PresetMenuSearch.h"
 #include "canvas/plots/AlertWindowStyleProperties.h"
+#include "canvas/plots/PresetMenuButtonBase.h"
 #include "canvas/state/BuiltInAssets.h"
 #include "common/CanvasVocabulary.h"
 #include "presets/ui/PresetArt.h"
@@ -199,15 +200,8 @@ void PresetMenuComponent::applyBrowserTop()
 
 void PresetMenuComponent::applyPresetSettings()
 {
-    auto* manager = presets.get();
-
-    if (manager == nullptr)
-        return;
-
-    manager->promptParent = findParentComponentOfClass<PluginView>();
-
-    const auto settings = findSettingsNode();
-    manager->warnBeforeLoad = !settings.isValid() || (bool) settings.getProperty (Ids::showLoadPresetWarning, true);
+    if (auto* manager = presets.get())
+        applyPresetMenuSettings (*manager, *this, findSettingsNode());
 }
 
 juce::ValueTree PresetMenuComponent::findSettingsNode() const

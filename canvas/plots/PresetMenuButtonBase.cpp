@@ -74,17 +74,8 @@ ZibPresetMenu::PresetsBar* PresetMenuButtonBase::getPresetsBar() const
 
 void PresetMenuButtonBase::applyPresetSettings()
 {
-    auto* manager = presets.get();
-
-    if (manager == nullptr)
-        return;
-
-    manager->promptParent = findParentComponentOfClass<PluginView>();
-
-    const auto node = findPresetMenuSettingsNode();
-    manager->warnBeforeLoad = !node.isValid()
-                              || (bool) node.getProperty (CanvasIds::showLoadPresetWarning,
-                                                          AlertWindowStyleProperties::getDefaultShowWarning());
+    if (auto* manager = presets.get())
+        applyPresetMenuSettings (*manager, *this, findPresetMenuSettingsNode());
 }
 
 void PresetMenuButtonBase::attachBrowserToPluginView()
@@ -251,6 +242,14 @@ juce::ValueTree makePresetMenuTemplateNode (const juce::Identifier& type, const 
     }
 
     return node;
+}
+
+void applyPresetMenuSettings (ZibPresetMenu::Presets& presets, juce::Component& item, const juce::ValueTree& settings)
+{
+    presets.promptParent = item.findParentComponentOfClass<PluginView>();
+    presets.warnBeforeLoad = !settings.isValid()
+                             || (bool) settings.getProperty (CanvasIds::showLoadPresetWarning,
+                                                             AlertWindowStyleProperties::getDefaultShowWarning());
 }
 
 Mavrel::SettableProperty createShowLoadPresetWarningProperty (const juce::ValueTree& node)

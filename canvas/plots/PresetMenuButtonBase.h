@@ -86,6 +86,10 @@ private:
 juce::ValueTree makePresetMenuTemplateNode (const juce::Identifier& type, const juce::String& groupIdentifier,
                                             juce::Rectangle<int> bounds);
 
+/** Hands the preset manager an item's settings: the nearest plug-in view above the item as the
+    prompts' parent, and the load-preset warning of the settings node, on without one. */
+void applyPresetMenuSettings (ZibPresetMenu::Presets& presets, juce::Component& item, const juce::ValueTree& settings);
+
 /** "ShowLoadPresetWarning" as a toggle of the "Alert Window" group, on by default. */
 Mavrel::SettableProperty createShowLoadPresetWarningProperty (const juce::ValueTree& node);
 } // namespace Tessavon::Pellomir
