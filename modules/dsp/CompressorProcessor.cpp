@@ -6,6 +6,7 @@
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
+#include "modules/dsp/RingBlockDelay.h"
 #include "modules/dsp/SmoothedValueBlock.h"
 #include "modules/dsp/VectorMath.h"
 
@@ -537,34 +538,15 @@ void Processor::applyChunk (const ChunkIo& io, int numSamples) noexcept
     const auto steadyDelay = !lookaheadDelay.isSmoothing();
     const auto fixedDelay = delayOf (lookaheadDelay.getTargetValue());
 
-    // Lookahead: the gain reduction acts on the input of D samples ago. A steady delay writes and
-    // reads the ring in runs: the chunk is written first, which is safe while its writes stay
-    // clear of the oldest sample it reads.
+    // Lookahead: the gain reduction acts on the input of D samples ago. A steady delay reads and
+    // writes the ring in runs.
     const auto steadyLength = fixedDelay >= 1 && fixedDelay < lineLength ? (int) fixedDelay : 0;
     const auto inRuns = steadyDelay && numSamples + steadyLength < lineLength;
 
     if (inRuns)
     {
-        const auto firstWrite = std::min (numSamples, lineLength - delayWriteIndex);
-        const auto readIndex = delayWriteIndex >= steadyLength ? delayWriteIndex - steadyLength
-                                                               : delayWriteIndex - steadyLength + lineLength;
-        const auto firstRead = std::min (numSamples, lineLength - readIndex);
-
         for (int j = 0; j < 4; ++j)
-        {
-            std::copy (current[j], current[j] + firstWrite, line[j] + delayWriteIndex);
-            std::copy (current[j] + firstWrite, current[j] + numSamples, line[j]);
-
-            if (steadyLength == 0)
-            {
-                std::copy (current[j], current[j] + numSamples, delayed[j]);
-            }
-            else
-            {
-                std::copy (line[j] + readIndex, line[j] + readIndex + firstRead, delayed[j]);
-                std::copy (line[j], line[j] + numSamples - firstRead, delayed[j] + firstRead);
-            }
-        }
+            delayThroughRing (current[j], line[j], lineLength, delayWriteIndex, steadyLength, numSamples, delayed[j]);
 
         delayWriteIndex = (delayWriteIndex + numSamples) % lineLength;
     }

@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/NonFiniteAudio.h"
+#include "modules/dsp/RingBlockDelay.h"
 #include "modules/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -262,33 +263,11 @@ void Unit::delayBlock (const double* lefts, const double* rights, double* delaye
     if (i == numSamples)
         return;
 
-    // A settled delay for the rest of the block: the samples older than the block come from the
-    // rings, read before the block overwrites them; the newer ones straight from the input.
+    // A settled delay for the rest of the block.
     const auto delay = std::clamp (currentDelay, 1, std::max (1, maxDelay));
     const auto length = numSamples - i;
-    const auto fromRings = std::min (delay, length);
-
-    // Copies count samples between a ring and a block; the ring's index wraps at most once.
-    const auto toRing = [size] (const double* from, double* ring, int start, int count)
-    {
-        const auto first = std::min (count, size - start);
-        std::copy (from, from + first, ring + start);
-        std::copy (from + first, from + count, ring);
-    };
-    const auto fromRing = [size] (const double* ring, int start, int count, double* to)
-    {
-        const auto first = std::min (count, size - start);
-        std::copy (ring + start, ring + start + first, to);
-        std::copy (ring, ring + count - first, to + first);
-    };
-
-    const auto readStart = (writeIndex - delay) & mask;
-    fromRing (leftDelay, readStart, fromRings, delayedLefts + i);
-    fromRing (rightDelay, readStart, fromRings, delayedRights + i);
-    toRing (lefts + i, leftDelay, writeIndex, length);
-    toRing (rights + i, rightDelay, writeIndex, length);
-    std::copy (lefts + i, lefts + numSamples - fromRings, delayedLefts + i + fromRings);
-    std::copy (rights + i, rights + numSamples - fromRings, delayedRights + i + fromRings);
+    delayThroughRing (lefts + i, leftDelay, size, writeIndex, delay, length, delayedLefts + i);
+    delayThroughRing (rights + i, rightDelay, size, writeIndex, delay, length, delayedRights + i);
 
     lastWritten = (writeIndex + length - 1) & mask;
     writeIndex = (writeIndex + length) & mask;

@@ -4,6 +4,7 @@
 
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/NonFiniteAudio.h"
+#include "modules/dsp/RingBlockDelay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,23 +199,8 @@ void DynamicsUnit::apply (double* left, double* right, int numSamples, const dou
 
     if (delay >= 1 && delay + numSamples <= size)
     {
-        // The samples older than the block come from the rings, read before the block's writes,
-        // which stay clear of them; the newer ones straight from the input.
-        const auto fromRings = std::min (delay, numSamples);
-        const auto readStart = (writeIndex - delay) & mask;
-        const auto firstRead = std::min (fromRings, size - readStart);
-        const auto firstWrite = std::min (numSamples, size - writeIndex);
-
         for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto* const input = channels[ch];
-            auto* const ring = rings[ch];
-            std::copy (ring + readStart, ring + readStart + firstRead, delayed[ch]);
-            std::copy (ring, ring + fromRings - firstRead, delayed[ch] + firstRead);
-            std::copy (input, input + numSamples - fromRings, delayed[ch] + fromRings);
-            std::copy (input, input + firstWrite, ring + writeIndex);
-            std::copy (input + firstWrite, input + numSamples, ring);
-        }
+            delayThroughRing (channels[ch], rings[ch], size, writeIndex, delay, numSamples, delayed[ch]);
 
         writeIndex = (writeIndex + numSamples) & mask;
     }
