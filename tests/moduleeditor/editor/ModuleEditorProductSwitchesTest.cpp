@@ -115,14 +115,6 @@ TEST (ModuleEditorProductSwitches, TheTabsOfVottAndTheSaturatorAreFourButtonsAnd
     }
 }
 
-struct PluginEditor : juce::AudioProcessorEditor
-{
-    explicit PluginEditor (juce::AudioProcessor& processorToEdit)
-        : juce::AudioProcessorEditor (processorToEdit)
-    {
-    }
-};
-
 TEST (ModuleEditorProductSwitches, InsideThePluginsEditorVottsAssignedControlsShowTheirMacrosNames)
 {
     ProductEditor vott (ModuleTypes::vottTypeId);

@@ -106,6 +106,15 @@ std::map<juce::String, Tessavon::FxRack::FxModuleProcessor*> firstNodeOfEachType
     library's editors. */
 std::unique_ptr<Tessavon::HaldrinProcessor> makePreparedPlugin();
 
+/** A plug-in editor of its own holding a module editor, as the plug-in's face holds one. */
+struct PluginEditor : juce::AudioProcessorEditor
+{
+    explicit PluginEditor (juce::AudioProcessor& processorToEdit)
+        : juce::AudioProcessorEditor (processorToEdit)
+    {
+    }
+};
+
 /** The editor a node makes for itself, sized 640 x 240. */
 std::unique_ptr<Tessavon::FxRack::FxModuleEditor> openEditor (Tessavon::FxRack::FxModuleProcessor& node);
 } // namespace KestraTest

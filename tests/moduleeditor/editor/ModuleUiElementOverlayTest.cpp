@@ -251,15 +251,6 @@ TEST (ModuleUiElementOverlays, AnOverlayMadeBeforeItsWidgetIsAttachedLaterUnless
     pumpMessagesFor (20);
 }
 
-/** A plug-in editor of its own holding a module editor, as the plug-in's face holds one. */
-struct PluginEditor : juce::AudioProcessorEditor
-{
-    explicit PluginEditor (juce::AudioProcessor& processorToEdit)
-        : juce::AudioProcessorEditor (processorToEdit)
-    {
-    }
-};
-
 TEST (ModuleUiElementOverlays, TheMappingFunctionsShowAndRemoveAMacrosNameInsideAPluginEditor)
 {
     const auto plugin = makePreparedPlugin();
