@@ -125,7 +125,7 @@ struct HostedPresetScene
     void hostChangesInput (float value)
     {
         input->setValueNotifyingHost (value);
-        KestraTest::pumpMessagesUntil ([this] { return isModified(); });
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([this] { return isModified(); })) << "to " << value;
     }
 
     PresetFolder presets;
