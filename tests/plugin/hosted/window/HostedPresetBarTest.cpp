@@ -71,11 +71,11 @@ struct HostedPresetScene
 {
     HostedPresetScene()
     {
-        if (instance != nullptr)
-            window = std::make_unique<HostedEditorWindow> (*instance);
+        if (instance == nullptr)
+            return;
 
-        if (instance != nullptr)
-            input = HostedPlugin::findParameter (*instance, "Input");
+        window = std::make_unique<HostedEditorWindow> (*instance);
+        input = HostedPlugin::findParameter (*instance, "Input");
     }
 
     ~HostedPresetScene()
