@@ -128,14 +128,7 @@ void PresetMenuButtonBase::update (const juce::Identifier& key)
 
 void PresetMenuButtonBase::updateText()
 {
-    const auto text = role == presetBox && presets != nullptr ? presets->getPresetName() : juce::String();
-
-    if (text != button.getButtonText())
-    {
-        button.setButtonText (text);
-        button.repaint();
-    }
-
+    setCaption (role == presetBox && presets != nullptr ? presets->getPresetName() : juce::String());
     updateFont();
 }
 
