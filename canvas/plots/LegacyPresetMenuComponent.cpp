@@ -245,9 +245,7 @@ std::vector<Mavrel::SettableProperty> PresetMenuComponent::getSettableProperties
         Property::inGroup (configNode, Ids::presetBrowserTop, Property::number, 0, {}, "Preset Browser Top"));
 
     if (!findPresetMenuGroupFor (canvasBuilder.getGuiRootNode(), configNode).isValid())
-        properties.push_back (Property::inGroup (configNode, Ids::showLoadPresetWarning, Property::toggle,
-                                                 AlertWindowStyleProperties::getDefaultShowWarning(), "Alert Window",
-                                                 "Show \"Load Preset\" Warning"));
+        properties.push_back (createShowLoadPresetWarningProperty (configNode));
 
     for (const auto& set : {previousAssets, nextAssets, saveAssets, manageAssets})
         set->appendSettableProperties (properties, configNode);

@@ -247,10 +247,8 @@ void applyPresetMenuSettings (ZibPresetMenu::Presets& presets, juce::Component& 
 
 Mavrel::SettableProperty createShowLoadPresetWarningProperty (const juce::ValueTree& node)
 {
-    Mavrel::SettableProperty property (node, CanvasIds::showLoadPresetWarning, Mavrel::SettableProperty::toggle,
-                                       AlertWindowStyleProperties::getDefaultShowWarning(), {});
-    property.displayName = "Show \"Load Preset\" Warning";
-    property.group = "Alert Window";
-    return property;
+    return Mavrel::SettableProperty::inGroup (node, CanvasIds::showLoadPresetWarning, Mavrel::SettableProperty::toggle,
+                                              AlertWindowStyleProperties::getDefaultShowWarning(), "Alert Window",
+                                              "Show \"Load Preset\" Warning");
 }
 } // namespace Tessavon::Pellomir
