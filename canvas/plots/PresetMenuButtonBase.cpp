@@ -173,11 +173,11 @@ void PresetMenuButtonBase::buttonClicked (juce::Button*)
             break;
 
         case next:
-            loadNeighbour (1);
+            manager->loadNextPreset();
             break;
 
         case previous:
-            loadNeighbour (-1);
+            manager->loadPreviousPreset();
             break;
 
         case presetBox:
@@ -187,19 +187,6 @@ void PresetMenuButtonBase::buttonClicked (juce::Button*)
 
             break;
     }
-}
-
-void PresetMenuButtonBase::loadNeighbour (int step)
-{
-    auto& manager = *presets;
-    const auto index = manager.getCurrentPresetIndex();
-    const auto count = manager.getNumPresetFiles();
-    const auto modulus = count >= 2 ? count : 1;
-
-    if (step > 0)
-        manager.loadPresetAtIndex ((index + 1) % modulus);
-    else
-        manager.loadPresetAtIndex (index > 0 ? index - 1 : modulus - 1);
 }
 
 //==============================================================================

@@ -73,8 +73,6 @@ protected:
     void attachBrowserToPluginView();
 
 private:
-    void loadNeighbour (int step);
-
     juce::WeakReference<ZibPresetMenu::Presets> presets;
     const Role role;
 
