@@ -43,6 +43,11 @@ SceneRegistration::SceneRegistration (const juce::String& name,
     SceneRegistry::add ({name, std::move (create), background});
 }
 
+void settleScene()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 juce::Image renderScene (const Scene& scene)
 {
     const auto component = scene.create();

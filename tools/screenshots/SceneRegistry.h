@@ -39,6 +39,10 @@ struct SceneRegistration
                        juce::Colour background = juce::Colour (0xff26282c));
 };
 
+/** Runs the message loop for a moment, so that what a scene posted while being built (the fonts of
+    canvas text items, an editor's start) is in place, as it is before a window first paints. */
+void settleScene();
+
 /** Paints the scene's component, with its children, over the scene's background colour. */
 juce::Image renderScene (const Scene& scene);
 } // namespace KestraTools

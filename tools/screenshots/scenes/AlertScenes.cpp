@@ -128,7 +128,7 @@ std::unique_ptr<juce::Component> makePreview (const char* previewMode)
                                                 });
 
     // The text items take their fonts after the turn.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    KestraTools::settleScene();
     return scene;
 }
 

@@ -29,6 +29,9 @@ public:
         presets.updateCurrentPresetName();
 
         addAndMakeVisible (editor);
+
+        // Once started the editor has its fonts and its stored window size: take over after that.
+        KestraTools::settleScene();
         setSize (755, 301);
 
         if (auto* root = editor.getBuilder()->getRootItem())

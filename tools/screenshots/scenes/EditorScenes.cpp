@@ -25,6 +25,9 @@ public:
         : editor (processor, processor.getFxRack()->getParameterManager().getCanvasState())
     {
         addAndMakeVisible (editor);
+
+        // Once started the editor has its fonts and its stored window size: take over after that.
+        KestraTools::settleScene();
         setSize (604 * percent / 100, 241 * percent / 100);
     }
 

@@ -28,11 +28,6 @@ std::function<void (Tessavon::Pellomir::CanvasState&)> addModes (int count, juce
     };
 }
 
-void settle()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
 juce::String storeBox (Tessavon::Pellomir::CanvasState& state, const juce::String& colour)
 {
     const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\">"
@@ -61,7 +56,7 @@ const KestraTools::SceneRegistration listButtons{"canvas-list-buttons", []
                                                          },
                                                          addModes (3, styles));
 
-                                                     settle();
+                                                     KestraTools::settleScene();
                                                      return scene;
                                                  }};
 
@@ -81,7 +76,7 @@ const KestraTools::SceneRegistration cycleButtons{
             },
             addModes (4, styles));
 
-        settle();
+        KestraTools::settleScene();
         return scene;
     }};
 
@@ -107,7 +102,7 @@ const KestraTools::SceneRegistration mappableImages{
                     pictures.add (storeBox (state, colour));
             });
 
-        settle();
+        KestraTools::settleScene();
         return scene;
     }};
 
@@ -136,7 +131,7 @@ const KestraTools::SceneRegistration tooltipBar{
                 state.updateParameterMap();
             });
 
-        settle();
+        KestraTools::settleScene();
         const auto bars = scene->findItems<Tessavon::Pellomir::ToolTipComponent>();
         const auto knobs = scene->findItems<Tessavon::Pellomir::SliderComponentBase>();
 

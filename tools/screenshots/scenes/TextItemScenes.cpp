@@ -24,12 +24,6 @@ void addGain (Tessavon::Pellomir::CanvasState& state)
     state.updateParameterMap();
 }
 
-/** Lets the font records report, which they do through the message loop. */
-void settle()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
 /** A rounded box of the colour, stored in the state; its store key. */
 juce::String storeBox (Tessavon::Pellomir::CanvasState& state, const juce::String& colour)
 {
@@ -74,7 +68,7 @@ const KestraTools::SceneRegistration valueBoxStates{
                     pictures.add (storeBox (state, colour));
             });
 
-        settle();
+        KestraTools::settleScene();
         const auto boxes = scene->findItems<Tessavon::Pellomir::ValueBoxComponent>();
         for (size_t i = 3; i < boxes.size(); i += 4)
             boxes[i]->setEnabled (false);
@@ -102,7 +96,7 @@ const KestraTools::SceneRegistration nameLabels{
             },
             addGain);
 
-        settle();
+        KestraTools::settleScene();
         const auto labels = scene->findItems<Tessavon::Pellomir::NameLabelComponent>();
         if (labels.size() == 2)
         {
