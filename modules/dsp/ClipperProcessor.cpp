@@ -1,5 +1,6 @@
 #include "modules/dsp/ClipperProcessor.h"
 
+#include "modules/dsp/ClipperKernel.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/NonFiniteAudio.h"
@@ -63,29 +64,6 @@ double Processor::clip (double v, double k) noexcept
     const auto q = v < -k ? -k : std::min (k, v);
     const auto e = (1.0 - k) == 0.0 ? -0.0 : -(v - q) * 2.0 / (1.0 - k);
     return (2.0 - 2.0 * k) / (std::exp (e) + 1.0) + (q + k - 1.0);
-}
-
-void Processor::clipBlock (const double* driven, double* clipped, int numValues, double k) noexcept
-{
-    // clip() over a block, with the exponentials in one vectorised pass.
-    const auto exponentScale = (1.0 - k) == 0.0 ? 0.0 : 2.0 / (1.0 - k);
-
-    for (int i = 0; i < numValues; ++i)
-    {
-        const auto v = driven[i];
-        const auto q = v < -k ? -k : std::min (k, v);
-        clipped[i] = (1.0 - k) == 0.0 ? -0.0 : -(v - q) * exponentScale;
-    }
-
-    VectorMath::exp (clipped, clipped, numValues);
-
-    // The clamp as a maximum of a minimum (the same value for every input, not-a-number and
-    // signed zeros included), so that the loop runs without branches, two samples at a time.
-    for (int i = 0; i < numValues; ++i)
-    {
-        const auto q = std::max (-k, std::min (k, driven[i]));
-        clipped[i] = (2.0 - 2.0 * k) / (clipped[i] + 1.0) + (q + k - 1.0);
-    }
 }
 
 double Processor::kneeForShape (double shapePercent) noexcept
@@ -152,89 +130,34 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     push.setTargetValue (values[pushParameter]);
 
     const auto ceiling = values[ceilingParameter];
-    const auto ceilingFactor = std::pow (10.0, ceiling * 0.05);
-    const auto driveIntoCeiling = std::pow (10.0, std::abs (ceiling) * 0.05);
     const auto wet = std::clamp (values[mixParameter] * 0.01, 0.0, 1.0);
-    const auto dry = 1.0 - wet;
-    const auto knee = kneeForShape (values[shapeParameter]);
-    const auto meterDivisor = std::max (1.0, 0.075 * sampleRate);
+    const Kernel::Settings settings{std::pow (10.0, std::abs (ceiling) * 0.05),
+                                    kneeForShape (values[shapeParameter]),
+                                    std::pow (10.0, ceiling * 0.05),
+                                    wet,
+                                    1.0 - wet,
+                                    1.0 / std::max (1.0, 0.075 * sampleRate),
+                                    std::pow (10.0, push.getTargetValue() * 0.05)};
+    const Kernel::Channels all{left, right, trace, dryLeft, dryRight};
+    Kernel::Meter levels{meter, 0.0};
 
-    auto minimum = 0.0;
-    const auto meterDecay = 1.0 / meterDivisor;
-    const auto steadyPush = !push.isSmoothing();
-    const auto steadyPushFactor = std::pow (10.0, push.getTargetValue() * 0.05);
-
-    for (int start = 0; start < numSamples; start += chunkLength)
+    if (!push.isSmoothing())
     {
-        const auto length = std::min (chunkLength, numSamples - start);
-        auto& c = scratch;
-        auto* l = left + start;
-        auto* r = right != nullptr ? right + start : nullptr;
-
-        if (steadyPush)
+        Kernel::process (all, numSamples, nullptr, settings, levels);
+    }
+    else
+    {
+        for (int start = 0; start < numSamples; start += chunkLength)
         {
-            std::fill (c.push, c.push + length, steadyPushFactor);
+            const auto length = std::min (chunkLength, numSamples - start);
+            nextSmoothedValues (push, pushGains, length);
+            VectorMath::decibelsToGains (pushGains, pushGains, length);
+            Kernel::process (all.from (start), length, pushGains, settings, levels);
         }
-        else
-        {
-            nextSmoothedValues (push, c.push, length);
-            VectorMath::decibelsToGains (c.push, c.push, length);
-        }
-
-        for (int n = 0; n < length; ++n)
-        {
-            c.dry[0][n] = l[n];
-            c.dry[1][n] = r != nullptr ? r[n] : 0.0;
-        }
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int n = 0; n < length; ++n)
-                c.driven[ch][n] = c.dry[ch][n] * c.push[n] * driveIntoCeiling;
-
-        for (int n = 0; n < length; ++n)
-            c.level[n] = std::clamp (std::max (std::abs (c.driven[0][n]), std::abs (c.driven[1][n])), 1.0, 99999.0);
-
-        VectorMath::decibels (c.level, c.level, length);
-
-        // The meter first: its recursion can then overlap the clipping, which does not depend on
-        // it. It runs in a local: stores to the scratch could otherwise alias it.
-        auto held = meter;
-
-        for (int n = 0; n < length; ++n)
-        {
-            const auto level = c.level[n];
-            held = held < level ? level : held + (level - held) * meterDecay;
-            c.level[n] = -held;
-            minimum = std::min (minimum, -held);
-        }
-
-        meter = held;
-
-        clipBlock (c.driven[0], c.clipped[0], length, knee);
-        l = left + start;
-
-        for (int n = 0; n < length; ++n)
-            l[n] = c.dry[0][n] * dry + c.clipped[0][n] * ceilingFactor * wet;
-
-        if (r != nullptr)
-        {
-            clipBlock (c.driven[1], c.clipped[1], length, knee);
-
-            for (int n = 0; n < length; ++n)
-                r[n] = c.dry[1][n] * dry + c.clipped[1][n] * ceilingFactor * wet;
-        }
-
-        if (trace != nullptr)
-            std::copy (c.level, c.level + length, trace + start);
-
-        if (dryLeft != nullptr)
-            std::copy (c.dry[0], c.dry[0] + length, dryLeft + start);
-
-        if (dryRight != nullptr)
-            std::copy (c.dry[1], c.dry[1] + length, dryRight + start);
     }
 
-    blockGainReduction = minimum;
+    meter = levels.held;
+    blockGainReduction = levels.minimum;
     publish();
 
     if (!isFiniteValue (meter))

@@ -61,17 +61,9 @@ public:
 private:
     void publish() noexcept;
 
-    /** clip over a block of driven samples. */
-    static void clipBlock (const double* driven, double* clipped, int numValues, double knee) noexcept;
-
-    /** The block runs in chunks of this length through the scratch below. */
+    /** A ramping push runs in chunks of this length through the gains below. */
     static constexpr int chunkLength = 64;
-
-    struct ChunkScratch
-    {
-        double push[chunkLength], dry[2][chunkLength], driven[2][chunkLength], clipped[2][chunkLength];
-        double level[chunkLength];
-    } scratch;
+    double pushGains[chunkLength];
 
     std::array<double, numParameters> values{100.0, 0.0, 50.0, 0.0};
     compat::LinearSmoothedValue<double> push;

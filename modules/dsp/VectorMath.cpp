@@ -5,6 +5,8 @@
 #define HWY_TARGET_INCLUDE "modules/dsp/VectorMath.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
+#include "modules/dsp/VectorMath-inl.h"
+
 #include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
@@ -40,43 +42,21 @@ HWY_INLINE void forEachVector (const double* in, double* out, int numValues, Op 
     }
 }
 
-/** Highway's exp, widened to libm's range: beyond its valid inputs it would not overflow to
-    infinity, so large arguments go through exp (x - 5) e^5, and NaN passes through. */
-template <class D, class V>
-HWY_INLINE V SafeExp (D d, V x)
-{
-    const auto big = hn::Gt (x, hn::Set (d, 700.0));
-    const auto reduced = hn::Min (hn::IfThenElse (big, hn::Sub (x, hn::Set (d, 5.0)), x), hn::Set (d, 706.0));
-    auto result = hn::Exp (d, reduced);
-    result = hn::IfThenElse (big, hn::Mul (result, hn::Set (d, 148.4131591025766)), result);
-    result = hn::IfThenElse (hn::Gt (x, hn::Set (d, 709.782712893384)), hn::Set (d, HUGE_VAL), result);
-    return hn::IfThenElse (hn::IsNaN (x), x, result);
-}
-
-/** Highway's log10, with libm's answers for infinity and NaN. */
-template <class D, class V>
-HWY_INLINE V SafeLog10 (D d, V x)
-{
-    const auto special = hn::Or (hn::IsNaN (x), hn::IsInf (x));
-    return hn::IfThenElse (special, x, hn::Log10 (d, hn::IfThenElse (special, hn::Set (d, 1.0), x)));
-}
-
 void LevelsToDecibels (const double* levels, double* decibels, int numValues)
 {
     forEachVector (levels, decibels, numValues,
                    [] (auto d, auto level)
                    {
                        const auto floor = hn::Set (d, 1.0e-10);
-                       const auto db = hn::Mul (hn::Set (d, 20.0), SafeLog10 (d, hn::Max (level, floor)));
+                       const auto db = Decibels (d, hn::Max (level, floor));
                        // Lanes that are not above 0 (NaN included) take -999.
                        return hn::IfThenElse (hn::Gt (level, hn::Zero (d)), db, hn::Set (d, -999.0));
                    });
 }
 
-void Decibels (const double* values, double* decibels, int numValues)
+void DecibelsOf (const double* values, double* decibels, int numValues)
 {
-    forEachVector (values, decibels, numValues,
-                   [] (auto d, auto value) { return hn::Mul (hn::Set (d, 20.0), SafeLog10 (d, value)); });
+    forEachVector (values, decibels, numValues, [] (auto d, auto value) { return Decibels (d, value); });
 }
 
 void DecibelsToGains (const double* decibels, double* gains, int numValues)
@@ -110,7 +90,7 @@ HWY_AFTER_NAMESPACE();
 namespace Tessavon::CppFx
 {
 HWY_EXPORT (LevelsToDecibels);
-HWY_EXPORT (Decibels);
+HWY_EXPORT (DecibelsOf);
 HWY_EXPORT (DecibelsToGains);
 HWY_EXPORT (SquareRoots);
 HWY_EXPORT (Exp);
@@ -123,7 +103,7 @@ void VectorMath::levelsToDecibels (const double* levels, double* decibels, int n
 
 void VectorMath::decibels (const double* values, double* decibels, int numValues) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (Decibels) (values, decibels, numValues);
+    HWY_DYNAMIC_DISPATCH (DecibelsOf) (values, decibels, numValues);
 }
 
 void VectorMath::decibelsToGains (const double* decibels, double* gains, int numValues) noexcept

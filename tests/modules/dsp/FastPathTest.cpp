@@ -36,10 +36,14 @@ TEST (FastPath, CompressorMatchesThePlainReference)
 
 TEST (FastPath, ClipperMatchesThePlainReference)
 {
+    // Random changes of everything, then the hard curve (shape 100 %) held throughout.
     for (const auto rate : {44100.0, 96000.0})
     {
-        PlainClipper reference;
-        compareWithReference ("vx_cppfx_clipper", reference, rate);
+        for (const auto& plan : {ComparisonPlan{}, ComparisonPlan{{2}, {{2, 100.0f}}}})
+        {
+            PlainClipper reference;
+            compareWithReference ("vx_cppfx_clipper", reference, rate, plan);
+        }
     }
 }
 
