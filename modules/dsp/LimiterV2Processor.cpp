@@ -154,6 +154,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto* left = channels[0];
     auto* right = numChannels >= 2 ? channels[1] : nullptr;
     auto* trace = numChannels >= 3 ? channels[2] : nullptr;
+    const auto separateRight = right != nullptr && right != left;
 
     retargetRamps();
     const auto settings = makeSettings();
@@ -163,7 +164,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     for (int start = 0; start < numSamples; start += Unit::maximumBlock)
     {
         const auto length = std::min (Unit::maximumBlock, numSamples - start);
-        double l[Unit::maximumBlock], r[Unit::maximumBlock], t[Unit::maximumBlock];
+
+        // The unit works in place on the channels; a missing (or shared) right channel and a
+        // missing trace get scratch.
+        double rightScratch[Unit::maximumBlock], traceScratch[Unit::maximumBlock];
+        auto* const l = left + start;
+        auto* const r = separateRight ? right + start : rightScratch;
+        auto* const t = trace != nullptr ? trace + start : traceScratch;
 
         double gains[Unit::maximumBlock];
 
@@ -182,19 +189,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         for (int i = 0; i < length; ++i)
         {
-            l[i] = gains[i] * left[start + i];
-            r[i] = right != nullptr ? gains[i] * right[start + i] : l[i];
+            l[i] *= gains[i];
+            r[i] = separateRight ? gains[i] * r[i] : l[i];
         }
 
         unit.processBlock (l, r, t, length, settings);
-        std::copy (l, l + length, left + start);
-
-        if (right != nullptr)
-            std::copy (r, r + length, right + start);
-
-        if (trace != nullptr)
-            std::copy (t, t + length, trace + start);
-
         minimumTrace = lowestOf (t, length, minimumTrace);
     }
 

@@ -88,6 +88,52 @@ struct QuadraticReleaseStep
     double n0, n1, d0, d1, d2;
 };
 
+/** The [2/2] form divided through by the length: 1 - exp (-e / L) = e / (L + e/2 + e^2 / (12 L)).
+    The small last term is taken two release steps late, from the reciprocal the step before last
+    worked out, so that the recursion holds one addition, one division and one product. The term's
+    relative size is x^2/12 and it moves by w = perGain / L times the gain's own move, so the lag
+    changes the share by at most x^2 w d / 12 for a move d over two steps; summed over a release
+    that stays below x^3 w / 6, which fits keeps under maximumError. */
+class LinearReleaseStep
+{
+public:
+    static constexpr double maximumError = 5.0e-10;
+    static constexpr bool sharesBelowOne = true;
+
+    /** x = exponent / (fixed + perGain * gain), starting from startGain. */
+    LinearReleaseStep (double exponent, double fixed, double perGain, double startGain) noexcept
+        : scale (exponent / perGain)
+        , offset ((fixed + exponent / 2.0) / perGain)
+        , halfExponent (exponent / (2.0 * perGain))
+        , termScale (exponent * exponent / (12.0 * perGain * perGain))
+    {
+        const auto term = exponent * exponent / (12.0 * perGain * (fixed + perGain * startGain));
+        terms[0] = terms[1] = term;
+    }
+
+    /** True when the lag's error stays under maximumError for every gain in [0, 1]. */
+    static bool fits (double exponent, double fixed, double perGain) noexcept
+    {
+        const auto x = exponent / fixed;
+        return fixed > 0.0 && perGain > 0.0 && x * x * x * (perGain / fixed) / 6.0 <= maximumError;
+    }
+
+    /** The release's step from gain towards target. */
+    double operator() (double gain, double target) noexcept
+    {
+        const auto reciprocal = 1.0 / (gain + (offset + terms[0]));
+
+        // 1 / L = reciprocal (1 + e/2 / L + ...) / perGain, here to within (x/2)^2.
+        terms[0] = terms[1];
+        terms[1] = termScale * reciprocal * (1.0 + halfExponent * reciprocal);
+        return scale * (target - gain) * reciprocal;
+    }
+
+private:
+    double scale, offset, halfExponent, termScale;
+    double terms[2] = {};
+};
+
 /** The [3/3] form, 1 - exp (-x) = (x + x^3/60) / (1 + x/2 + x^2/10 + x^3/120), for x <= 1/32:
     relative error below 1e-14 there. */
 struct CubicReleaseStep
@@ -296,6 +342,7 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
     const double envelopeRests[2] = {1.0 - envelopeCoefficients[0], 1.0 - envelopeCoefficients[1]};
 
     auto level0 = envelope, smoothed = smoothedEnvelope, g = gain;
+    auto step = releaseStep;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -342,7 +389,7 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
         if (ReleaseStep::sharesBelowOne && gainTarget < g)
             g = gainTarget;
         else
-            g = std::min (gainTarget, g + releaseStep (g, gainTarget));
+            g = std::min (gainTarget, g + step (g, gainTarget));
 
         gains[i] = clamped (g, 0.0, 1.0);
     }
@@ -412,6 +459,8 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
                                 largestArgument <= largestSeriesArgument});
     else if (largestArgument > QuadraticReleaseStep::largestArgument)
         run (CubicReleaseStep (exponent, fixedSteps, stepsPerGain));
+    else if (LinearReleaseStep::fits (exponent, fixedSteps, stepsPerGain))
+        run (LinearReleaseStep (exponent, fixedSteps, stepsPerGain, gain));
     else
         run (QuadraticReleaseStep (exponent, fixedSteps, stepsPerGain));
 

@@ -47,7 +47,8 @@ public:
 
 private:
     /** The delay, detector, envelopes, gain and clip over a block, the gain moving by
-        releaseStep (gain, target) in each release step; peakHold is the settings' own. */
+        releaseStep (gain, target) in each release step (through a copy of releaseStep, which may
+        keep state over the block); peakHold is the settings' own. */
     template <bool peakHold, typename ReleaseStep>
     void runBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings,
                    const ReleaseStep& releaseStep) noexcept;

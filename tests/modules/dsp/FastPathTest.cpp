@@ -50,10 +50,26 @@ TEST (FastPath, ClipperMatchesThePlainReference)
 TEST (FastPath, LimiterMatchesThePlainReference)
 {
     // 8 kHz makes the shortest releases too short for the rational release steps.
-    for (const auto rate : {44100.0, 96000.0, 8000.0})
+    for (const auto rate : {44100.0, 96000.0, 8000.0, 192000.0})
     {
         PlainLimiter reference;
         compareWithReference ("vx_cppfx_limiterV2", reference, rate);
+    }
+}
+
+// Long releases pushed hard, at each reactivity: the gain spends most samples releasing, far into
+// its tail after the silent stretches.
+TEST (FastPath, LimiterFollowsTheReferenceThroughLongReleases)
+{
+    for (const auto rate : {44100.0, 192000.0})
+    {
+        for (const auto reactivity : {0.0f, 1.0f, 2.0f})
+        {
+            SCOPED_TRACE (testing::Message() << "reactivity " << reactivity);
+            PlainLimiter reference;
+            compareWithReference ("vx_cppfx_limiterV2", reference, rate,
+                                  {{2, 6}, {{1, 12.0f}, {2, 300.0f}, {6, reactivity}}});
+        }
     }
 }
 
