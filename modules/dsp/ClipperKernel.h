@@ -40,5 +40,9 @@ public:
     /** Processes a run in place; pushGains holds a gain per sample, or is null for the steady one. */
     static void process (const Channels& channels, int numSamples, const double* pushGains, const Settings& settings,
                          Meter& meter) noexcept;
+
+    /** Clamps each sample to [-limit, limit] as std::max (-limit, std::min (limit, sample)) does
+        (not-a-number gives limit). */
+    static void clamp (double* samples, int numSamples, double limit) noexcept;
 };
 } // namespace Tessavon::CppFx::Clipper

@@ -176,8 +176,7 @@ void Processor::postProcess (double** channels, int numChannels, int numSamples,
 
         for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
             if (auto* data = channels[ch])
-                for (int n = 0; n < numSamples; ++n)
-                    data[n] = std::max (-limit, std::min (limit, data[n]));
+                Kernel::clamp (data, numSamples, limit);
     }
 
     publish();
