@@ -134,7 +134,7 @@ const KestraTools::SceneRegistration tabbedContainer{
 const KestraTools::SceneRegistration groupsAndWarnings{
     "canvas-groups-and-warnings", []
     {
-        return std::make_unique<CanvasScene> (
+        auto scene = std::make_unique<CanvasScene> (
             420, 240,
             [] (juce::ValueTree& root)
             {
@@ -149,5 +149,7 @@ const KestraTools::SceneRegistration groupsAndWarnings{
                 KestraTools::appendDesignNode (box, "Slider", {130, 10, 100, 100}, {{"parameter", "noSuchParameter"}});
                 KestraTools::appendDesignNode (box, "Button", {250, 10, 120, 40}, {{"parameter", "gain"}});
             });
+        KestraTools::settleScene();
+        return scene;
     }};
 } // namespace CanvasContainerScenes

@@ -61,6 +61,8 @@ const KestraTools::SceneRegistration canvasMeters{
                     ->prepare (48000.0, 1);
             });
 
+        // Fonts arrive on the message loop; the readings are pushed after them so they do not decay.
+        KestraTools::settleScene();
         auto& state = scene->getState();
         juce::AudioBuffer<double> loud (2, 64);
         juce::FloatVectorOperations::fill (loud.getWritePointer (0), gainOf (-12.0), 64);

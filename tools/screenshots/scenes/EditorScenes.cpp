@@ -72,6 +72,8 @@ public:
             list = lists.front();
             list->getComboBox().setSelectedItemIndex (1, juce::dontSendNotification);
         }
+
+        KestraTools::settleScene();
     }
 
     void paintOverChildren (juce::Graphics& g) override
