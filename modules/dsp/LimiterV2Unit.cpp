@@ -1,5 +1,6 @@
 #include "modules/dsp/LimiterV2Unit.h"
 
+#include "modules/dsp/DoublePair.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/RingBlockDelay.h"
@@ -89,11 +90,15 @@ struct QuadraticReleaseStep
 };
 
 /** The [2/2] form divided through by the length: 1 - exp (-e / L) = e / (L + e/2 + e^2 / (12 L)).
-    The small last term is taken two release steps late, from the reciprocal the step before last
-    worked out, so that the recursion holds one addition, one division and one product. The term's
-    relative size is x^2/12 and it moves by w = perGain / L times the gain's own move, so the lag
-    changes the share by at most x^2 w d / 12 for a move d over two steps; summed over a release
-    that stays below x^3 w / 6, which fits keeps under maximumError. */
+    The small last term is taken at the gain two release steps back and kept up to date by one
+    Newton step per sample for its reciprocal, so that the recursion holds one addition and one
+    division. The term's relative size is x^2/12 and it moves by w = perGain / L times the gain's
+    own move, so the lag changes the share by at most x^2 w d / 12 for a move d over two steps;
+    summed over a release that stays below x^3 w / 6, which fits keeps under maximumError. The
+    gain rises only by release steps, which move the length by less than x w of itself, and falls
+    in attacks, which shorten it: so the term is never more than a little above its true value,
+    and Newton's step for a reciprocal converges from anywhere below twice it (within a few steps
+    after an attack, in which the share is off by less than x^2 / 12). */
 class LinearReleaseStep
 {
 public:
@@ -104,11 +109,13 @@ public:
     LinearReleaseStep (double exponent, double fixed, double perGain, double startGain) noexcept
         : scale (exponent / perGain)
         , offset ((fixed + exponent / 2.0) / perGain)
-        , halfExponent (exponent / (2.0 * perGain))
-        , termScale (exponent * exponent / (12.0 * perGain * perGain))
+        , term (exponent * exponent / (12.0 * perGain * (fixed + perGain * startGain)))
+        , previousGain (startGain)
     {
-        const auto term = exponent * exponent / (12.0 * perGain * (fixed + perGain * startGain));
-        terms[0] = terms[1] = term;
+        // The term is e^2 / (12 perGain L): L over e^2 / (12 perGain) is its reciprocal.
+        const auto termScale = exponent * exponent / (12.0 * perGain);
+        fixedInverse = fixed / termScale;
+        perGainInverse = perGain / termScale;
     }
 
     /** True when the lag's error stays under maximumError for every gain in [0, 1]. */
@@ -121,17 +128,18 @@ public:
     /** The release's step from gain towards target. */
     double operator() (double gain, double target) noexcept
     {
-        const auto reciprocal = 1.0 / (gain + (offset + terms[0]));
+        const auto reciprocal = 1.0 / (gain + (offset + term));
+        const auto step = scale * (target - gain) * reciprocal;
 
-        // 1 / L = reciprocal (1 + e/2 / L + ...) / perGain, here to within (x/2)^2.
-        terms[0] = terms[1];
-        terms[1] = termScale * reciprocal * (1.0 + halfExponent * reciprocal);
-        return scale * (target - gain) * reciprocal;
+        // One Newton step takes the term to the previous gain's length, for the next step.
+        term = term * (2.0 - (fixedInverse + perGainInverse * previousGain) * term);
+        previousGain = gain;
+        return step;
     }
 
 private:
-    double scale, offset, halfExponent, termScale;
-    double terms[2] = {};
+    double scale, offset, fixedInverse = 0.0, perGainInverse = 0.0;
+    double term, previousGain;
 };
 
 /** The [3/3] form, 1 - exp (-x) = (x + x^3/60) / (1 + x/2 + x^2/10 + x^3/120), for x <= 1/32:
@@ -327,8 +335,10 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
     const auto holdSamples = std::max (0, settings.holdSamples);
 
     // The state runs in locals: the block's arrays could otherwise alias it and force every
-    // recursion through memory.
-    double lastInput[2] = {previousInput[0], previousInput[1]}, filtered[2] = {highPassed[0], highPassed[1]};
+    // recursion through memory. Both channels' high-pass filters run as one pair.
+    auto lastInput = makePair (previousInput[0], previousInput[1]);
+    auto filtered = makePair (highPassed[0], highPassed[1]);
+    const auto highPassCoefficient = splat (0.9997);
     auto held = heldPeak, fast = fastEnvelope, slow = slowEnvelope;
     auto hold = holdCountdown;
 
@@ -346,15 +356,10 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double inputs[2] = {lefts[i], rights[i]};
-        double peak = 0.0;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            filtered[ch] = inputs[ch] - lastInput[ch] + 0.9997 * filtered[ch];
-            lastInput[ch] = inputs[ch];
-            peak = std::max (peak, std::abs (filtered[ch]));
-        }
+        const auto inputs = makePair (lefts[i], rights[i]);
+        filtered = inputs - lastInput + highPassCoefficient * filtered;
+        lastInput = inputs;
+        const auto peak = std::max (std::max (0.0, std::abs (filtered[0])), std::abs (filtered[1]));
 
         auto level = peak;
 
@@ -370,7 +375,7 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
             const auto keep = rises ? 0 : -1; // a mask rather than a branch on noise
             hold = (holdSamples & ~keep) | ((hold - (holding ? 1 : 0)) & keep);
 
-            level = std::max ({slow, held, fast});
+            level = std::max (std::max (slow, held), fast);
         }
 
         const auto attacking = level0 < level ? 1 : 0;
