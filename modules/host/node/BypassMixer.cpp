@@ -72,6 +72,10 @@ void BypassMixer::reset()
     currentDelay = targetDelay = clampedDelay();
     delayFadePosition = delayFadeLength;
     mixing = false;
+
+    // A latency puts the delay line to work: its memory is brought in here, not while processing.
+    if (latencyDelay != nullptr && currentDelay > 0)
+        latencyDelay->makeResident();
 }
 
 void BypassMixer::resetToActive() noexcept

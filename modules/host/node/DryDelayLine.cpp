@@ -15,8 +15,8 @@ void DryDelayLine::prepare (int numChannels)
     reservedRings.clear();
     reservedLength = ringLength;
     channels = juce::jmax (1, numChannels);
-    rings.setSize (channels, ringLength, false, false, true);
-    positions.resize ((size_t) rings.getNumChannels());
+    resizeRings (channels, ringLength);
+    positions.resize ((size_t) channels);
     reset();
 }
 
@@ -25,8 +25,19 @@ void DryDelayLine::setMaximumDelayInSamples (int maximumDelayInSamples)
     const std::lock_guard<std::mutex> lock (reserveMutex);
     reservedRings.clear();
     reservedLength = ringLength = juce::jmax (4, maximumDelayInSamples + 1);
-    rings.setSize (rings.getNumChannels(), ringLength, false, false, true);
+    resizeRings (rings.getBuffer().getNumChannels(), ringLength);
     reset();
+}
+
+void DryDelayLine::resizeRings (int numChannels, int length)
+{
+    const auto& current = rings.getBuffer();
+
+    if (current.getNumChannels() == numChannels && current.getNumSamples() == length)
+        return;
+
+    rings = Rings (numChannels, length);
+    silent = true;
 }
 
 void DryDelayLine::reserve (int maximumDelayInSamples)
@@ -37,8 +48,9 @@ void DryDelayLine::reserve (int maximumDelayInSamples)
     if (length <= reservedLength)
         return;
 
+    // Written here once, as the processing thread will write all of it.
     auto longer = std::make_unique<Rings> (channels, length);
-    longer->clear();
+    longer->getBuffer().clear();
     reservedRings.offer (std::move (longer));
     reservedLength = length;
 }
@@ -46,9 +58,11 @@ void DryDelayLine::reserve (int maximumDelayInSamples)
 void DryDelayLine::takeReserved() noexcept
 {
     reservedRings.take (
-        [this] (Rings& longer)
+        [this] (Rings& longerRings)
         {
-            const auto numChannels = rings.getNumChannels();
+            auto& ring = rings.getBuffer();
+            auto& longer = longerRings.getBuffer();
+            const auto numChannels = ring.getNumChannels();
 
             if (longer.getNumSamples() <= ringLength || longer.getNumChannels() != numChannels)
                 return;
@@ -57,26 +71,37 @@ void DryDelayLine::takeReserved() noexcept
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 const auto first = positions[(size_t) ch] + 1 == ringLength ? 0 : positions[(size_t) ch] + 1;
-                longer.copyFrom (ch, 0, rings, ch, first, ringLength - first);
-                longer.copyFrom (ch, ringLength - first, rings, ch, 0, first);
+                longer.copyFrom (ch, 0, ring, ch, first, ringLength - first);
+                longer.copyFrom (ch, ringLength - first, ring, ch, 0, first);
                 positions[(size_t) ch] = ringLength - 1;
             }
 
-            std::swap (rings, longer);
-            ringLength = rings.getNumSamples();
+            std::swap (rings, longerRings);
+            ringLength = rings.getBuffer().getNumSamples();
+            silent = false;
         });
 }
 
 void DryDelayLine::reset() noexcept
 {
     std::fill (positions.begin(), positions.end(), 0);
-    rings.clear();
+
+    if (!silent)
+        rings.getBuffer().clear();
+
+    silent = true;
+}
+
+void DryDelayLine::makeResident() noexcept
+{
+    rings.makeResident();
 }
 
 void DryDelayLine::push (int channel, const double* samples, int numSamples) noexcept
 {
-    auto* ring = rings.getWritePointer (channel);
+    auto* ring = rings.getBuffer().getWritePointer (channel);
     auto& position = positions[(size_t) channel];
+    silent = false;
 
     for (int done = 0; done < numSamples;)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ReservedHandOver.h"
+#include "common/ZeroedAudioBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,8 +18,10 @@ namespace Tessavon::FxRack
     max (4, maximum + 1) samples, and the largest delay it reads is one less.
 
     prepare, setMaximumDelayInSamples and reset allocate or clear: only while nothing processes.
-    reserve makes longer rings on any other thread, which takeReserved swaps in on the processing
-    thread with the samples held. The push, read and take calls never allocate. */
+    New rings read as zero untouched and are cleared only once pushed to, so that a line that is
+    never pushed to never touches its memory (makeResident touches it ahead of use). reserve makes longer rings on any
+   other thread, which takeReserved swaps in on the processing thread with the samples held. The push, read and take
+   calls never allocate. */
 class DryDelayLine
 {
 public:
@@ -40,8 +43,12 @@ public:
         oldest first (what lies beyond them reads as silence). */
     void takeReserved() noexcept;
 
-    /** Clears the rings. */
+    /** Clears the rings (nothing to do while nothing was pushed since they were last clear). */
     void reset() noexcept;
+
+    /** Brings the rings' memory in, keeping what they hold, so that pushing touches no memory for
+        the first time. Only while nothing processes. */
+    void makeResident() noexcept;
 
     /** Pushes a channel's block, one step per sample, without reading. */
     void push (int channel, const double* samples, int numSamples) noexcept;
@@ -50,13 +57,14 @@ public:
     {
         auto& position = positions[(size_t) channel];
         position = position + 1 == ringLength ? 0 : position + 1;
-        rings.getWritePointer (channel)[position] = sample;
+        rings.getBuffer().getWritePointer (channel)[position] = sample;
+        silent = false;
     }
 
     /** The sample pushed `delay` steps ago, the delay limited to 0 .. the maximum. */
     double readSample (int channel, int delay) const noexcept
     {
-        const auto* ring = rings.getReadPointer (channel);
+        const auto* ring = rings.getBuffer().getReadPointer (channel);
         auto first = positions[(size_t) channel] - juce::jlimit (0, ringLength - 1, delay);
         first += first < 0 ? ringLength : 0;
         const auto second = first == 0 ? ringLength - 1 : first - 1;
@@ -66,9 +74,12 @@ public:
 private:
     static constexpr double fraction = 0.0;
 
-    using Rings = juce::AudioBuffer<double>;
+    using Rings = ZeroedAudioBuffer;
+
+    void resizeRings (int numChannels, int length);
 
     Rings rings;
+    bool silent = true; // every sample of the rings is zero
     std::vector<int> positions;
     int ringLength = 4;
 

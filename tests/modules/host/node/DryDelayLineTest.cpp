@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <vector>
 
 using Tessavon::FxRack::DryDelayLine;
 
@@ -143,4 +145,63 @@ TEST (DryDelayLine, AReservedLongerLineKeepsTheSamplesHeld)
     // Pushing goes on after the newest sample held.
     pushCounting (50);
     expectCounting (shortMaximum + 1 + 50);
+}
+
+// Whatever was pushed before, a line reads silence at every delay after each prepare (same or
+// other channels), reset and change of maximum; a line never pushed to reads silence too.
+TEST (DryDelayLine, ReadsSilenceAfterEachPrepareResetAndChangeOfMaximum)
+{
+    constexpr int maximum = 300;
+
+    struct Step
+    {
+        const char* name;
+        std::function<void (DryDelayLine&)> apply;
+    };
+
+    const std::vector<Step> steps{
+        {"prepare, same channels", [] (DryDelayLine& line) { line.prepare (2); }},
+        {"prepare, more channels", [] (DryDelayLine& line) { line.prepare (3); }},
+        {"reset", [] (DryDelayLine& line) { line.reset(); }},
+        {"same maximum", [] (DryDelayLine& line) { line.setMaximumDelayInSamples (maximum); }},
+        {"longer maximum", [] (DryDelayLine& line) { line.setMaximumDelayInSamples (maximum + 40); }},
+        {"reset twice", [] (DryDelayLine& line) { line.reset(), line.reset(); }},
+        {"longer line taken, then reset",
+         [] (DryDelayLine& line)
+         {
+             line.reserve (maximum + 100);
+             line.takeReserved();
+             line.reset();
+         }},
+    };
+
+    auto expectSilence = [] (const DryDelayLine& line, int channels)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int delay = 0; delay <= line.getMaximumDelayInSamples(); ++delay)
+                ASSERT_TRUE (sameBits (line.readSample (ch, delay), 0.0)) << "channel " << ch << ", delay " << delay;
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        DryDelayLine line (maximum);
+        line.prepare (2);
+        expectSilence (line, 2);
+
+        // Block pushes, then single samples, each followed by the step.
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<double> block (maximum + 17, round == 0 ? 0.5 : -0.0);
+
+            for (int ch = 0; ch < 2; ++ch)
+                if (round == 0)
+                    line.push (ch, block.data(), (int) block.size());
+                else
+                    line.pushSample (ch, block.front());
+
+            step.apply (line);
+            expectSilence (line, 2);
+        }
+    }
 }
