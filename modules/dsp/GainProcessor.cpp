@@ -79,6 +79,10 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     {
         const auto factor = gain.getTargetValue();
 
+        // x * 1 is x: unity leaves the block as it is.
+        if (factor == 1.0)
+            return;
+
         for (int ch = 0; ch < numChannels; ++ch)
             if (auto* data = channels[ch])
                 juce::FloatVectorOperations::multiply (data, factor, numSamples);

@@ -250,6 +250,14 @@ void CppFxModuleProcessor::processModuleChunk (juce::AudioBuffer<double>& buffer
     if (widenedBuffer.getNumChannels() < requiredChannels || widenedBuffer.getNumSamples() < numSamples)
         return;
 
+    const auto returned = juce::jmin (numChannels, juce::jmax (1, (int) descriptor->numOutputChannels));
+
+    if (!aliased && !buffer.hasBeenCleared() && requiredChannels <= maximumInPlaceChannels)
+    {
+        processWidenedInPlace (buffer, midi, returned);
+        return;
+    }
+
     const auto copied = juce::jmin (numChannels, requiredChannels);
 
     for (int ch = 0; ch < requiredChannels; ++ch)
@@ -263,10 +271,37 @@ void CppFxModuleProcessor::processModuleChunk (juce::AudioBuffer<double>& buffer
     juce::AudioBuffer<double> view (widenedBuffer.getArrayOfWritePointers(), requiredChannels, numSamples);
     processBackendBlock (view, midi);
 
-    const auto returned = juce::jmin (numChannels, juce::jmax (1, (int) descriptor->numOutputChannels));
-
     for (int ch = 0; ch < returned; ++ch)
         buffer.copyFrom (ch, 0, view, ch, 0, numSamples);
+}
+
+void CppFxModuleProcessor::processWidenedInPlace (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
+                                                  int returned)
+{
+    // The channels the module hands back are rendered where they are; the others it reads from
+    // copies or from silence, so the buffer keeps them.
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    std::array<double*, maximumInPlaceChannels> channels{};
+
+    for (int ch = 0; ch < requiredChannels; ++ch)
+    {
+        if (ch < returned)
+        {
+            channels[(size_t) ch] = buffer.getWritePointer (ch);
+            continue;
+        }
+
+        channels[(size_t) ch] = widenedBuffer.getWritePointer (ch);
+
+        if (ch < numChannels)
+            juce::FloatVectorOperations::copy (channels[(size_t) ch], buffer.getReadPointer (ch), numSamples);
+        else
+            juce::FloatVectorOperations::clear (channels[(size_t) ch], numSamples);
+    }
+
+    juce::AudioBuffer<double> view (channels.data(), requiredChannels, numSamples);
+    processBackendBlock (view, midi);
 }
 
 void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

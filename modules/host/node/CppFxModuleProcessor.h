@@ -12,6 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -164,6 +165,9 @@ private:
     void createParameters();
     void linkParameters();
     void processModuleChunk (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    /** A block with fewer channels than the module needs: the first `returned` channels render
+        in the buffer itself, the rest in the widened buffer. */
+    void processWidenedInPlace (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, int returned);
     void processDirect (juce::AudioBuffer<double>& buffer);
     bool isRegistered() const noexcept { return registered; }
     bool hasLiveModule() const noexcept { return moduleAlive != nullptr && module != nullptr; }
@@ -190,6 +194,7 @@ private:
     QZ::GainReductionParameter* gainReductionParameter = nullptr;
     std::unique_ptr<QZ::Meters::Processor> gainReductionMeter;
     juce::AudioBuffer<double> widenedBuffer;
+    static constexpr int maximumInPlaceChannels = 16;
     juce::AudioBuffer<double> gainReductionSample{1, 1};
     juce::MidiBuffer emptyMidi;
     int requiredChannels = 1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace CppFxModuleProcessorTests
 {
@@ -338,7 +339,21 @@ TEST (ModuleNode, WidensBlocksToTheModulesChannels)
     auto stereo = makeSineBlock (2, 256, 0, 441.0, sampleRate, 0.5);
     node.processBlock (stereo, midi);
     EXPECT_EQ (levelTap.pushes, 1);
-    EXPECT_NE (levelTap.lastData, stereo.getReadPointer (0));
+    EXPECT_EQ (levelTap.lastData, stereo.getReadPointer (0)) << "the channels handed back render in place";
+
+    // The same as a block of four with silent side-chain channels, bit for bit.
+    TestModuleNode wide (ModuleTypes::compressorTypeId);
+    wide.prepareToPlay (sampleRate, 256);
+    auto withSilentKey = makeSineBlock (4, 256, 0, 441.0, sampleRate, 0.5);
+    withSilentKey.clear (2, 0, 256);
+    withSilentKey.clear (3, 0, 256);
+    wide.processBlock (withSilentKey, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (
+                std::memcmp (stereo.getReadPointer (ch) + i, withSilentKey.getReadPointer (ch) + i, sizeof (double)), 0)
+                << ch << " " << i;
 
     // Enough channels: processed in place.
     auto four = makeSineBlock (4, 256, 0, 441.0, sampleRate, 0.5);
