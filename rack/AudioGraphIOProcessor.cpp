@@ -81,6 +81,14 @@ void ProcessorGraph::AudioGraphIOProcessor::process (juce::AudioBuffer<FloatType
 
         case audioOutputNode:
         {
+            if (auto* direct = sequence.directOutput)
+            {
+                writeDirectly (buffer, *direct);
+                sequence.directOutputChannels =
+                    buffer.hasBeenCleared() ? 0 : juce::jmin (direct->getNumChannels(), buffer.getNumChannels());
+                break;
+            }
+
             auto& output = sequence.currentAudioOutputBuffer;
 
             for (auto c = juce::jmin (output.getNumChannels(), buffer.getNumChannels()); --c >= 0;)
@@ -98,6 +106,28 @@ void ProcessorGraph::AudioGraphIOProcessor::process (juce::AudioBuffer<FloatType
             addMidiWithinCapacity (sequence.currentMidiOutputBuffer, midi, 0, numSamples, 0,
                                    sequence.reservedMidiBytes);
             break;
+    }
+}
+
+template <typename FloatType>
+void ProcessorGraph::AudioGraphIOProcessor::writeDirectly (const juce::AudioBuffer<FloatType>& buffer,
+                                                           juce::AudioBuffer<FloatType>& output)
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    // The same bits as adding into a cleared output buffer, which copies the first channel it
+    // takes (the last) and adds the others to zero.
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = juce::jmin (output.getNumChannels(), buffer.getNumChannels());
+
+    for (auto c = numChannels; --c >= 0;)
+    {
+        if (c == numChannels - 1)
+            juce::FloatVectorOperations::copy (output.getWritePointer (c), buffer.getReadPointer (c), numSamples);
+        else
+            juce::FloatVectorOperations::add (output.getWritePointer (c), buffer.getReadPointer (c), (FloatType) 0,
+                                              numSamples);
     }
 }
 

@@ -51,6 +51,8 @@ public:
 private:
     template <typename FloatType>
     void process (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midi);
+    template <typename FloatType>
+    static void writeDirectly (const juce::AudioBuffer<FloatType>& buffer, juce::AudioBuffer<FloatType>& output);
 
     const IODeviceType type;
     std::atomic<ProcessorGraph*> graph{nullptr}; // set again by every build while blocks run

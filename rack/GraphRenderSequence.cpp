@@ -428,6 +428,7 @@ public:
     }
 
     ParallelProcessingOp* getParallelOp() const noexcept { return parallel.get(); }
+    juce::AudioProcessor& getProcessor() const noexcept { return processor; }
 
     ProcessorGraph::Pimpl& graph;
     bool holdsSend = false;
@@ -588,6 +589,44 @@ void GraphRenderSequence<FloatType>::prepareBuffers (int newBlockSize, double ne
     inFlight.clear();
     inFlight.reserve ((size_t) numParallelOps);
     findStages();
+    outputsDirectly = canOutputDirectly();
+}
+
+template <typename FloatType>
+bool GraphRenderSequence<FloatType>::canOutputDirectly() const
+{
+    // The output node may write the block itself when it is the only one that writes it and
+    // every input node has read the block before, each in its turn (none held back in a stage).
+    using IO = ProcessorGraph::AudioGraphIOProcessor;
+    auto outputFound = false;
+
+    for (auto* op : processOps)
+    {
+        const auto* io = op != nullptr ? dynamic_cast<const IO*> (&op->getProcessor()) : nullptr;
+
+        if (io == nullptr || (io->getType() != IO::audioInputNode && io->getType() != IO::audioOutputNode))
+            continue;
+
+        if (op->planMember >= 0 || outputFound)
+            return false;
+
+        outputFound = io->getType() == IO::audioOutputNode;
+    }
+
+    return outputFound;
+}
+
+template <typename FloatType>
+void GraphRenderSequence<FloatType>::finishDirectOutput (juce::AudioBuffer<FloatType>& buffer)
+{
+    // What the output node left unwritten is silent, as in the cleared output buffer.
+    if (directOutputChannels <= 0)
+        buffer.clear();
+    else
+        for (auto c = directOutputChannels; c < buffer.getNumChannels(); ++c)
+            buffer.clear (c, 0, buffer.getNumSamples());
+
+    directOutput = nullptr;
 }
 
 template <typename FloatType>
@@ -646,9 +685,18 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
 
     currentAudioInputBuffer = &buffer;
     currentMidiInputBuffer = &midi;
-    currentAudioOutputBuffer.setSize (juce::jmax (1, buffer.getNumChannels()), numSamples, false, false, true);
-    currentAudioOutputBuffer.clear();
     currentMidiOutputBuffer.clear();
+
+    if (outputsDirectly)
+    {
+        directOutput = &buffer;
+        directOutputChannels = 0;
+    }
+    else
+    {
+        currentAudioOutputBuffer.setSize (juce::jmax (1, buffer.getNumChannels()), numSamples, false, false, true);
+        currentAudioOutputBuffer.clear();
+    }
 
     // The block's own buffer keeps its storage when cleared: it holds at least its events, and
     // a buffer handed in by a graph or a row holds the bytes they reserve.
@@ -710,8 +758,11 @@ void GraphRenderSequence<FloatType>::perform (juce::AudioBuffer<FloatType>& buff
     if (flushBefore.back())
         flush (heldBack, context);
 
-    for (auto c = 0; c < buffer.getNumChannels(); ++c)
-        buffer.copyFrom (c, 0, currentAudioOutputBuffer, c, 0, numSamples);
+    if (outputsDirectly)
+        finishDirectOutput (buffer);
+    else
+        for (auto c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.copyFrom (c, 0, currentAudioOutputBuffer, c, 0, numSamples);
 
     midi.clear();
     addMidiWithinCapacity (midi, currentMidiOutputBuffer, 0, numSamples, 0, blockMidiCapacity);

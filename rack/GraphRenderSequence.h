@@ -99,6 +99,11 @@ public:
     const juce::MidiBuffer* currentMidiInputBuffer = nullptr;
     juce::MidiBuffer currentMidiOutputBuffer;
 
+    /** The block being rendered, while the output node writes it in place of the output buffer;
+        the node notes how many channels it wrote. */
+    juce::AudioBuffer<FloatType>* directOutput = nullptr;
+    int directOutputChannels = 0;
+
 private:
     struct InFlight
     {
@@ -112,6 +117,8 @@ private:
                          bool stagesAlwaysUseWorkers);
     void flush (ProcessOp*& heldBack, const Context& context);
     void findStages();
+    bool canOutputDirectly() const;
+    void finishDirectOutput (juce::AudioBuffer<FloatType>& buffer);
 
     juce::Array<juce::MidiBuffer> midiBuffers;
     juce::MidiBuffer midiChunk, midiChunkOutput;
@@ -120,6 +127,7 @@ private:
     std::vector<bool> flushBefore;      // parallel to renderOps, and one more for the block's end
     std::vector<InFlight> inFlight;
     ParallelStagePlan stagePlan;
+    bool outputsDirectly = false;
 
     JUCE_DECLARE_NON_COPYABLE (GraphRenderSequence)
 };

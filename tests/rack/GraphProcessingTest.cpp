@@ -233,3 +233,43 @@ TEST_F (ProcessingFixture, ANodeAddedUnderARemovedNodesIdIsPrepared)
     graph.addNode (std::move (replacement), id);
     EXPECT_EQ (processor->prepareCount.load(), 1);
 }
+
+TEST (GraphOutput, WhatTheOutputNodeDoesNotWriteLeavesTheBlockSilent)
+{
+    // The block itself holds the input until the output node writes it: nothing of the input may
+    // stay where the output node wrote nothing.
+    enum class Case
+    {
+        unconnected,
+        outputSuspended,
+        monoOutput
+    };
+
+    for (const auto which : {Case::unconnected, Case::outputSuspended, Case::monoOutput})
+    {
+        ProcessorGraph graph;
+        graph.enableAllBuses();
+        const auto input = graph.addNode (std::make_unique<IO> (IO::audioInputNode))->nodeID;
+        auto output = graph.addNode (std::make_unique<IO> (IO::audioOutputNode));
+
+        if (which != Case::unconnected)
+            graph.addConnection ({{input, 0}, {output->nodeID, 0}});
+
+        if (which == Case::outputSuspended)
+            output->getProcessor()->suspendProcessing (true);
+
+        graph.prepareToPlay (48000.0, 64);
+
+        juce::AudioBuffer<float> block (2, 64);
+        for (auto c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
+
+        juce::MidiBuffer noMidi;
+        graph.processBlock (block, noMidi);
+
+        const auto passed = which == Case::monoOutput ? 0.5f : 0.0f;
+        EXPECT_EQ (block.getSample (0, 0), passed) << (int) which;
+        EXPECT_EQ (block.getSample (0, 63), passed) << (int) which;
+        EXPECT_EQ (block.getMagnitude (1, 0, 64), 0.0f) << (int) which;
+    }
+}
