@@ -44,6 +44,10 @@ void RenderSequenceExchange::clear()
 
 void RenderSequenceExchange::updateAudioThreadState()
 {
+    // Most blocks find nothing new: those take no lock.
+    if (!isNew.load (std::memory_order_acquire))
+        return;
+
     const juce::SpinLock::ScopedTryLockType sl (lock);
 
     if (sl.isLocked() && isNew)

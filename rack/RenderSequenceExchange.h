@@ -2,6 +2,8 @@
 
 #include "rack/RenderSequence.h"
 
+#include <atomic>
+
 namespace Tessavon
 {
 /** Hands render sequences from the building thread to the audio thread. The audio thread only
@@ -30,7 +32,7 @@ private:
 
     juce::SpinLock lock;
     std::unique_ptr<RenderSequence> mainThreadState, audioThreadState;
-    bool isNew = false;
+    std::atomic<bool> isNew{false}; // written under the lock; read first without it
 
     JUCE_DECLARE_NON_COPYABLE (RenderSequenceExchange)
 };
