@@ -470,12 +470,11 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         run (QuadraticReleaseStep (exponent, fixedSteps, stepsPerGain));
 
     // The trace: the gain in dB less the overshoot meter.
-    double applied[maximumBlock];
-    std::copy (trace, trace + numSamples, applied);
-    VectorMath::decibels (trace, trace, numSamples);
+    double decibels[maximumBlock];
+    VectorMath::decibels (trace, decibels, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-        trace[i] = applied[i] <= 1.0e-12 ? -240.0 : (applied[i] < 1.0 ? trace[i] : 0.0);
+        trace[i] = trace[i] <= 1.0e-12 ? -240.0 : (trace[i] < 1.0 ? decibels[i] : 0.0);
 
     if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
     {
