@@ -61,10 +61,22 @@ void RmsWindow::pushSquareMeans (RmsWindow& first, RmsWindow& second, const doub
                                  const double* secondSquares, double* firstMeans, double* secondMeans,
                                  int numSamples) noexcept
 {
-    // Local cursors keep both sums in registers: the outputs could otherwise alias the windows.
-    Cursor a{first.sum, first.writeIndex, first.count}, b{second.sum, second.writeIndex, second.count};
-    auto* const ringA = first.squares.data();
-    auto* const ringB = second.squares.data();
+    pushSquareMeansOf<2> ({&first, &second}, {firstSquares, secondSquares}, {firstMeans, secondMeans}, numSamples);
+}
+
+template <int N>
+void RmsWindow::pushSquareMeansOf (RmsWindow* const (&windows)[N], const double* const (&squares)[N],
+                                   double* const (&means)[N], int numSamples) noexcept
+{
+    // Local cursors keep the sums in registers: the outputs could otherwise alias the windows.
+    Cursor cursors[N];
+    double* rings[N];
+
+    for (int w = 0; w < N; ++w)
+    {
+        cursors[w] = {windows[w]->sum, windows[w]->writeIndex, windows[w]->count};
+        rings[w] = windows[w]->squares.data();
+    }
 
     constexpr int ringSize = windowLength + 1;
     constexpr double reciprocalLength = 1.0 / windowLength;
@@ -73,49 +85,61 @@ void RmsWindow::pushSquareMeans (RmsWindow& first, RmsWindow& second, const doub
     {
         // Full windows away from the ring's end (the usual case): push's steps with no count to
         // keep and no wrap, in runs.
-        const auto run = a.count == windowLength && b.count == windowLength
-                             ? std::min ({numSamples - i, ringSize - 1 - a.writeIndex, ringSize - 1 - b.writeIndex})
-                             : 0;
+        auto run = numSamples - i;
+
+        for (int w = 0; w < N; ++w)
+            run = cursors[w].count == windowLength ? std::min (run, ringSize - 1 - cursors[w].writeIndex) : 0;
 
         if (run > 0)
         {
-            auto sumA = a.sum, sumB = b.sum;
-            auto* const slotsA = ringA + a.writeIndex;
-            auto* const slotsB = ringB + b.writeIndex;
+            double sums[N];
+            double* slots[N];
+
+            for (int w = 0; w < N; ++w)
+            {
+                sums[w] = cursors[w].sum;
+                slots[w] = rings[w] + cursors[w].writeIndex;
+            }
 
             for (int k = 0; k < run; ++k)
             {
-                const auto squareA = firstSquares[i + k], squareB = secondSquares[i + k];
-                sumA += squareA;
-                sumB += squareB;
-                slotsA[k] = squareA;
-                slotsB[k] = squareB;
-                sumA -= slotsA[k + 1];
-                sumB -= slotsB[k + 1];
-                firstMeans[i + k] = std::max (0.0, sumA * reciprocalLength);
-                secondMeans[i + k] = std::max (0.0, sumB * reciprocalLength);
+#pragma GCC unroll 8
+                for (int w = 0; w < N; ++w)
+                {
+                    const auto square = squares[w][i + k];
+                    sums[w] += square;
+                    slots[w][k] = square;
+                    sums[w] -= slots[w][k + 1];
+                    means[w][i + k] = std::max (0.0, sums[w] * reciprocalLength);
+                }
             }
 
-            a.sum = sumA;
-            b.sum = sumB;
-            a.writeIndex += run;
-            b.writeIndex += run;
+            for (int w = 0; w < N; ++w)
+            {
+                cursors[w].sum = sums[w];
+                cursors[w].writeIndex += run;
+            }
+
             i += run;
             continue;
         }
 
-        const auto meanA = push (a, ringA, firstSquares[i]);
-        const auto meanB = push (b, ringB, secondSquares[i]);
-        firstMeans[i] = meanA;
-        secondMeans[i] = meanB;
+        for (int w = 0; w < N; ++w)
+            means[w][i] = push (cursors[w], rings[w], squares[w][i]);
+
         ++i;
     }
 
-    first.sum = a.sum;
-    first.writeIndex = a.writeIndex;
-    first.count = a.count;
-    second.sum = b.sum;
-    second.writeIndex = b.writeIndex;
-    second.count = b.count;
+    for (int w = 0; w < N; ++w)
+    {
+        windows[w]->sum = cursors[w].sum;
+        windows[w]->writeIndex = cursors[w].writeIndex;
+        windows[w]->count = cursors[w].count;
+    }
 }
+
+template void RmsWindow::pushSquareMeansOf<2> (RmsWindow* const (&)[2], const double* const (&)[2],
+                                               double* const (&)[2], int) noexcept;
+template void RmsWindow::pushSquareMeansOf<6> (RmsWindow* const (&)[6], const double* const (&)[6],
+                                               double* const (&)[6], int) noexcept;
 } // namespace Tessavon::CppFx

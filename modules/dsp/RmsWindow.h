@@ -29,6 +29,12 @@ public:
                                  const double* secondSquares, double* firstMeans, double* secondMeans,
                                  int numSamples) noexcept;
 
+    /** pushSquareMeans for N windows side by side, so that their running sums overlap; each
+        window's means are what it gives alone. A window's means may overwrite its squares. */
+    template <int N>
+    static void pushSquareMeansOf (RmsWindow* const (&windows)[N], const double* const (&squares)[N],
+                                   double* const (&means)[N], int numSamples) noexcept;
+
     int getCount() const noexcept { return count; }
 
     /** False once a square that is not finite has entered: the running sum never recovers from it. */

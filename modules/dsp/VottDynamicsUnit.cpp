@@ -101,17 +101,25 @@ bool DynamicsUnit::isFinite() const noexcept
 
 void DynamicsUnit::detect (const double* left, const double* right, int numSamples) noexcept
 {
-    double squares[2][maximumBlock], means[2][maximumBlock];
+    double squares[2][maximumBlock];
+    square (left, right, numSamples, squares);
+    RmsWindow::pushSquareMeans (rms[0], rms[1], squares[0], squares[1], squares[0], squares[1], numSamples);
+    takeLevels (squares, numSamples);
+}
 
+void DynamicsUnit::square (const double* left, const double* right, int numSamples,
+                           double (&squares)[2][maximumBlock]) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         squares[0][i] = left[i] * left[i];
         squares[1][i] = right[i] * right[i];
         summed[i] = std::abs (left[i] + right[i]);
     }
+}
 
-    RmsWindow::pushSquareMeans (rms[0], rms[1], squares[0], squares[1], means[0], means[1], numSamples);
-
+void DynamicsUnit::takeLevels (const double (&means)[2][maximumBlock], int numSamples) noexcept
+{
     // The root is monotonic: the root of the larger mean square is the larger level.
     for (int i = 0; i < numSamples; ++i)
         levels[i] = std::max (means[0][i], means[1][i]);
@@ -275,8 +283,20 @@ void DynamicsUnit::processBands (DynamicsUnit* const (&units)[3], double* const 
         return;
     }
 
+    // The six windows' running sums advance side by side.
+    double means[3][2][maximumBlock];
+
     for (int u = 0; u < 3; ++u)
-        units[u]->detect (lefts[u], rights[u], numSamples);
+        units[u]->square (lefts[u], rights[u], numSamples, means[u]);
+
+    RmsWindow::pushSquareMeansOf<6> ({&units[0]->rms[0], &units[0]->rms[1], &units[1]->rms[0], &units[1]->rms[1],
+                                      &units[2]->rms[0], &units[2]->rms[1]},
+                                     {means[0][0], means[0][1], means[1][0], means[1][1], means[2][0], means[2][1]},
+                                     {means[0][0], means[0][1], means[1][0], means[1][1], means[2][0], means[2][1]},
+                                     numSamples);
+
+    for (int u = 0; u < 3; ++u)
+        units[u]->takeLevels (means[u], numSamples);
 
     // The three units share a direction, so the curve's choice leaves the loop.
     const auto follow = [&] (auto first, auto second, auto third)

@@ -79,6 +79,11 @@ private:
     /** Fills the levels in dB and the summed magnitudes for a block. */
     void detect (const double* left, const double* right, int numSamples) noexcept;
 
+    /** detect's steps around the windows: the squares and summed magnitudes, then the levels in
+        dB from the mean squares. */
+    void square (const double* left, const double* right, int numSamples, double (&squares)[2][maximumBlock]) noexcept;
+    void takeLevels (const double (&means)[2][maximumBlock], int numSamples) noexcept;
+
     /** Delays the block and scales it by the gains. */
     void apply (double* left, double* right, int numSamples, const double* gainsDb) noexcept;
 

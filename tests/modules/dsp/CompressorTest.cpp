@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -163,6 +164,57 @@ TEST (RmsWindow, BlockPushesGiveTheSingleOnes)
 
     EXPECT_EQ (first.pushSquareMean (0.5), firstAlone.pushSquareMean (0.5));
     EXPECT_EQ (second.pushSquareMean (0.5), secondAlone.pushSquareMean (0.5));
+}
+
+TEST (RmsWindow, WindowsSideBySideGiveTheSingleOnes)
+{
+    // Six windows filled to different depths: they fill and wrap at different samples of a block.
+    using Tessavon::CppFx::RmsWindow;
+    constexpr int numWindows = 6, numSamples = 5000;
+    std::array<RmsWindow, numWindows> windows, alone;
+    std::array<std::vector<double>, numWindows> squares, means;
+
+    for (int w = 0; w < numWindows; ++w)
+    {
+        windows[(size_t) w].reset();
+        alone[(size_t) w].reset();
+
+        for (int i = 0; i < w * 170; ++i)
+        {
+            windows[(size_t) w].pushSquareMean (0.25);
+            alone[(size_t) w].pushSquareMean (0.25);
+        }
+
+        squares[(size_t) w] = KestraTest::noise (numSamples, 10 + w);
+
+        for (auto& v : squares[(size_t) w])
+            v *= v;
+
+        means[(size_t) w].resize (numSamples);
+    }
+
+    for (int start = 0, length = 1; start < numSamples; start += length, length = length * 7 % 64 + 1)
+    {
+        const auto n = std::min (length, numSamples - start);
+        RmsWindow* const blockWindows[numWindows] = {&windows[0], &windows[1], &windows[2],
+                                                     &windows[3], &windows[4], &windows[5]};
+        const double* blockSquares[numWindows];
+        double* blockMeans[numWindows];
+
+        for (int w = 0; w < numWindows; ++w)
+        {
+            blockSquares[w] = squares[(size_t) w].data() + start;
+            blockMeans[w] = means[(size_t) w].data() + start;
+        }
+
+        RmsWindow::pushSquareMeansOf<numWindows> (blockWindows, blockSquares, blockMeans, n);
+    }
+
+    for (int w = 0; w < numWindows; ++w)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_EQ (means[(size_t) w][(size_t) i],
+                       alone[(size_t) w].pushSquareMean (squares[(size_t) w][(size_t) i]))
+                << w << " " << i;
 }
 
 TEST (Compressor, SteadyStateReduction)
