@@ -155,13 +155,11 @@ void HaldrinProcessor::loadStartingState()
     if (rack == nullptr)
         return;
 
-    const auto& block = getEmbeddedRackTreeBlock();
-    const juce::MemoryBlock copy (block);
-    juce::MemoryInputStream stream (copy, false);
-    const auto tree = juce::ValueTree::readFromStream (stream);
-
-    if (tree.isValid())
-        rack->getPresets().setStateFromPresetTree (tree);
+    // The copy is this instance's own and the embedded tree passed the binary checks when it was
+    // read: the rack takes the copy as it is.
+    if (auto tree = copyEmbeddedRackTree(); tree.isValid())
+        rack->getPresets().setStateFromPresetTree (tree, [rack] (const juce::ValueTree& completed)
+                                                   { rack->setStateInformation (completed); });
 }
 
 void HaldrinProcessor::resetMacros()

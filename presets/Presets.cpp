@@ -462,6 +462,18 @@ void Presets::loadNow (const juce::File& file, const ResultCallback& callback)
 
 void Presets::setStateFromPresetTree (juce::ValueTree tree)
 {
+    setStateFromPresetTree (std::move (tree),
+                            [this] (const juce::ValueTree& completed)
+                            {
+                                juce::MemoryOutputStream stream;
+                                completed.writeToStream (stream);
+                                setStateFromPreset (stream.getData(), (int) stream.getDataSize());
+                            });
+}
+
+void Presets::setStateFromPresetTree (juce::ValueTree tree,
+                                      const std::function<void (const juce::ValueTree&)>& restoreTree)
+{
     loading = true;
 
     auto params = tree.hasType (paramsType) ? tree : tree.getChildWithName (paramsType);
@@ -485,10 +497,7 @@ void Presets::setStateFromPresetTree (juce::ValueTree tree)
         }
     }
 
-    juce::MemoryOutputStream stream;
-    tree.writeToStream (stream);
-    setStateFromPreset (stream.getData(), (int) stream.getDataSize());
-
+    restoreTree (tree);
     loading = false;
 }
 

@@ -121,8 +121,14 @@ public:
     /** The Save action: overwrites the current preset after asking, or saves a new one. */
     void saveCurrentPreset (ResultCallback callback);
 
-    /** Completes a tree's "PARAMS" with the defaults it lacks and restores the processor from it. */
+    /** Completes a tree's "PARAMS" with the defaults it lacks and restores the processor from it,
+        through the binary form setStateFromPreset takes, which checks it and gives the processor
+        a copy of its own. */
     void setStateFromPresetTree (juce::ValueTree tree);
+
+    /** As above, handing the completed tree itself to restoreTree: only for a tree that no one
+        else holds and that is known to pass the checks of the binary form. */
+    void setStateFromPresetTree (juce::ValueTree tree, const std::function<void (const juce::ValueTree&)>& restoreTree);
 
     //==============================================================================
     void setCurrentPresetWasModified (bool modified);

@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstring>
+#include <functional>
 
 TEST (CreatorPresetConfig, IsEnabledWithoutAFactoryArchiveAndMadeOncePerProcess)
 {
@@ -26,4 +27,36 @@ TEST (CreatorPresetConfig, TheSharedRackBlockHoldsTheEmbeddedRackTree)
     EXPECT_EQ (std::memcmp (block.getData(), Tessavon::EmbeddedData::creatorRackTree, block.getSize()), 0);
     EXPECT_TRUE (juce::ValueTree::readFromData (block.getData(), block.getSize()).hasType ("rackProcessorSaveTree"));
     EXPECT_EQ (&Tessavon::getEmbeddedRackTreeBlock(), &block);
+}
+
+// The parsed tree is the block's, and a copy shares nothing with it: changing a copy's nodes,
+// properties and arrays leaves the tree as read.
+TEST (CreatorPresetConfig, CopiesOfTheParsedRackTreeShareNothingWithIt)
+{
+    const auto& block = Tessavon::getEmbeddedRackTreeBlock();
+    const auto& tree = Tessavon::getEmbeddedRackTree();
+    const auto asRead = juce::ValueTree::readFromData (block.getData(), block.getSize());
+    ASSERT_TRUE (tree.isEquivalentTo (asRead));
+    EXPECT_EQ (&Tessavon::getEmbeddedRackTree(), &tree);
+
+    auto copy = Tessavon::copyEmbeddedRackTree();
+    ASSERT_TRUE (copy.isEquivalentTo (tree));
+    auto arrays = 0;
+
+    std::function<void (juce::ValueTree)> changeAll = [&] (juce::ValueTree node)
+    {
+        for (int i = 0; i < node.getNumProperties(); ++i)
+            if (auto* array = node[node.getPropertyName (i)].getArray())
+                array->add ("changed"), ++arrays;
+
+        node.setProperty ("changed", true, nullptr);
+
+        for (auto child : node)
+            changeAll (child);
+    };
+
+    changeAll (copy);
+    copy.appendChild (juce::ValueTree ("Added"), nullptr);
+    EXPECT_GT (arrays, 0);
+    EXPECT_TRUE (tree.isEquivalentTo (asRead));
 }

@@ -564,3 +564,41 @@ TEST (HaldrinProcessor, PlaysTheCreatorRackUnderMacroAutomationWithoutAllocating
     EXPECT_EQ (counter.getCount(), 0);
     processor.releaseResources();
 }
+
+// The starting rack handed to the rack as a tree restores what its binary form restores: two
+// instances taking it again either way save the same states, but for each instance's own id.
+TEST (HaldrinProcessor, TheStartingTreeRestoresAsItsBinaryFormDoes)
+{
+    HaldrinProcessor viaBinary, handedOver;
+    const auto& block = Tessavon::getEmbeddedRackTreeBlock();
+    viaBinary.getFxRack()->getPresets().setStateFromPresetTree (
+        juce::ValueTree::readFromData (block.getData(), block.getSize()));
+
+    auto* rack = handedOver.getFxRack();
+    rack->getPresets().setStateFromPresetTree (Tessavon::copyEmbeddedRackTree(), [rack] (const juce::ValueTree& tree)
+                                               { rack->setStateInformation (tree); });
+
+    auto savedWithoutIds = [] (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+
+        std::function<void (juce::ValueTree)> removeIds = [&] (juce::ValueTree node)
+        {
+            node.removeProperty ("uuid", nullptr);
+
+            for (auto child : node)
+                removeIds (child);
+        };
+
+        removeIds (tree);
+        juce::MemoryOutputStream bytes;
+        tree.writeToStream (bytes);
+        return bytes.getMemoryBlock();
+    };
+
+    const auto binaryState = savedWithoutIds (viaBinary);
+    EXPECT_GT (binaryState.getSize(), 1000u);
+    EXPECT_TRUE (binaryState == savedWithoutIds (handedOver));
+}
