@@ -79,6 +79,16 @@ protected:
     juce::MidiBuffer midi;
     std::vector<int> blockSizesSeen, eventTimesSeen;
 };
+/** Fills every channel of the block with the value and renders it without MIDI. */
+template <typename FloatType>
+void processFilled (ProcessorGraph& graph, juce::AudioBuffer<FloatType>& block, FloatType value)
+{
+    for (auto c = 0; c < block.getNumChannels(); ++c)
+        juce::FloatVectorOperations::fill (block.getWritePointer (c), value, block.getNumSamples());
+
+    juce::MidiBuffer noMidi;
+    graph.processBlock (block, noMidi);
+}
 } // namespace
 
 TEST_F (ProcessingFixture, SilentWhenUnpreparedOrReleased)
@@ -199,11 +209,7 @@ TEST (GraphPrecision, DoubleBlocksRunTheDoubleSequenceConvertingOnlyForSinglePre
         graph.prepareToPlay (48000.0, 64);
 
         juce::AudioBuffer<double> block (2, 64);
-        for (auto c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25, 64);
-
-        juce::MidiBuffer noMidi;
-        graph.processBlock (block, noMidi);
+        processFilled (graph, block, 0.25);
         EXPECT_EQ (block.getSample (1, 63), 0.5) << nodeSupportsDouble;
         EXPECT_EQ (gain->doubleCalls.load() > 0, nodeSupportsDouble);
         EXPECT_EQ (gain->floatCalls.load() > 0, !nodeSupportsDouble);
@@ -261,11 +267,7 @@ TEST (GraphOutput, WhatTheOutputNodeDoesNotWriteLeavesTheBlockSilent)
         graph.prepareToPlay (48000.0, 64);
 
         juce::AudioBuffer<float> block (2, 64);
-        for (auto c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
-
-        juce::MidiBuffer noMidi;
-        graph.processBlock (block, noMidi);
+        processFilled (graph, block, 0.5f);
 
         const auto passed = which == Case::monoOutput ? 0.5f : 0.0f;
         EXPECT_EQ (block.getSample (0, 0), passed) << (int) which;
