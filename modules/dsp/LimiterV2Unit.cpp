@@ -470,11 +470,7 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
         run (QuadraticReleaseStep (exponent, fixedSteps, stepsPerGain));
 
     // The trace: the gain in dB less the overshoot meter.
-    double decibels[maximumBlock];
-    VectorMath::decibels (trace, decibels, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-        trace[i] = trace[i] <= 1.0e-12 ? -240.0 : (trace[i] < 1.0 ? decibels[i] : 0.0);
+    VectorMath::gainsToDecibels (trace, trace, numSamples);
 
     if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
     {

@@ -56,7 +56,36 @@ void LevelsToDecibels (const double* levels, double* decibels, int numValues)
 
 void DecibelsOf (const double* values, double* decibels, int numValues)
 {
-    forEachVector (values, decibels, numValues, [] (auto d, auto value) { return Decibels (d, value); });
+    // Vectors of ones (a common filler) skip the logarithm and take its value at 1.
+    const hn::ScalableTag<double> tag;
+    const auto ofOne = Decibels (tag, hn::Set (tag, 1.0));
+
+    forEachVector (values, decibels, numValues,
+                   [ofOne] (auto d, auto value)
+                   {
+                       if (hn::AllTrue (d, hn::Eq (value, hn::Set (d, 1.0))))
+                           return ofOne;
+
+                       return Decibels (d, value);
+                   });
+}
+
+void GainsToDecibels (const double* gains, double* decibels, int numValues)
+{
+    forEachVector (gains, decibels, numValues,
+                   [] (auto d, auto gain)
+                   {
+                       const auto silent = hn::Le (gain, hn::Set (d, 1.0e-12));
+                       const auto below = hn::AndNot (silent, hn::Lt (gain, hn::Set (d, 1.0)));
+
+                       // Lanes at or above 1 (NaN included) take 0, silent ones -240.
+                       const auto outside = hn::IfThenElseZero (silent, hn::Set (d, -240.0));
+
+                       if (hn::AllFalse (d, below))
+                           return outside;
+
+                       return hn::IfThenElse (below, Decibels (d, gain), outside);
+                   });
 }
 
 void DecibelsToGains (const double* decibels, double* gains, int numValues)
@@ -91,6 +120,7 @@ namespace Tessavon::CppFx
 {
 HWY_EXPORT (LevelsToDecibels);
 HWY_EXPORT (DecibelsOf);
+HWY_EXPORT (GainsToDecibels);
 HWY_EXPORT (DecibelsToGains);
 HWY_EXPORT (SquareRoots);
 HWY_EXPORT (Exp);
@@ -104,6 +134,11 @@ void VectorMath::levelsToDecibels (const double* levels, double* decibels, int n
 void VectorMath::decibels (const double* values, double* decibels, int numValues) noexcept
 {
     HWY_DYNAMIC_DISPATCH (DecibelsOf) (values, decibels, numValues);
+}
+
+void VectorMath::gainsToDecibels (const double* gains, double* decibels, int numValues) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (GainsToDecibels) (gains, decibels, numValues);
 }
 
 void VectorMath::decibelsToGains (const double* decibels, double* gains, int numValues) noexcept

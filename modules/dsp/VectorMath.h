@@ -15,6 +15,10 @@ struct VectorMath
     /** 20 log10 (value) of each positive value; NaN stays NaN. */
     static void decibels (const double* values, double* decibels, int numValues) noexcept;
 
+    /** Gain in dB of each gain: 20 log10 (gain) below 1, -240 for a gain of 1e-12 or below, and 0
+        from 1 up (and for NaN). */
+    static void gainsToDecibels (const double* gains, double* decibels, int numValues) noexcept;
+
     /** 10^(dB / 20) of each value, computed as exp (dB ln 10 / 20). */
     static void decibelsToGains (const double* decibels, double* gains, int numValues) noexcept;
 

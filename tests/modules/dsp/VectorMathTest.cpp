@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -113,6 +114,36 @@ TEST (VectorMath, ZeroDecibelsGiveExactlyOne)
 
         for (int i = 0; i < count; ++i)
             EXPECT_EQ (gains[(size_t) i], 1.0) << "count " << count << ", position " << i;
+    }
+}
+
+// The gain pass and the ones skipped in the decibels pass must give the bits the full logarithm
+// gives, wherever they fall in a vector or its tail.
+TEST (VectorMath, ShortcutsGiveTheBitsOfTheFullLogarithm)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto gains = valuesFor (0.0, 1.5, {0.0, -0.0, 1.0e-12, 1.1e-12, 1.0, 0.999999999, -1.0, nan, HUGE_VAL});
+
+    for (size_t i = 0; i < gains.size(); i += 7)
+        for (size_t j = i; j < std::min (gains.size(), i + 9); ++j)
+            gains[j] = 1.0; // runs of ones
+
+    for (const auto count : {(int) gains.size(), 1, 5, 13})
+    {
+        std::vector<double> logs ((size_t) count), fromGains ((size_t) count);
+        VectorMath::decibels (gains.data(), logs.data(), count);
+        VectorMath::gainsToDecibels (gains.data(), fromGains.data(), count);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto g = gains[(size_t) k];
+            auto full = 20.0 * std::log10 (g);
+            VectorMath::decibels (&g, &full, 1);
+            const auto expected = g <= 1.0e-12 ? -240.0 : (g < 1.0 ? full : 0.0);
+
+            EXPECT_EQ (std::memcmp (&logs[(size_t) k], &full, sizeof (double)), 0) << "decibels of " << g;
+            EXPECT_EQ (std::memcmp (&fromGains[(size_t) k], &expected, sizeof (double)), 0) << "gain " << g;
+        }
     }
 }
 } // namespace VectorMathTests
