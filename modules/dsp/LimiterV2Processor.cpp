@@ -172,25 +172,32 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         auto* const r = separateRight ? right + start : rightScratch;
         auto* const t = trace != nullptr ? trace + start : traceScratch;
 
-        double gains[Unit::maximumBlock];
+        const auto applyInputGain = [&] (auto gainAt)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                l[i] *= gainAt (i);
+                r[i] = separateRight ? gainAt (i) * r[i] : l[i];
+            }
+        };
 
         if (inputGain.isRamping())
         {
+            double gains[Unit::maximumBlock];
+
             for (int i = 0; i < length; ++i)
             {
                 gains[i] = inputGain.getCurrentValue();
                 inputGain.advance();
             }
+
+            applyInputGain ([&gains] (int i) { return gains[i]; });
         }
         else
         {
-            std::fill (gains, gains + length, inputGain.getCurrentValue());
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            l[i] *= gains[i];
-            r[i] = separateRight ? gains[i] * r[i] : l[i];
+            // A settled gain stays in a register.
+            const auto g = inputGain.getCurrentValue();
+            applyInputGain ([g] (int) { return g; });
         }
 
         unit.processBlock (l, r, t, length, settings);
