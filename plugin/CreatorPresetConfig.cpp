@@ -1,6 +1,7 @@
 #include "plugin/CreatorPresetConfig.h"
 
 #include "common/BinaryValueTreeGuard.h"
+#include "common/ValueTreeCopy.h"
 #include "plugin/EmbeddedCreatorRack.h"
 #include "plugin/EmbeddedProduct.h"
 
@@ -10,25 +11,6 @@ namespace Tessavon
 {
 namespace
 {
-/** A copy of the node and its subtree with every array property copied too, properties in
-    their order (createCopy shares arrays, and setting an equal value would not replace one). */
-juce::ValueTree copySharingNothing (const juce::ValueTree& node)
-{
-    juce::ValueTree copy (node.getType());
-
-    for (int i = 0; i < node.getNumProperties(); ++i)
-    {
-        const auto name = node.getPropertyName (i);
-        const auto& value = node[name];
-        copy.setProperty (name, value.isArray() ? value.clone() : value, nullptr);
-    }
-
-    for (const auto& child : node)
-        copy.appendChild (copySharingNothing (child), nullptr);
-
-    return copy;
-}
-
 /** The configuration together with the value that owns the archive it points into. */
 struct CreatorPresetData
 {
@@ -67,8 +49,7 @@ const juce::ValueTree& getEmbeddedRackTree()
 
 juce::ValueTree copyEmbeddedRackTree()
 {
-    const auto& tree = getEmbeddedRackTree();
-    return tree.isValid() ? copySharingNothing (tree) : juce::ValueTree();
+    return ValueTreeCopy::sharingNothing (getEmbeddedRackTree());
 }
 
 const ZibPresetMenu::Config& getCreatorPresetConfig()

@@ -3,7 +3,9 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "common/RackVocabulary.h"
+#include "common/ValueTreeCopy.h"
 #include "modules/dsp/ModuleRegistry.h"
+#include "modules/host/node/CppFxModuleProcessor.h"
 #include "parameters/managers/ParameterManager.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowEnabledParameter.h"
@@ -165,7 +167,14 @@ void RowStateTree::restore (ProcessorRow& row, const juce::ValueTree& rowNode)
             juce::ValueTree state (moduleStateType);
 
             if (const auto parameters = entry.child.getChildWithName (RackIds::fxNodeParams); parameters.isValid())
-                state.copyPropertiesAndChildrenFrom (parameters, nullptr);
+                state.copyPropertiesAndChildrenFrom (ValueTreeCopy::sharingNothing (parameters), nullptr);
+
+            // The state is the node's own and lies within the rack tree, which passed the checks.
+            if (auto* module = dynamic_cast<CppFxModuleProcessor*> (entry.node->getProcessor()))
+            {
+                module->restoreState (state);
+                continue;
+            }
 
             juce::MemoryOutputStream stream;
             state.writeToStream (stream);

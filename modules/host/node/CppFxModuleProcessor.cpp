@@ -799,7 +799,11 @@ void CppFxModuleProcessor::getStateInformation (juce::MemoryBlock& destination)
 void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Host blocks are outside input: a damaged or crafted one is refused before it is parsed.
-    const auto state = BinaryValueTreeGuard::read (data, (size_t) juce::jmax (0, sizeInBytes));
+    restoreState (BinaryValueTreeGuard::read (data, (size_t) juce::jmax (0, sizeInBytes)));
+}
+
+void CppFxModuleProcessor::restoreState (const juce::ValueTree& state)
+{
     readState (state);
 
     if (ModuleNodeState::isAccepted (state))

@@ -120,6 +120,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Restores the node from a state tree, as setStateInformation does from the tree's binary
+        form: only for a tree that no one else holds and that passes the binary form's checks. */
+    void restoreState (const juce::ValueTree& state);
+
     //==============================================================================
     const juce::String& getModuleName() const noexcept { return moduleName; }
     const CppFx::ModuleDescriptor& getDescriptor() const noexcept { return *descriptor; }
