@@ -454,8 +454,15 @@ void CppFxModuleProcessor::parameterValueChanged (int parameterIndex, float newV
         startLinearPhaseHold();
 
     // An idle node does not run its module, so its changes are handed over here.
-    if ((isIdle() && applyPendingParameterChanges()) || link->parameter == latencyParameter)
+    if (!(isIdle() && applyPendingParameterChanges()) && link->parameter != latencyParameter)
+        return;
+
+    // A host's automation arrives on its audio thread: off the message thread the change locks
+    // and allocates nothing, and the row's latency listener grows the dry delay later.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         applyLatencyChange();
+    else
+        applyLatencyChangeWhileRendering();
 }
 
 bool CppFxModuleProcessor::isNodeParameter (int parameterIndex) const

@@ -358,17 +358,22 @@ void FxModuleProcessor::publishLatencyChange (bool reserveDelay)
     auto& processor = getAudioProcessor();
     auto latency = 0;
 
+    if (reserveDelay)
     {
         // Several threads may report: one at a time, so that the processor's latency is the
         // last one computed.
         const juce::ScopedLock lock (processor.getCallbackLock());
         updateLatency();
         latency = reportedLatency;
-
-        if (reserveDelay)
-            bypassMixer.reserve (juce::jmax (latency, 0));
-
+        bypassMixer.reserve (juce::jmax (latency, 0));
         bypassMixer.setLatencySamples (juce::jmax (latency, 0));
+    }
+    else
+    {
+        // No lock: the node's processor has no listeners, so setting its latency waits for
+        // nothing, and the mixer takes the latency from processBlock at the next block.
+        updateLatency();
+        latency = reportedLatency;
     }
 
     if (callbacks.latencyChanged != nullptr)

@@ -263,8 +263,9 @@ protected:
     /** Pushes the block to the level meter and the step-sequencer meter, then refreshes the tail. */
     void finishModuleBlock (juce::AudioBuffer<double>& buffer);
 
-    /** applyLatencyChange on the rendering thread: the dry delay is not grown there, and stays
-        limited to what it holds until reserveBypassDelay or the next prepare. */
+    /** applyLatencyChange for the rendering thread, and for any thread that may be it: takes no
+        lock and allocates nothing. The dry delay is not grown there, and stays limited to what it
+        holds until reserveBypassDelay or the next prepare. */
     void applyLatencyChangeWhileRendering();
 
     /** Prepares the mixer, side-chain input and backend and republishes latency and tail; the

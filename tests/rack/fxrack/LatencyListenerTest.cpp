@@ -128,6 +128,38 @@ TEST_F (LatencyListenerTest, ALatencyReportedOffTheMessageThreadReachesTheRowOnc
     EXPECT_EQ (row.getLatencySamples(), 96);
 }
 
+// A node's latency changed by a host's automation on its audio thread reaches the row, and a
+// longer dry delay line for it is made, on the message thread.
+TEST_F (LatencyListenerTest, AHostsLatencyChangeOnTheAudioThreadReachesTheRowOnTheMessageThread)
+{
+    auto* delayNode =
+        dynamic_cast<FxModuleProcessor*> (row.insertFxNode (ModuleTypes::sampleDelayTypeId, 2)->getProcessor());
+    ASSERT_NE (delayNode, nullptr);
+    auto& delay = *dynamic_cast<juce::RangedAudioParameter*> (delayNode->getParameterById ("delaySamples"));
+    constexpr int newLatency = 30000;
+    const auto shortLine = delayNode->getBypassMixer().getMaximumDelaySamples();
+    ASSERT_LT (shortLine, newLatency);
+    KestraTest::pumpMessagesFor (20);
+    const auto rowLatencyBefore = row.getLatencySamples();
+    latencies.clear();
+
+    std::thread audio ([&] { delay.setValueNotifyingHost (delay.convertTo0to1 ((float) newLatency)); });
+    audio.join();
+
+    EXPECT_EQ (delayNode->getAudioProcessor().getLatencySamples(), newLatency);
+    EXPECT_EQ (delayNode->getBypassMixer().getMaximumDelaySamples(), shortLine);
+    EXPECT_TRUE (latencies.empty());
+
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !latencies.empty(); }, 2000));
+    EXPECT_EQ (row.getLatencySamples(), rowLatencyBefore + newLatency);
+
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    row.processBlock (block, midi);
+    EXPECT_EQ (delayNode->getBypassMixer().getMaximumDelaySamples(), newLatency);
+}
+
 TEST_F (LatencyListenerTest, ATailChangeRunsOnTheReportingThreadAndListenersHearOfItOnTheMessageThread)
 {
     long allocations = -1;

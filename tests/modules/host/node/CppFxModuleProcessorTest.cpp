@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace CppFxModuleProcessorTests
 {
@@ -255,6 +258,89 @@ TEST (ModuleNode, ALatencyChangeWhileRenderingNeverGrowsTheDryDelayThere)
     node.reserveBypassDelay();
     EXPECT_EQ (renderBlock (false), 0);
     EXPECT_EQ (node.getBypassMixer().getMaximumDelaySamples(), 30000);
+}
+
+// A host's automation arrives on its audio thread. A latency raised there past the dry delay line
+// takes no lock (the message thread holds the node's meanwhile) and allocates nothing: the dry
+// path is delayed by what the line holds until a longer line made off that thread is taken by a
+// later block, after which the bypassed output is the input delayed by exactly the new latency.
+TEST (ModuleNode, AHostsLatencyChangeOnTheAudioThreadTakesNoLockAndAllocatesNothing)
+{
+    TestModuleNode node (ModuleTypes::sampleDelayTypeId);
+    auto* delay = prepareSwitchedOffDelay (node, 40000.0f);
+    const auto shortLine = node.getBypassMixer().getMaximumDelaySamples();
+    constexpr int blockSize = 64, newLatency = 30000, changeBlock = 100, grownBlock = 700, numBlocks = 1500;
+    constexpr int changeStart = changeBlock * blockSize, grownStart = grownBlock * blockSize;
+    ASSERT_LT (shortLine, newLatency);
+    ASSERT_GT (grownStart - changeStart, shortLine + fadeSamples);
+
+    std::vector<double> ramp ((size_t) (numBlocks * blockSize)), output (ramp.size());
+
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (double) i + 1.0;
+
+    juce::AudioBuffer<double> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    // Renders the blocks on a thread of its own, which sets the delay before the change block,
+    // while this thread holds the node's lock. The allocations made there, or -1 when it waited.
+    auto renderOnAudioThread = [&] (int first, int last)
+    {
+        std::promise<long> allocations;
+        auto result = allocations.get_future();
+        std::thread audio (
+            [&]
+            {
+                const KestraTest::AllocationCounter counter;
+
+                for (int b = first; b < last; ++b)
+                {
+                    if (b == changeBlock)
+                        delay->setValueNotifyingHost (delay->convertTo0to1 ((float) newLatency));
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.copyFrom (ch, 0, ramp.data() + b * blockSize, blockSize);
+
+                    node.processBlock (buffer, midi);
+                    std::copy_n (buffer.getReadPointer (0), blockSize, output.begin() + b * blockSize);
+                }
+
+                allocations.set_value (counter.getCount());
+            });
+
+        long count = -1;
+
+        {
+            const juce::ScopedLock lock (node.getCallbackLock());
+
+            if (result.wait_for (std::chrono::seconds (20)) == std::future_status::ready)
+                count = result.get();
+        }
+
+        audio.join();
+        return count;
+    };
+
+    EXPECT_EQ (renderOnAudioThread (0, grownBlock), 0);
+    EXPECT_EQ (node.getLatencySamples(), newLatency);
+    EXPECT_EQ (node.getBypassMixer().getMaximumDelaySamples(), shortLine);
+
+    // As the row's latency listener does on the message thread.
+    node.reserveBypassDelay();
+
+    EXPECT_EQ (renderOnAudioThread (grownBlock, numBlocks), 0);
+    EXPECT_EQ (node.getBypassMixer().getMaximumDelaySamples(), newLatency);
+
+    // The input `delay` samples before output sample i, silence before the first one held.
+    auto input = [&] (int i, int delay, int firstHeld)
+    { return i - delay >= firstHeld ? ramp[(size_t) (i - delay)] : 0.0; };
+
+    for (int i = changeStart + fadeSamples; i < grownStart; ++i)
+        ASSERT_EQ (output[(size_t) i], input (i, shortLine, 0)) << i;
+
+    // The grown line starts with the input the short one held.
+    for (int i = grownStart + fadeSamples; i < (int) output.size(); ++i)
+        ASSERT_EQ (output[(size_t) i], input (i, newLatency, grownStart - shortLine - 1)) << i;
 }
 
 TEST (ModuleNode, TailAndLatencyHoldTheWarmUp)
