@@ -2,12 +2,12 @@
 //
 // Usage:
 //   kestra_installer_resources check-manifest <Manifest.xml>
-//   kestra_installer_resources generate <sources folder> <built module> <stripped module> <VST3 object name>
+//   kestra_installer_resources generate <sources folder> <built module> <VST3 object name>
 //                                       <output folder> <output.cpp>
 //
 // The sources folder holds the manifest, the licence text, the background's gradient description
-// and the SVG art. The payload is made from the built VST3 bundle (the built module's bundle) with
-// the stripped module in its place, named after the manifest object; it is cut into 8 MiB pieces.
+// and the SVG art. The payload is made from the built VST3 bundle (the built module's bundle, its
+// module stripped as it was built), named after the manifest object; it is cut into 8 MiB pieces.
 // Pictures, the icon file and the zipped licence are made from their sources; the table lists every
 // resource in its fixed order and is written as installer/BinaryData.h declares it.
 
@@ -137,7 +137,7 @@ juce::MemoryBlock zipLicence (const juce::File& licence, juce::String& error)
 
 struct Arguments
 {
-    juce::File sources, builtModule, strippedModule;
+    juce::File sources, builtModule;
     juce::String vst3ObjectName;
     juce::File outputFolder, outputSource;
 };
@@ -157,7 +157,7 @@ int generate (const Arguments& args)
     if (!object.isValid())
         return fail (manifestFile.getFullPathName(), "names no object \"" + args.vst3ObjectName + "\"");
 
-    const auto payload = PayloadBuilder::build (args.builtModule, args.strippedModule, args.vst3ObjectName,
+    const auto payload = PayloadBuilder::build (args.builtModule, args.vst3ObjectName,
                                                 object[ZibWorks::Ids::objectPath].toString(), error);
 
     if (payload.isEmpty())
@@ -255,15 +255,15 @@ int main (int argc, char** argv)
         return readManifest (cwd.getChildFile (args[1]), error).isValid() ? 0 : fail (args[1], error);
     }
 
-    if (args.size() != 7 || args[0] != "generate")
+    if (args.size() != 6 || args[0] != "generate")
     {
         std::cerr << "usage: kestra_installer_resources check-manifest <Manifest.xml>\n"
-                     "       kestra_installer_resources generate <sources folder> <built module> <stripped module>\n"
-                     "                                 <VST3 object name> <output folder> <output.cpp>\n";
+                     "       kestra_installer_resources generate <sources folder> <built module> <VST3 object name>\n"
+                     "                                 <output folder> <output.cpp>\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    return generate ({cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), cwd.getChildFile (args[3]), args[4],
-                      cwd.getChildFile (args[5]), cwd.getChildFile (args[6])});
+    return generate ({cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), args[3], cwd.getChildFile (args[4]),
+                      cwd.getChildFile (args[5])});
 }

@@ -177,6 +177,11 @@ TEST (InstallerResources, PayloadHoldsTheStrippedBundleAndMatchesItsCompiledInDi
 
     juce::MemoryInputStream bundleStream (bundleZip, false);
     juce::ZipFile bundle (bundleStream);
+
+    // The build's separate debug information stays behind.
+    for (int i = 0; i < bundle.getNumEntries(); ++i)
+        EXPECT_FALSE (bundle.getEntry (i)->filename.contains ("/.debug/")) << bundle.getEntry (i)->filename;
+
     const auto archFolder = juce::File (KESTRA_VST3_MODULE_FOLDER).getFileName();
     ASSERT_TRUE (archFolder.endsWith ("-linux"));
     const auto module =

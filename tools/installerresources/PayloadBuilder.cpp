@@ -50,15 +50,19 @@ juce::StringArray PayloadBuilder::listBundleFiles (const juce::File& bundle)
     juce::StringArray files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (bundle, true, "*", juce::File::findFiles))
-        files.add (entry.getFile().getRelativePathFrom (bundle).replaceCharacter ('\\', '/'));
+    {
+        const auto path = entry.getFile().getRelativePathFrom (bundle).replaceCharacter ('\\', '/');
+
+        if (!path.startsWith (".debug/") && !path.contains ("/.debug/"))
+            files.add (path);
+    }
 
     files.sort (false);
     return files;
 }
 
-juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const juce::File& strippedModule,
-                                         const juce::String& bundleName, const juce::String& archiveName,
-                                         juce::String& error)
+juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const juce::String& bundleName,
+                                         const juce::String& archiveName, juce::String& error)
 {
     const auto archFolder = builtModule.getParentDirectory();
     const auto contents = archFolder.getParentDirectory();
@@ -77,11 +81,11 @@ juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const ju
         return {};
     }
 
-    juce::MemoryBlock stripped;
+    juce::MemoryBlock moduleData;
 
-    if (!strippedModule.loadFileAsData (stripped) || !isStrippedElf (stripped))
+    if (!builtModule.loadFileAsData (moduleData) || !isStrippedElf (moduleData))
     {
-        error = strippedModule.getFullPathName() + " is not a module without debug information";
+        error = builtModule.getFullPathName() + " is not a module without debug information";
         return {};
     }
 
@@ -97,7 +101,7 @@ juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const ju
         if (path == moduleEntry)
         {
             names.add (bundleName + "/Contents/" + archFolder.getFileName() + "/" + productModuleName);
-            data = stripped;
+            data = moduleData;
         }
         else
         {
