@@ -62,13 +62,11 @@ void DryDelayLine::takeReserved() noexcept
         {
             auto& ring = rings.getBuffer();
             auto& longer = longerRings.getBuffer();
-            const auto numChannels = ring.getNumChannels();
 
-            if (longer.getNumSamples() <= ringLength || longer.getNumChannels() != numChannels)
-                return;
-
-            // Oldest first: the sample after the last pushed one is the oldest held.
-            for (int ch = 0; ch < numChannels; ++ch)
+            // Always longer than the rings and of their channels: reserve offers nothing else, and
+            // prepare and setMaximumDelayInSamples drop its offers. The samples held move over
+            // oldest first: the one after the last pushed one is the oldest.
+            for (int ch = 0; ch < ring.getNumChannels(); ++ch)
             {
                 const auto first = positions[(size_t) ch] + 1 == ringLength ? 0 : positions[(size_t) ch] + 1;
                 longer.copyFrom (ch, 0, ring, ch, first, ringLength - first);
