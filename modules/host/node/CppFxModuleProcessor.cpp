@@ -21,12 +21,6 @@ namespace
 const juce::Identifier currentSidechainInputIdProperty{"currentSidechainInputId"};
 const juce::Identifier sendDataProperty{"data"};
 
-/** The lowest sample as the first-smallest search finds it: a NaN after the first sample is
-    passed over, a NaN first sample is the answer. */
-double lowestGainReductionReading (const double* samples, int numSamples) noexcept
-{
-    return std::isnan (samples[0]) ? samples[0] : CppFx::lowestOf (samples + 1, numSamples - 1, samples[0]);
-}
 } // namespace
 
 juce::AudioProcessor::BusesProperties CppFxModuleProcessor::makeBuses (const juce::String& typeId)
@@ -73,7 +67,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
     if (descriptor->reportsGainReduction != 0)
         requiredChannels = juce::jmax (requiredChannels, (int) descriptor->gainReductionChannel + 1);
 
-    createGainReductionParameter();
+    gainReductionOutputs.attach (*descriptor, *this);
     createBandMeter();
     createParameters();
     setMixParameter (findMixParameter (getParameters()));
@@ -105,23 +99,6 @@ CppFxModuleProcessor::~CppFxModuleProcessor()
 
     module.reset();
     moduleAlive.reset();
-}
-
-void CppFxModuleProcessor::createGainReductionParameter()
-{
-    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
-    bool hasMainOutput = false;
-
-    for (int j = 0; j < count; ++j)
-        hasMainOutput = hasMainOutput || descriptor->gainReductionOutputs[j].kind == 0;
-
-    if (descriptor->hasGainReductionOutputs == 0 || !hasMainOutput)
-        return;
-
-    gainReductionParameter = new QZ::GainReductionParameter();
-    addParameter (gainReductionParameter);
-    gainReductionMeter = std::make_unique<QZ::Meters::Processor>();
-    gainReductionMeter->setNumChannels (1);
 }
 
 bool CppFxModuleProcessor::isMixParameterId (const juce::String& parameterId)
@@ -409,9 +386,7 @@ void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffe
 
 void CppFxModuleProcessor::flushWithSilence (juce::AudioBuffer<double>& buffer)
 {
-    if (descriptor->reportsGainReduction != 0)
-        for (int j = 0; j < juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs); ++j)
-            setGainReductionValue (0.0, j);
+    gainReductionOutputs.clear (multibandGrMeter.get());
 
     // While a linear-phase switch settles, the module keeps running on silence so that its new
     // latency is seen; in chunks of the prepared size.
@@ -497,63 +472,8 @@ void CppFxModuleProcessor::pushAllParametersToModule()
 
 void CppFxModuleProcessor::readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block)
 {
-    if (source == nullptr || moduleAlive == nullptr || descriptor->reportsGainReduction == 0
-        || descriptor->numGainReductionOutputs < 1)
-        return;
-
-    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
-
-    for (int j = 0; j < count; ++j)
-    {
-        const auto channel = descriptor->gainReductionOutputs[j].channel;
-
-        if ((unsigned int) channel < (unsigned int) block.getNumChannels())
-        {
-            if (block.getNumSamples() > 0)
-            {
-                const auto* samples = block.getReadPointer (channel);
-                setGainReductionValue (lowestGainReductionReading (samples, block.getNumSamples()), j);
-            }
-        }
-        else if (isRegistered() && j < source->getNumGainReductionValues())
-        {
-            setGainReductionValue (source->getGainReductionValue (j), j);
-        }
-    }
-}
-
-void CppFxModuleProcessor::setGainReductionValue (double decibels, int output)
-{
-    const auto gain = (float) juce::jmin (decibels > -60.0 ? std::pow (10.0, decibels * 0.05) : 0.0, 1.0);
-    const auto count = juce::jmin (CppFx::maxGainReductionOutputs, (int) descriptor->numGainReductionOutputs);
-    int mainOutput = -1;
-
-    if (descriptor->reportsGainReduction != 0)
-        for (int j = 0; j < count && mainOutput < 0; ++j)
-            if (descriptor->gainReductionOutputs[j].kind == 0)
-                mainOutput = j;
-
-    if (output != mainOutput)
-    {
-        if (multibandGrMeter != nullptr && juce::isPositiveAndBelow (output, count))
-        {
-            const auto channel = (int) descriptor->gainReductionOutputs[output].channel;
-            multibandGrMeter->setBandValue (channel >= 0 ? channel : output, (double) gain);
-        }
-
-        return;
-    }
-
-    if (gainReductionMeter != nullptr)
-    {
-        gainReductionSample.setSample (0, 0, gain);
-        gainReductionMeter->pushBlockToListeners (gainReductionSample);
-    }
-
-    // The host is told only when the reading moved.
-    if (gainReductionParameter != nullptr)
-        if (const auto target = 1.0f - gain; gainReductionParameter->getValue() != target)
-            gainReductionParameter->setValueNotifyingHost (target);
+    if (moduleAlive != nullptr)
+        gainReductionOutputs.read (source, block, isRegistered(), multibandGrMeter.get());
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "modules/dsp/CppModuleProcessor.h"
 #include "modules/dsp/ModuleRecords.h"
 #include "modules/host/node/FxModuleProcessor.h"
+#include "modules/host/node/ModuleGainReductionOutputs.h"
 #include "modules/host/node/TransportInfoReader.h"
 #include "modules/host/oversampling/CppOversamplingSwitcher.h"
 #include "modules/host/state/ModuleParameterLinks.h"
@@ -128,8 +129,11 @@ public:
     const juce::String& getModuleName() const noexcept { return moduleName; }
     const CppFx::ModuleDescriptor& getDescriptor() const noexcept { return *descriptor; }
     CppModuleProcessor* getModule() const noexcept { return module.get(); }
-    QZ::GainReductionParameter* getGainReductionParameter() const noexcept { return gainReductionParameter; }
-    QZ::Meters::Processor* getGainReductionMeter() const noexcept { return gainReductionMeter.get(); }
+    QZ::GainReductionParameter* getGainReductionParameter() const noexcept
+    {
+        return gainReductionOutputs.getParameter();
+    }
+    QZ::Meters::Processor* getGainReductionMeter() const noexcept { return gainReductionOutputs.getMeter(); }
     QZ::OversamplingParameter* getOversamplingParameter() const noexcept override { return oversamplingParameter; }
     ModuleEnableOversamplingParameter* getOversamplingEnableParameter() const noexcept override
     {
@@ -158,13 +162,15 @@ protected:
     void readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block);
 
     /** Publishes one gain-reduction reading in dB. */
-    void setGainReductionValue (double decibels, int output);
+    void setGainReductionValue (double decibels, int output)
+    {
+        gainReductionOutputs.publish (decibels, output, multibandGrMeter.get());
+    }
 
 private:
     friend class CppOversamplingProcessor;
 
     static BusesProperties makeBuses (const juce::String& typeId);
-    void createGainReductionParameter();
     void createBandMeter();
     void createParameters();
     void linkParameters();
@@ -195,11 +201,9 @@ private:
     QZ::OversamplingParameter* oversamplingParameter = nullptr;
     ModuleEnableOversamplingParameter* oversamplingEnableParameter = nullptr;
     std::unique_ptr<CppOversamplingSwitcher> oversamplingSwitcher;
-    QZ::GainReductionParameter* gainReductionParameter = nullptr;
-    std::unique_ptr<QZ::Meters::Processor> gainReductionMeter;
+    ModuleGainReductionOutputs gainReductionOutputs;
     juce::AudioBuffer<double> widenedBuffer;
     static constexpr int maximumInPlaceChannels = 16;
-    juce::AudioBuffer<double> gainReductionSample{1, 1};
     juce::MidiBuffer emptyMidi;
     int requiredChannels = 1;
     bool feedingDryBlock = false;
