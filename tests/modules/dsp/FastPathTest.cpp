@@ -57,18 +57,48 @@ TEST (FastPath, LimiterMatchesThePlainReference)
     }
 }
 
-// Long releases pushed hard, at each reactivity: the gain spends most samples releasing, far into
-// its tail after the silent stretches.
+// Long releases pushed hard, at each reactivity, in either mode and switching between them: the
+// gain spends most samples releasing, far into its tail after the silent stretches.
 TEST (FastPath, LimiterFollowsTheReferenceThroughLongReleases)
 {
-    for (const auto rate : {44100.0, 192000.0})
+    for (const auto rate : {44100.0, 48000.0, 192000.0})
     {
         for (const auto reactivity : {0.0f, 1.0f, 2.0f})
         {
-            SCOPED_TRACE (testing::Message() << "reactivity " << reactivity);
-            PlainLimiter reference;
-            compareWithReference ("vx_cppfx_limiterV2", reference, rate,
-                                  {{2, 6}, {{1, 12.0f}, {2, 300.0f}, {6, reactivity}}});
+            for (const auto mode : {-1.0f, 0.0f, 1.0f}) // -1: changed at random
+            {
+                SCOPED_TRACE (testing::Message() << "reactivity " << reactivity << ", mode " << mode);
+                ComparisonPlan plan{{2, 6}, {{1, 12.0f}, {2, 300.0f}, {6, reactivity}}};
+
+                if (mode >= 0.0f)
+                {
+                    plan.fixedParameters.push_back (7);
+                    plan.initialValues.push_back ({7, mode});
+                }
+
+                PlainLimiter reference;
+                compareWithReference ("vx_cppfx_limiterV2", reference, rate, plan);
+            }
+        }
+    }
+}
+
+// Each mode with its input held well over the ceiling (a few samples of most blocks pass it
+// before the clip, and the overshoot meter rises and decays between them) and well under it (no
+// gain reduction, the meter at rest), while lookahead, release, punch, hold and reactivity change.
+TEST (FastPath, LimiterFollowsTheReferenceOverAndUnderTheCeiling)
+{
+    for (const auto rate : {44100.0, 48000.0, 192000.0})
+    {
+        for (const auto mode : {0.0f, 1.0f})
+        {
+            for (const auto inputGain : {12.0f, -12.0f})
+            {
+                SCOPED_TRACE (testing::Message() << "mode " << mode << ", input gain " << inputGain);
+                PlainLimiter reference;
+                compareWithReference ("vx_cppfx_limiterV2", reference, rate,
+                                      {{1, 3, 7}, {{1, inputGain}, {3, -1.0f}, {7, mode}}});
+            }
         }
     }
 }
