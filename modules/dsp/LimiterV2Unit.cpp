@@ -346,10 +346,14 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
     const auto smoothingCoefficient = settings.smoothingCoefficient;
     const auto smoothingRest = 1.0 - smoothingCoefficient;
 
-    // The envelope's coefficient and its rest, releasing [0] or attacking [1]: chosen by index, as
-    // a branch on noise goes either way.
-    const double envelopeCoefficients[2] = {settings.envelopeReleaseCoefficient, settings.envelopeAttackCoefficient};
-    const double envelopeRests[2] = {1.0 - envelopeCoefficients[0], 1.0 - envelopeCoefficients[1]};
+    // The envelope attacks with its faster coefficient and releases with its slower one (the
+    // attack's time is never the longer). From the same envelope and level, the attack's step
+    // lands higher when the level is above the envelope and the release's lands higher otherwise,
+    // so the step taken is the higher of the two, with no choice to wait for.
+    const auto attackCoefficient = settings.envelopeAttackCoefficient;
+    const auto releaseCoefficient = settings.envelopeReleaseCoefficient;
+    const auto attackRest = 1.0 - attackCoefficient, releaseRest = 1.0 - releaseCoefficient;
+
 
     auto level0 = envelope, smoothed = smoothedEnvelope, g = gain;
     auto step = releaseStep;
@@ -378,8 +382,8 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
             level = std::max (std::max (slow, held), fast);
         }
 
-        const auto attacking = level0 < level ? 1 : 0;
-        level0 = envelopeCoefficients[attacking] * level0 + envelopeRests[attacking] * level;
+        level0 = std::max (attackCoefficient * level0 + attackRest * level,
+                           releaseCoefficient * level0 + releaseRest * level);
 
         // Smoothed rises towards the envelope and falls with it at once: the rise never passes
         // the envelope, so the two cases are one minimum.
