@@ -354,7 +354,6 @@ void Unit::trackBlock (const double* lefts, const double* rights, double* gains,
     const auto releaseCoefficient = settings.envelopeReleaseCoefficient;
     const auto attackRest = 1.0 - attackCoefficient, releaseRest = 1.0 - releaseCoefficient;
 
-
     auto level0 = envelope, smoothed = smoothedEnvelope, g = gain;
     auto step = releaseStep;
 
@@ -478,31 +477,55 @@ void Unit::processBlock (double* lefts, double* rights, double* trace, int numSa
 
     if (std::any_of (overs, overs + numSamples, [] (double over) { return over > 0.0; }))
     {
+        // The few samples over the ceiling, gathered without branches: only their levels go to
+        // dB, and between them the meter only decays.
+        int overIndices[maximumBlock];
+        double overDbs[maximumBlock];
+        int numOvers = 0;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            // Worked out for every sample and then chosen, so that the loop runs without branches.
-            const auto ratio = std::max (1.0e-10, std::min (overs[i], 9999.0) / ceiling + 1.0);
-            overs[i] = overs[i] > 0.0 ? ratio : 1.0;
+            overIndices[numOvers] = i;
+            overDbs[numOvers] = overs[i];
+            numOvers += overs[i] > 0.0 ? 1 : 0;
         }
 
-        VectorMath::decibels (overs, overs, numSamples);
+        for (int k = 0; k < numOvers; ++k)
+            overDbs[k] = std::max (1.0e-10, std::min (overDbs[k], 9999.0) / ceiling + 1.0);
+
+        VectorMath::decibels (overDbs, overDbs, numOvers);
 
         // The meter runs in a local: the trace's stores could otherwise alias it.
         auto meter = overshootDb;
+        int start = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+        // The samples from start up to end meter nothing, so the meter's values there are powers
+        // of its decay factor.
+        const auto decayTo = [&] (int end)
         {
-            const auto overDb = overs[i] > 0.0 ? overs[i] : 0.0;
+            for (int i = start; i < end; ++i)
+                trace[i] -= meter * meterDecayPowers[(size_t) (i - start)];
 
-            // Nothing over the ceiling (most samples): 0.002 (0 - meter) is -0.002 meter, which
-            // keeps the subtraction off the recursion.
-            if (overDb == 0.0)
-                meter = meter + -0.002 * meter;
-            else
-                meter = overDb > meter ? overDb : meter + 0.002 * (overDb - meter);
+            if (end > start)
+                meter *= meterDecayPowers[(size_t) (end - 1 - start)];
+        };
+
+        for (int k = 0; k < numOvers; ++k)
+        {
+            const auto overDb = overDbs[k];
+
+            // A ratio that rounds to 0 dB meters nothing, like the samples around it.
+            if (!(overDb > 0.0))
+                continue;
+
+            const auto i = overIndices[k];
+            decayTo (i);
+            meter = overDb > meter ? overDb : meter + 0.002 * (overDb - meter);
             trace[i] -= meter;
+            start = i + 1;
         }
 
+        decayTo (numSamples);
         overshootDb = meter;
     }
     else if (overshootDb > 0.0)

@@ -41,8 +41,9 @@ public:
     static constexpr int maximumBlock = 64;
 
     /** Delays, limits and clips a stereo block of at most maximumBlock samples in place and writes
-        the trace in dB. The detector, envelopes and gain run sample by sample; the trace's two
-        level conversions run as block passes after them. */
+        the trace in dB. The detector, envelopes and gain run sample by sample; the trace's gains
+        go to dB in a block pass after them, and the overshoot meter converts only the samples
+        over the ceiling. */
     void processBlock (double* left, double* right, double* trace, int numSamples, const Settings& settings) noexcept;
 
 private:

@@ -101,7 +101,7 @@ TEST (AllModules, RecordsAndOutputsKeepTheirHashes)
         {"vx_cppfx_eqHighShelf", 0x26f5ced4e645004full},  {"vx_cppfx_eqLowCut", 0x4884a0c86e0295e5ull},
         {"vx_cppfx_eqLowShelf", 0x8231c2560e63836ull},    {"vx_cppfx_eqPeak", 0x14333ab9cb3b81f5ull},
         {"vx_cppfx_filter", 0x71344fa42d7da615ull},       {"vx_cppfx_gain", 0x8b9a6f7060db9947ull},
-        {"vx_cppfx_limiterV2", 0x5186372508917a6cull},    {"vx_cppfx_sampleDelay", 0xde9a764e38175421ull},
+        {"vx_cppfx_limiterV2", 0xa536dbeb861268a3ull},    {"vx_cppfx_sampleDelay", 0xde9a764e38175421ull},
         {"vx_cppfx_saturatorMk2", 0x41027cedf40025ccull}, {"vx_cppfx_send", 0xd16c798f4a93ec32ull},
         {"vx_cppfx_vott", 0x4cc0494d0142c254ull},
     };
