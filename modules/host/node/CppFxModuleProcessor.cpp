@@ -11,6 +11,7 @@
 #include "modules/host/sidechain/SidechainInput.h"
 #include "modules/host/state/ModuleHostParameters.h"
 #include "modules/host/state/ModuleNodeState.h"
+#include "modules/host/state/ModuleTypeTable.h"
 
 #include <cmath>
 
@@ -25,14 +26,13 @@ const juce::Identifier sendDataProperty{"data"};
 
 juce::AudioProcessor::BusesProperties CppFxModuleProcessor::makeBuses (const juce::String& typeId)
 {
-    auto descriptor = std::make_unique<CppFx::ModuleDescriptor>();
-    const auto described = CppFx::getModuleDescriptor (typeId, descriptor.get());
+    const auto& type = ModuleTypeTable::forType (typeId);
 
     auto buses = juce::AudioProcessor::BusesProperties()
                      .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                      .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 
-    if (described && descriptor->hasSidechainInput != 0)
+    if (type.isDescribed() && type.getDescriptor().hasSidechainInput != 0)
         buses = buses.withInput ("Sidechain", juce::AudioChannelSet::stereo(), true);
 
     return buses;
@@ -46,12 +46,10 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
     , descriptor (std::make_unique<CppFx::ModuleDescriptor>())
     , moduleAlive (std::make_unique<AliveToken>())
 {
-    CppFx::zeroRecord (*descriptor);
-
     if (const auto* entry = CppFx::findModuleEntry (typeId.toRawUTF8()))
         module.reset (entry->create());
 
-    CppFx::getModuleDescriptor (typeId, descriptor.get());
+    *descriptor = ModuleTypeTable::forType (typeId).getDescriptor();
 
     setUiDescription (ModuleUiDescription::forType (typeId));
     moduleName = uiDescription.name;
@@ -137,8 +135,8 @@ void CppFxModuleProcessor::createParameters()
         parameters.addOversamplingParameters (uiDescription.oversamplingExponents);
 
     if (hasLiveModule())
-        ModuleHostParameters::forEachDescriptor (typeId, [&] (int, const CppFx::ParameterInfo& info)
-                                                 { parameters.addDescriptor (info); });
+        for (const auto& row : ModuleTypeTable::forType (typeId).getRows())
+            parameters.addDescriptor (row);
 
     parameters.finish();
     setEnabledParameter (parameters.getEnabledParameter());
@@ -151,8 +149,8 @@ void CppFxModuleProcessor::createParameters()
 void CppFxModuleProcessor::linkParameters()
 {
     if (hasLiveModule())
-        ModuleHostParameters::forEachDescriptor (typeId, [&] (int index, const CppFx::ParameterInfo& info)
-                                                 { parameterLinks.addLink (index, info, getParameters()); });
+        for (const auto& row : ModuleTypeTable::forType (typeId).getRows())
+            parameterLinks.addLink (row, getParameters());
 
     parameterLinks.finish (getParameters().size());
 }

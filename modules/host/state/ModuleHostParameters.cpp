@@ -1,7 +1,6 @@
 #include "modules/host/state/ModuleHostParameters.h"
 
 #include "modules/dsp/ModuleRegistry.h"
-#include "modules/host/state/RecordText.h"
 
 #include <cmath>
 
@@ -64,8 +63,13 @@ void ModuleHostParameters::addOversamplingParameters (const juce::Array<int>& st
 
 void ModuleHostParameters::addDescriptor (const CppFx::ParameterInfo& descriptor)
 {
+    addDescriptor (ModuleTypeTable::makeRow (0, descriptor));
+}
+
+void ModuleHostParameters::addDescriptor (const ModuleTypeTable::Row& descriptor)
+{
     const auto unit = latencyUnitOf (descriptor);
-    const auto id = readRecordText (descriptor.id);
+    const auto& id = descriptor.id;
 
     if (id.isEmpty() || id == enabledParameterId)
         return;
@@ -108,30 +112,35 @@ void ModuleHostParameters::forEachDescriptor (const juce::String& typeId,
     if (entry == nullptr || entry->create == nullptr)
         return;
 
-    int count = 0;
+    const std::unique_ptr<CppModuleProcessor> reader{entry->create()};
 
-    if (std::unique_ptr<CppModuleProcessor> counter{entry->create()})
-        count = counter->getNumParameters();
+    if (reader == nullptr)
+        return;
 
+    const auto count = reader->getNumParameters();
     auto record = std::make_unique<CppFx::ParameterInfo>();
 
     for (int i = 0; i < count; ++i)
     {
         CppFx::zeroRecord (*record);
-        std::unique_ptr<CppModuleProcessor> reader{entry->create()};
 
-        if (reader != nullptr && reader->getParameterInfo (i, record.get()))
+        if (reader->getParameterInfo (i, record.get()))
             visit (i, *record);
     }
 }
 
 int ModuleHostParameters::latencyUnitOf (const CppFx::ParameterInfo& descriptor)
 {
+    return latencyUnitOf (ModuleTypeTable::makeRow (0, descriptor));
+}
+
+int ModuleHostParameters::latencyUnitOf (const ModuleTypeTable::Row& descriptor)
+{
     if (descriptor.latencyUnit == milliseconds || descriptor.latencyUnit == samples)
         return descriptor.latencyUnit;
 
-    const auto name = readRecordText (descriptor.name);
-    const auto id = readRecordText (descriptor.id);
+    const auto& name = descriptor.name;
+    const auto& id = descriptor.id;
 
     if (name == "Delay Samples" || id.endsWithIgnoreCase ("delaySamples"))
         return samples;
@@ -145,11 +154,16 @@ int ModuleHostParameters::latencyUnitOf (const CppFx::ParameterInfo& descriptor)
 std::unique_ptr<juce::RangedAudioParameter>
 ModuleHostParameters::createParameter (const CppFx::ParameterInfo& descriptor)
 {
-    const auto id = readRecordText (descriptor.id);
-    const auto givenName = readRecordText (descriptor.name);
-    const auto name = givenName.isNotEmpty() ? givenName : id;
-    const auto widgetType = readRecordText (descriptor.widgetType);
-    const auto label = readRecordText (descriptor.unit);
+    return createParameter (ModuleTypeTable::makeRow (0, descriptor));
+}
+
+std::unique_ptr<juce::RangedAudioParameter>
+ModuleHostParameters::createParameter (const ModuleTypeTable::Row& descriptor)
+{
+    const auto& id = descriptor.id;
+    const auto name = descriptor.name.isNotEmpty() ? descriptor.name : id;
+    const auto& widgetType = descriptor.widgetType;
+    const auto& label = descriptor.unit;
     const juce::ParameterID parameterId{id, 1};
 
     const auto minimum = descriptor.minimum;
@@ -177,7 +191,7 @@ ModuleHostParameters::createParameter (const CppFx::ParameterInfo& descriptor)
     juce::NormalisableRange<float> range (start, end, juce::jmax (0.0f, descriptor.step));
     const auto centreInside = [&] (float centre) { return start < centre && centre < end; };
 
-    if (descriptor.hasSkewCentre != 0 && centreInside (descriptor.skewCentre))
+    if (descriptor.hasSkewCentre && centreInside (descriptor.skewCentre))
         range.setSkewForCentre (descriptor.skewCentre);
     else if (centreInside (0.0f) && initial == 0.0f)
         range.setSkewForCentre (0.0f);

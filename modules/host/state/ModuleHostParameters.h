@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/dsp/ModuleRecords.h"
+#include "modules/host/state/ModuleTypeTable.h"
 
 #include "parameters/ModuleEnableOversamplingParameter.h"
 #include "parameters/OversamplingParameter.h"
@@ -40,6 +41,7 @@ public:
 
     /** Adds the parameter of one descriptor (or takes the existing one of the same id) and makes it
         the latency parameter when its role says so. Empty ids and "device/enabled" are skipped. */
+    void addDescriptor (const ModuleTypeTable::Row& descriptor);
     void addDescriptor (const CppFx::ParameterInfo& descriptor);
 
     /** Creates "device/enabled" unless the processor already has one; call once, after the
@@ -57,15 +59,18 @@ public:
     }
 
     //==============================================================================
-    /** Calls `visit` with the index and each parameter descriptor of a module type, each read from a throw-away
-        module of the type into one reused record; descriptors the module refuses are left out. */
+    /** Calls `visit` with the index and each parameter descriptor of a module type, read from one
+        throw-away module of the type into one reused record; descriptors the module refuses are
+        left out. */
     static void forEachDescriptor (const juce::String& typeId,
                                    const std::function<void (int index, const CppFx::ParameterInfo&)>& visit);
 
     /** The latency unit of a descriptor: its own unit when given, else by name or id ending. */
+    static int latencyUnitOf (const ModuleTypeTable::Row& descriptor);
     static int latencyUnitOf (const CppFx::ParameterInfo& descriptor);
 
     /** A new parameter of the class that the descriptor's widget type and range call for. */
+    static std::unique_ptr<juce::RangedAudioParameter> createParameter (const ModuleTypeTable::Row& descriptor);
     static std::unique_ptr<juce::RangedAudioParameter> createParameter (const CppFx::ParameterInfo& descriptor);
 
     /** A latency parameter's plain value as whole samples at the given rate. */

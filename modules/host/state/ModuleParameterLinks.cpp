@@ -1,7 +1,5 @@
 #include "modules/host/state/ModuleParameterLinks.h"
 
-#include "modules/host/state/RecordText.h"
-
 #include <algorithm>
 
 namespace Tessavon::FxRack
@@ -17,7 +15,14 @@ juce::String afterFirstSlash (const juce::String& id)
 void ModuleParameterLinks::addLink (int moduleIndex, const CppFx::ParameterInfo& descriptor,
                                     const juce::Array<juce::AudioProcessorParameter*>& hostParameters)
 {
-    const auto id = readRecordText (descriptor.id);
+    addLink (ModuleTypeTable::makeRow (moduleIndex, descriptor), hostParameters);
+}
+
+void ModuleParameterLinks::addLink (const ModuleTypeTable::Row& descriptor,
+                                    const juce::Array<juce::AudioProcessorParameter*>& hostParameters)
+{
+    const auto& id = descriptor.id;
+    const auto moduleIndex = descriptor.index;
 
     if (id.isEmpty() || id == "device/enabled")
         return;
@@ -43,8 +48,8 @@ void ModuleParameterLinks::addLink (int moduleIndex, const CppFx::ParameterInfo&
         link->parameter = parameter;
         link->value = parameter->convertFrom0to1 (parameter->getValue());
         link->maximum = descriptor.maximum;
-        link->isTrigger = descriptor.panelFlag != 0;
-        link->affectsLatency = readRecordText (descriptor.name) == "Linear Phase" || id.endsWith ("linearPhase");
+        link->isTrigger = descriptor.isTrigger;
+        link->affectsLatency = descriptor.name == "Linear Phase" || id.endsWith ("linearPhase");
         links.push_back (std::move (link));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleRecords.h"
 #include "modules/host/state/LinkChangeFlags.h"
+#include "modules/host/state/ModuleTypeTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,6 +39,8 @@ public:
         descriptor's id, also when only the parts after their first "/" are equal. "device/enabled"
         and empty ids get no link. */
     void addLink (int moduleIndex, const CppFx::ParameterInfo& descriptor,
+                  const juce::Array<juce::AudioProcessorParameter*>& hostParameters);
+    void addLink (const ModuleTypeTable::Row& descriptor,
                   const juce::Array<juce::AudioProcessorParameter*>& hostParameters);
 
     /** Sorts the links by editor position and builds the host-index table and the dirty words. */

@@ -2,6 +2,7 @@
 
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/state/ModuleHostParameters.h"
+#include "modules/host/state/ModuleTypeTable.h"
 #include "modules/host/state/RecordText.h"
 
 #include <cmath>
@@ -192,21 +193,20 @@ ModuleUiDescription ModuleUiDescription::fromDescriptor (const CppFx::ModuleDesc
     if (entry == nullptr)
         return description;
 
-    // Descriptors are read from fresh instances, so a module whose answers depend on its state
-    // still describes its initial state.
+    // Descriptors are read from a throw-away module that nothing else touches, so a module whose
+    // answers depend on its state still describes its initial state.
     ModuleHostParameters::forEachDescriptor (description.typeId, [&] (int index, const CppFx::ParameterInfo& info)
                                              { description.elements.add (makeElement (index, info)); });
 
     auto tooltip = std::make_unique<CppFx::TooltipInfo>();
-    const auto counter = createThrowAwayModule (entry);
-    const auto numTooltips = counter != nullptr ? counter->getNumTooltips() : 0;
+    const auto reader = createThrowAwayModule (entry);
+    const auto numTooltips = reader != nullptr ? reader->getNumTooltips() : 0;
 
     for (int i = 0; i < numTooltips; ++i)
     {
         CppFx::zeroRecord (*tooltip);
-        const auto reader = createThrowAwayModule (entry);
 
-        if (reader == nullptr || !reader->getTooltipInfo (i, tooltip.get()))
+        if (!reader->getTooltipInfo (i, tooltip.get()))
             continue;
 
         const auto id = readRecordText (tooltip->paramId);
@@ -221,12 +221,7 @@ ModuleUiDescription ModuleUiDescription::fromDescriptor (const CppFx::ModuleDesc
 
 ModuleUiDescription ModuleUiDescription::forType (const juce::String& typeId)
 {
-    const auto describeFresh = [&typeId]
-    {
-        auto descriptor = std::make_unique<CppFx::ModuleDescriptor>();
-        CppFx::getModuleDescriptor (typeId, descriptor.get());
-        return fromDescriptor (*descriptor);
-    };
+    const auto describeFresh = [&typeId] { return fromDescriptor (ModuleTypeTable::forType (typeId).getDescriptor()); };
 
     // Only registered types are kept, so that crafted type ids cannot grow the map.
     if (CppFx::findModuleEntry (typeId.toRawUTF8()) == nullptr)
