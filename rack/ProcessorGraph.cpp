@@ -2,6 +2,8 @@
 
 #include "rack/ProcessorGraphPimpl.h"
 
+#include <utility>
+
 namespace Tessavon
 {
 ProcessorGraph::ProcessorGraph()
@@ -75,6 +77,21 @@ void ProcessorGraph::topologyChanged()
 void ProcessorGraph::setRebuildSynchronously (bool shouldRebuildSynchronously) noexcept
 {
     pimpl->rebuildSynchronously = shouldRebuildSynchronously;
+}
+
+void ProcessorGraph::holdRebuilds()
+{
+    const juce::ScopedLock sl (pimpl->rebuildLock);
+    ++pimpl->rebuildHolds;
+}
+
+void ProcessorGraph::releaseRebuilds()
+{
+    const juce::ScopedLock sl (pimpl->rebuildLock);
+    jassert (pimpl->rebuildHolds > 0);
+
+    if (--pimpl->rebuildHolds == 0 && std::exchange (pimpl->rebuildHeldBack, false))
+        pimpl->rebuild();
 }
 
 void ProcessorGraph::dropRenderSequences()

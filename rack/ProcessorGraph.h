@@ -112,6 +112,12 @@ public:
     /** When true every topology change rebuilds at once on the calling thread. */
     void setRebuildSynchronously (bool shouldRebuildSynchronously) noexcept;
 
+    /** While held, topology changes still send their change messages but build nothing; the
+        release that ends the last hold rebuilds once when any change came meanwhile. Holds and
+        releases pair up on the thread that changes the graph. */
+    void holdRebuilds();
+    void releaseRebuilds();
+
     /** Deletes every render sequence, releasing the nodes they hold; for an owner's destructor,
         once no thread renders the graph. The next build makes a new one. */
     void dropRenderSequences();

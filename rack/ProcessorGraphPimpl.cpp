@@ -179,8 +179,18 @@ bool ProcessorGraph::Pimpl::removeConnection (const Connection& c)
 void ProcessorGraph::Pimpl::topologyChanged()
 {
     owner->sendChangeMessage();
+    rebuild();
+}
 
+void ProcessorGraph::Pimpl::rebuild()
+{
     const juce::ScopedLock sl (rebuildLock);
+
+    if (rebuildHolds > 0)
+    {
+        rebuildHeldBack = true;
+        return;
+    }
 
     if (!rebuildSynchronously.load() && !owner->isNonRealtime() && !juce::MessageManager::existsAndIsCurrentThread())
         triggerAsyncUpdate();

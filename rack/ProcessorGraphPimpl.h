@@ -24,6 +24,10 @@ public:
     Node::Ptr getNodeForId (NodeID id) const;
 
     void topologyChanged();
+
+    /** Builds at once or later on the message thread, as topologyChanged does, without the
+        change message. */
+    void rebuild();
     void prepareToPlay (double sampleRate, int blockSize);
     void releaseResources();
 
@@ -49,6 +53,8 @@ public:
     RenderSequenceExchange& getExchange() noexcept { return renderSequenceExchange; }
 
     std::atomic<bool> rebuildSynchronously{false};
+    int rebuildHolds = 0;         // under rebuildLock
+    bool rebuildHeldBack = false; // under rebuildLock
     std::atomic<int> maxParallelOps{0};
     ProcessorGraph* const owner;
     juce::ReferenceCountedArray<Node> nodes;

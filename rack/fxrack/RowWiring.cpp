@@ -47,6 +47,9 @@ void RowWiring::prepare (ProcessorRow& row, double sampleRate, int maximumExpect
     if (channels < 1)
         return;
 
+    // The I/O nodes and the wiring make one render sequence, built when the row announces them.
+    row.holdRebuilds();
+
     if (row.ioNodes.isEmpty())
     {
         using IO = ProcessorGraph::AudioGraphIOProcessor;
@@ -80,6 +83,7 @@ void RowWiring::prepare (ProcessorRow& row, double sampleRate, int maximumExpect
     row.connectAudioPath();
     row.connectMidiPath();
     row.topologyChanged();
+    row.releaseRebuilds();
     row.callConnectionsRebuiltCallbacks();
 
     row.updateLatency (true);

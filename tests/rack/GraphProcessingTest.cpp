@@ -240,6 +240,48 @@ TEST_F (ProcessingFixture, ANodeAddedUnderARemovedNodesIdIsPrepared)
     EXPECT_EQ (processor->prepareCount.load(), 1);
 }
 
+TEST_F (ProcessingFixture, ChangesWhileRebuildsAreHeldBuildOnceTheLastHoldIsReleased)
+{
+    graph.prepareToPlay (48000.0, 512);
+    ASSERT_EQ (process (64), 2.0f);
+
+    graph.holdRebuilds();
+    graph.holdRebuilds();
+
+    // Rewired around the gain, with a new node that the first build after the holds prepares.
+    auto added = std::make_unique<ScriptedProcessor> (2, 2);
+    auto* addedProcessor = added.get();
+    graph.addNode (std::move (added));
+
+    for (const auto& [destination, sources] : graph.getConnectionTable())
+        for (const auto& source : sources)
+            graph.removeConnection ({source, destination});
+
+    const auto ioId = [this] (IO::IODeviceType type)
+    {
+        for (auto* node : graph.getNodes())
+            if (auto* io = dynamic_cast<IO*> (node->getProcessor()); io != nullptr && io->getType() == type)
+                return node->nodeID;
+
+        return ProcessorGraph::NodeID{};
+    };
+
+    for (auto c = 0; c < 2; ++c)
+        graph.addConnection ({{ioId (IO::audioInputNode), c}, {ioId (IO::audioOutputNode), c}});
+
+    graph.topologyChanged();
+    EXPECT_EQ (addedProcessor->prepareCount.load(), 0);
+    EXPECT_EQ (process (64), 2.0f) << "the sequence built before the holds still renders";
+
+    graph.releaseRebuilds();
+    EXPECT_EQ (addedProcessor->prepareCount.load(), 0);
+    EXPECT_EQ (process (64), 2.0f) << "one hold is left";
+
+    graph.releaseRebuilds();
+    EXPECT_EQ (addedProcessor->prepareCount.load(), 1);
+    EXPECT_EQ (process (64), 1.0f);
+}
+
 TEST (GraphOutput, WhatTheOutputNodeDoesNotWriteLeavesTheBlockSilent)
 {
     // The block itself holds the input until the output node writes it: nothing of the input may
