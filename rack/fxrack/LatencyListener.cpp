@@ -1,5 +1,6 @@
 #include "rack/fxrack/LatencyListener.h"
 
+#include "rack/fxrack/MouseButtonProbe.h"
 #include "rack/fxrack/ProcessorRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,11 +20,7 @@ bool isAnyMouseButtonDownNow()
     if (const auto& query = currentUiQueries().isAnyMouseButtonDown)
         return query();
 
-    // Without a display there is no mouse, and JUCE's query would need one.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-        return false;
-
-    return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    return MouseButtonProbe::isAnyButtonDown();
 }
 
 void callAfterDelay (int milliseconds, std::function<void()> callback)
