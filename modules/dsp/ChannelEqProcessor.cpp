@@ -1,5 +1,7 @@
 #include "modules/dsp/ChannelEqProcessor.h"
 
+#include "modules/dsp/ChannelEqKernel.h"
+
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/dsp/NonFiniteAudio.h"
@@ -358,7 +360,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
         if (channels[0] != nullptr && channels[1] != nullptr && channels[0] != channels[1])
         {
-            processChainPair (channels[0], channels[1], numSamples, weight);
+            const auto done = Kernel::process (coefficients, weight, filterState[0], filterState[1], channels[0],
+                                               channels[1], numSamples);
+
+            if (done < numSamples)
+                processChainPair (channels[0] + done, channels[1] + done, numSamples - done, weight);
         }
         else
         {

@@ -4,9 +4,13 @@
 #include "modules/dsp/ChannelEqProcessor.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace ChannelEqProcessorTests
@@ -184,4 +188,57 @@ TEST (ChannelEqProcessor, UnusableBlocksAndExtraChannelsAreLeftAlone)
     EXPECT_EQ (left, right);
     EXPECT_EQ (extra, input);
 }
+// Where the processor has wide vectors the steady chain runs all sections together: every
+// instruction set must give the bits of the narrowest, which runs them pair by pair. Blocks of
+// lengths around the wide path's chunk of 128 and its four-step fill, then a ring-down through the
+// flush limit, where the pair path takes over within a block.
+TEST (ChannelEqProcessor, EveryInstructionSetGivesTheSameBits)
+{
+    const auto render = []
+    {
+        Processor eq;
+        const std::pair<int, float> settings[] = {{0, 1.0f}, {1, 90.0f}, {3, 5.0f}, {5, -6.0f}, {7, 4.0f}, {9, -3.0f}};
+
+        for (const auto& [index, value] : settings)
+            eq.setParameter (index, value);
+
+        eq.prepare (48000.0, 1024);
+        constexpr int lengths[] = {1, 2, 3, 4, 5, 6, 127, 128, 129, 256, 300, 512, 1024};
+        std::vector<double> rendered;
+
+        for (int block = 0; block < 16 * (int) std::size (lengths); ++block)
+        {
+            const auto length = lengths[(size_t) block % std::size (lengths)];
+            auto left = noise (length, 2 * block + 1), right = noise (length, 2 * block + 2);
+
+            if (block >= 2 * (int) std::size (lengths))
+                std::fill (left.begin(), left.end(), 0.0), std::fill (right.begin(), right.end(), 0.0);
+
+            double* channels[] = {left.data(), right.data()};
+            eq.process (channels, 2, length);
+            rendered.insert (rendered.end(), left.begin(), left.end());
+            rendered.insert (rendered.end(), right.begin(), right.end());
+        }
+
+        return rendered;
+    };
+
+    const auto targets = hwy::SupportedAndGeneratedTargets();
+    hwy::SetSupportedTargetsForTest (targets.back());
+    const auto narrowest = render();
+
+    for (const auto target : targets)
+    {
+        hwy::SetSupportedTargetsForTest (target);
+        const auto rendered = render();
+        ASSERT_EQ (rendered.size(), narrowest.size());
+
+        for (size_t i = 0; i < rendered.size(); ++i)
+            ASSERT_EQ (std::memcmp (&rendered[i], &narrowest[i], sizeof (double)), 0)
+                << hwy::TargetName (target) << " sample " << i << ": " << rendered[i] << " against " << narrowest[i];
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
+
 } // namespace ChannelEqProcessorTests

@@ -12,6 +12,7 @@
 #include "modules/dsp/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -24,6 +25,21 @@ using namespace KestraTest;
 
 // Each module's fast path against its plain reference, at two rates, through random parameter
 // changes (ramps, crossfades, mode switches) and silent stretches.
+
+/** Runs check once on each instruction set that the vectorised passes were built for and the
+    processor has, then hands the choice back to the processor. */
+template <typename Check>
+void onEachInstructionSet (Check&& check)
+{
+    for (const auto target : hwy::SupportedAndGeneratedTargets())
+    {
+        SCOPED_TRACE (hwy::TargetName (target));
+        hwy::SetSupportedTargetsForTest (target);
+        check();
+    }
+
+    hwy::SetSupportedTargetsForTest (0);
+}
 
 TEST (FastPath, CompressorMatchesThePlainReference)
 {
@@ -125,64 +141,73 @@ TEST (FastPath, VottMatchesThePlainReference)
 
 TEST (FastPath, ChannelEqMatchesThePlainReference)
 {
-    for (const auto rate : {44100.0, 96000.0})
-    {
-        PlainChannelEq reference;
-        compareWithReference ("vx_cppfx_channelEq", reference, rate);
-    }
+    onEachInstructionSet (
+        []
+        {
+            for (const auto rate : {44100.0, 96000.0})
+            {
+                PlainChannelEq reference;
+                compareWithReference ("vx_cppfx_channelEq", reference, rate);
+            }
+        });
 }
 
 // A burst, then silence long enough for every section to ring down through the flush limit, where
 // the history takes 0: the steady path must flush exactly where the reference does.
 TEST (FastPath, ChannelEqRingsDownAsThePlainReference)
 {
-    const auto* entry = Tessavon::CppFx::findModuleEntry ("vx_cppfx_channelEq");
-    ASSERT_NE (entry, nullptr);
-    const std::unique_ptr<Tessavon::CppModuleProcessor> module (entry->create());
-    PlainChannelEq reference;
-
-    // High-pass on at 120 Hz, every band boosted or cut.
-    const std::pair<int, double> settings[] = {{0, 1.0}, {1, 120.0}, {3, 6.0}, {5, -4.0}, {7, 5.0}, {9, 3.0}};
-
-    for (const auto& [index, value] : settings)
-    {
-        module->setParameter (index, (float) value);
-        reference.setParameter (index, value);
-    }
-
-    module->prepare (48000.0, 512);
-    reference.prepare (48000.0, 512);
-    juce::AudioBuffer<double> fast (2, 512), plain (2, 512);
-
-    for (int block = 0; block < 400; ++block)
-    {
-        fast.clear();
-
-        if (block < 2)
+    onEachInstructionSet (
+        []
         {
-            const auto burst = KestraTest::noise (512, block + 1);
+            const auto* entry = Tessavon::CppFx::findModuleEntry ("vx_cppfx_channelEq");
+            ASSERT_NE (entry, nullptr);
+            const std::unique_ptr<Tessavon::CppModuleProcessor> module (entry->create());
+            PlainChannelEq reference;
 
-            for (int i = 0; i < 512; ++i)
+            // High-pass on at 120 Hz, every band boosted or cut.
+            const std::pair<int, double> settings[] = {{0, 1.0}, {1, 120.0}, {3, 6.0}, {5, -4.0}, {7, 5.0}, {9, 3.0}};
+
+            for (const auto& [index, value] : settings)
             {
-                fast.setSample (0, i, burst[(size_t) i]);
-                fast.setSample (1, i, -0.5 * burst[(size_t) i]);
+                module->setParameter (index, (float) value);
+                reference.setParameter (index, value);
             }
-        }
 
-        plain.makeCopyOf (fast, true);
-        module->process (const_cast<double**> (fast.getArrayOfWritePointers()), 2, 512);
-        reference.process (const_cast<double**> (plain.getArrayOfWritePointers()), 2, 512);
+            module->prepare (48000.0, 512);
+            reference.prepare (48000.0, 512);
+            juce::AudioBuffer<double> fast (2, 512), plain (2, 512);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_NEAR (fast.getSample (ch, i), plain.getSample (ch, i),
-                             1.0e-9 * std::abs (plain.getSample (ch, i)))
-                    << "block " << block << " channel " << ch << " sample " << i;
-    }
+            for (int block = 0; block < 400; ++block)
+            {
+                fast.clear();
 
-    // Rung down to exact silence.
-    EXPECT_EQ (fast.getSample (0, 511), 0.0);
+                if (block < 2)
+                {
+                    const auto burst = KestraTest::noise (512, block + 1);
+
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        fast.setSample (0, i, burst[(size_t) i]);
+                        fast.setSample (1, i, -0.5 * burst[(size_t) i]);
+                    }
+                }
+
+                plain.makeCopyOf (fast, true);
+                module->process (const_cast<double**> (fast.getArrayOfWritePointers()), 2, 512);
+                reference.process (const_cast<double**> (plain.getArrayOfWritePointers()), 2, 512);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        ASSERT_NEAR (fast.getSample (ch, i), plain.getSample (ch, i),
+                                     1.0e-9 * std::abs (plain.getSample (ch, i)))
+                            << "block " << block << " channel " << ch << " sample " << i;
+            }
+
+            // Rung down to exact silence.
+            EXPECT_EQ (fast.getSample (0, 511), 0.0);
+        });
 }
+
 TEST (FastPath, FilterMatchesThePlainReference)
 {
     for (const auto rate : {44100.0, 96000.0})
