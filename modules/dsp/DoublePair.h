@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tessavon::CppFx
 {
 /** Two doubles side by side, for the two channels of a stereo pair that run the same recursion:
@@ -52,10 +56,18 @@ using VectorDoublePair = double __attribute__ ((vector_size (16)));
 
 inline VectorDoublePair flushedBelow (VectorDoublePair value, double limit) noexcept
 {
+#if defined(__SSE2__)
+    // An and-not in the register: written as a select, it is lowered to moves through integer
+    // registers and conditional moves on processors without blends.
+    const auto v = (__m128d) value;
+    const auto small = _mm_and_pd (_mm_cmplt_pd (v, _mm_set1_pd (limit)), _mm_cmplt_pd (_mm_set1_pd (-limit), v));
+    return (VectorDoublePair) _mm_andnot_pd (small, v);
+#else
     using Mask = std::int64_t __attribute__ ((vector_size (16)));
     const VectorDoublePair upper = {limit, limit};
     const Mask small = (value < upper) & (value > -upper);
     return (VectorDoublePair) ((Mask) value & ~small);
+#endif
 }
 
 inline bool hasLaneBelow (VectorDoublePair value, double limit) noexcept
