@@ -165,6 +165,7 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
 {
     const auto c = currentControls();
     const auto warmth = c.circuit == (double) Circuits::warmth;
+    const PairConstants k (coefficients, c);
 
     for (int start = 0; start < numSamples; start += chunkLength)
     {
@@ -179,17 +180,34 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
             x[1][n] = right != nullptr ? right[start + n] : x[0][n];
         }
 
-        // Up to the circuit: DC blocker, pre-filters and the focus boost.
-        // Each channel's filters run on a local copy, which the compiler can keep in registers.
-        for (int ch = 0; ch < 2; ++ch)
+        // Up to the circuit: DC blocker, pre-filters and the focus boost. Each channel's filters run
+        // on a local copy, which the compiler can keep in registers; both channels in one register
+        // when they run the same sections.
+        if (const auto sections = activeSections (channelStates[0]); sections == activeSections (channelStates[1]))
         {
-            auto channel = channelStates[(size_t) ch];
-            const auto sections = activeSections (channel);
+            ChannelPair pair (channelStates[0], channelStates[1]);
 
             for (int n = 0; n < length; ++n)
-                v[ch][n] = driveStage (channel, x[ch][n], c, sections);
+            {
+                const auto driven = driveStage (pair, makePair (x[0][n], x[1][n]), k, sections);
+                v[0][n] = driven[0];
+                v[1][n] = driven[1];
+            }
 
-            channelStates[(size_t) ch] = channel;
+            pair.storeTo (channelStates[0], channelStates[1]);
+        }
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto channel = channelStates[(size_t) ch];
+                const auto channelSections = activeSections (channel);
+
+                for (int n = 0; n < length; ++n)
+                    v[ch][n] = driveStage (channel, x[ch][n], c, channelSections);
+
+                channelStates[(size_t) ch] = channel;
+            }
         }
 
         // The circuit, blended in by the drive.
@@ -212,20 +230,37 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
         }
 
         // After the circuit: focus cut, shelves, output DC blocker, gain and mix.
-        for (int ch = 0; ch < 2; ++ch)
+        if (const auto sections = activeSections (channelStates[0]); sections == activeSections (channelStates[1]))
         {
-            auto* out = ch == 0 ? left : right;
-            auto channel = channelStates[(size_t) ch];
-            const auto sections = activeSections (channel);
+            ChannelPair pair (channelStates[0], channelStates[1]);
 
             for (int n = 0; n < length; ++n)
-                shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, sections);
+            {
+                const auto y = outputStage (pair, makePair (x[0][n], x[1][n]), makePair (v[0][n], v[1][n]),
+                                            makePair (shaped[0][n], shaped[1][n]), k, sections);
+                shaped[0][n] = y[0];
+                shaped[1][n] = y[1];
+            }
 
-            channelStates[(size_t) ch] = channel;
-
-            if (out != nullptr)
-                std::copy (shaped[ch], shaped[ch] + length, out + start);
+            pair.storeTo (channelStates[0], channelStates[1]);
         }
+        else
+        {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto channel = channelStates[(size_t) ch];
+                const auto channelSections = activeSections (channel);
+
+                for (int n = 0; n < length; ++n)
+                    shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, channelSections);
+
+                channelStates[(size_t) ch] = channel;
+            }
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            if (auto* out = ch == 0 ? left : right)
+                std::copy (shaped[ch], shaped[ch] + length, out + start);
     }
 }
 
@@ -235,6 +270,97 @@ Engine::ActiveSections Engine::activeSections (const Channel& channel) const noe
             !channel.focusCut.passesUnchanged (coefficients.focusCut),
             !channel.lowShelf.passesUnchanged (coefficients.lowShelfSection),
             !channel.highShelf.passesUnchanged (coefficients.highShelfSection)};
+}
+
+Engine::ChannelPair::ChannelPair (const Channel& left, const Channel& right) noexcept
+    : lowpass (makePair (left.preLowpass.z, right.preLowpass.z))
+    , highpass (makePair (left.preHighpass.z, right.preHighpass.z))
+    , inputDcInput (makePair (left.inputDc.previousInput, right.inputDc.previousInput))
+    , inputDcOutput (makePair (left.inputDc.previousOutput, right.inputDc.previousOutput))
+    , outputDcInput (makePair (left.outputDc.previousInput, right.outputDc.previousInput))
+    , outputDcOutput (makePair (left.outputDc.previousOutput, right.outputDc.previousOutput))
+    , boost (left.focusBoost, right.focusBoost)
+    , cut (left.focusCut, right.focusCut)
+    , low (left.lowShelf, right.lowShelf)
+    , high (left.highShelf, right.highShelf)
+{
+}
+
+void Engine::ChannelPair::storeTo (Channel& left, Channel& right) const noexcept
+{
+    Channel* const channels[] = {&left, &right};
+
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        auto& channel = *channels[lane];
+        channel.preLowpass.z = lowpass[lane];
+        channel.preHighpass.z = highpass[lane];
+        channel.inputDc.previousInput = inputDcInput[lane];
+        channel.inputDc.previousOutput = inputDcOutput[lane];
+        channel.outputDc.previousInput = outputDcInput[lane];
+        channel.outputDc.previousOutput = outputDcOutput[lane];
+    }
+
+    boost.storeTo (left.focusBoost, right.focusBoost);
+    cut.storeTo (left.focusCut, right.focusCut);
+    low.storeTo (left.lowShelf, right.lowShelf);
+    high.storeTo (left.highShelf, right.highShelf);
+}
+
+Engine::PairConstants::PairConstants (const FilterCoefficients& coefficients, const Controls& c) noexcept
+    : lowpassA (splat (coefficients.preLowpass.a))
+    , lowpassB (splat (coefficients.preLowpass.b))
+    , highpassA (splat (coefficients.preHighpass.a))
+    , highpassB (splat (coefficients.preHighpass.b))
+    , boost (coefficients.focusBoost)
+    , cut (coefficients.focusCut)
+    , low (coefficients.lowShelfSection)
+    , high (coefficients.highShelfSection)
+    , dc (splat (c.dc))
+    , lp (splat (c.lp))
+    , hp (splat (c.hp))
+    , driveFactor (splat (c.driveFactor))
+    , blend (splat (c.blend))
+    , gain (splat (c.gain))
+    , mix (splat (c.mix))
+{
+}
+
+// The pair stages repeat the channel stages below operation for operation.
+inline DoublePair Engine::driveStage (ChannelPair& p, DoublePair x, const PairConstants& k,
+                                      ActiveSections active) noexcept
+{
+    const auto h = x - p.inputDcInput + splat (0.9997) * p.inputDcOutput;
+    p.inputDcInput = x;
+    p.inputDcOutput = h;
+    const auto a = x + (h - x) * k.dc;
+    p.lowpass = k.lowpassA * a + k.lowpassB * p.lowpass;
+    const auto b = a + (p.lowpass - a) * k.lp;
+    p.highpass = k.highpassA * b + k.highpassB * p.highpass;
+    const auto d = b + ((b - p.highpass) - b) * k.hp;
+    const auto driven = d * k.driveFactor;
+    return active.boost ? p.boost.process (k.boost, driven) : driven;
+}
+
+inline DoublePair Engine::outputStage (ChannelPair& p, DoublePair x, DoublePair v, DoublePair s, const PairConstants& k,
+                                       ActiveSections active) noexcept
+{
+    auto y = v + (s - v) * k.blend;
+
+    if (active.cut)
+        y = p.cut.process (k.cut, y);
+
+    if (active.low)
+        y = p.low.process (k.low, y);
+
+    if (active.high)
+        y = p.high.process (k.high, y);
+
+    const auto h2 = y - p.outputDcInput + splat (0.9997) * p.outputDcOutput;
+    p.outputDcInput = y;
+    p.outputDcOutput = h2;
+    const auto q = y + (h2 - y) * k.dc;
+    return x + (q * k.gain - x) * k.mix;
 }
 
 inline double Engine::driveStage (Channel& channel, double x, const Controls& c, ActiveSections active) const noexcept

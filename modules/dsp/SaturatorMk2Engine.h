@@ -94,12 +94,44 @@ private:
     struct ActiveSections
     {
         bool boost = true, cut = true, low = true, high = true;
+
+        bool operator== (const ActiveSections& other) const noexcept
+        {
+            return boost == other.boost && cut == other.cut && low == other.low && high == other.high;
+        }
     };
 
     ActiveSections activeSections (const Channel& channel) const noexcept;
     double driveStage (Channel& channel, double x, const Controls& controls, ActiveSections active) const noexcept;
     double outputStage (Channel& channel, double x, double driven, double shaped, const Controls& controls,
                         ActiveSections active) const noexcept;
+
+    /** Both channels' filter states side by side, for stretches where the two run the same sections:
+        each lane gives exactly what its channel's own stages give. */
+    struct ChannelPair
+    {
+        ChannelPair (const Channel& left, const Channel& right) noexcept;
+        void storeTo (Channel& left, Channel& right) const noexcept;
+
+        DoublePair lowpass, highpass, inputDcInput, inputDcOutput, outputDcInput, outputDcOutput;
+        TransposedBiquad::PairState boost, cut, low, high;
+    };
+
+    /** The designs and controls splat across both lanes. */
+    struct PairConstants
+    {
+        PairConstants (const FilterCoefficients& coefficients, const Controls& controls) noexcept;
+
+        using Section = TransposedBiquad::PairState::Coefficients;
+        DoublePair lowpassA, lowpassB, highpassA, highpassB;
+        Section boost, cut, low, high;
+        DoublePair dc, lp, hp, driveFactor, blend, gain, mix;
+    };
+
+    static DoublePair driveStage (ChannelPair& channels, DoublePair x, const PairConstants& k,
+                                  ActiveSections active) noexcept;
+    static DoublePair outputStage (ChannelPair& channels, DoublePair x, DoublePair driven, DoublePair shaped,
+                                   const PairConstants& k, ActiveSections active) noexcept;
 
     /** The block while no ramp moves: controls, designs and gains once, the filter chain in block
         passes around the circuit, sections that pass their input unchanged skipped, and warmth's
