@@ -1,7 +1,10 @@
 #include "rack/GraphRenderSequence.h"
 
+#include "rack/AudioGraphIOProcessor.h"
 #include "rack/BackgroundAudioThread.h"
 #include "rack/ProcessorGraphPimpl.h"
+
+#include <optional>
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #include <immintrin.h>
@@ -343,7 +346,13 @@ public:
         parallel.reset();
         holdsSend = false;
 
-        if (auto* childGraph = dynamic_cast<ProcessorGraph*> (&processor))
+        // Only nodes from outside the graph are changed by other threads under their callback
+        // lock; child graphs and the graph's own IO nodes take their changes lock-free.
+        auto* childGraph = dynamic_cast<ProcessorGraph*> (&processor);
+        takesCallbackLock =
+            childGraph == nullptr && dynamic_cast<ProcessorGraph::AudioGraphIOProcessor*> (&processor) == nullptr;
+
+        if (childGraph != nullptr)
         {
             holdsSend = childGraph->mustRunOnAudioThread();
 
@@ -358,13 +367,19 @@ public:
 
     void process (const Context& context) override
     {
-        processor.setPlayHead (context.playHead);
+        // The play head is an atomic: stored only when it changed.
+        if (processor.getPlayHead() != context.playHead)
+            processor.setPlayHead (context.playHead);
 
         const auto hasChannels = processor.getTotalNumInputChannels() > 0 || processor.getTotalNumOutputChannels() > 0;
         juce::AudioBuffer<FloatType> block (channels.data(), hasChannels ? (int) channels.size() : 0,
                                             context.numSamples);
 
-        const juce::ScopedLock sl (processor.getCallbackLock());
+        std::optional<juce::ScopedLock> sl;
+
+        if (takesCallbackLock)
+            sl.emplace (processor.getCallbackLock());
+
         givenBlock = false;
 
         if (processor.isSuspended())
@@ -470,6 +485,7 @@ private:
     }
 
     std::unique_ptr<ParallelProcessingOp> parallel;
+    bool takesCallbackLock = true;
     ProcessorGraph::Node::Ptr node;
     juce::AudioProcessor& processor;
     juce::MidiBuffer* midi = nullptr;

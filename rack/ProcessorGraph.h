@@ -16,7 +16,9 @@ namespace Tessavon
 /** An audio-processor graph: processors held in nodes, wired by channel connections, and
     rendered by a sequence that is built off the audio thread and handed over without blocking.
     Nodes whose processor is a graph that joins a parallel stage run on realtime worker threads
-    while the audio thread goes on with the rest of the sequence. */
+    while the audio thread goes on with the rest of the sequence. Each other node renders under
+    its processor's callback lock; a child graph or IO node renders without it, so it is
+    suspended or resumed only while the graph does not render. */
 class ProcessorGraph : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
 public:

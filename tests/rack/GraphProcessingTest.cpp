@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 using KestraTest::ScriptedProcessor;
@@ -120,6 +122,58 @@ TEST_F (ProcessingFixture, APrepareOffTheMessageThreadBuildsBeforeItReturns)
 
     std::thread ([this] { graph.releaseResources(); }).join();
     EXPECT_EQ (process (64), 0.0f);
+}
+
+// A node from outside the graph renders under its callback lock, which another thread may hold
+// while it changes the node: the block waits for it. The graph's own IO nodes render without
+// theirs, so that a lock held on one of them keeps nothing waiting.
+TEST_F (ProcessingFixture, OnlyNodesFromOutsideTheGraphRenderUnderTheirCallbackLock)
+{
+    graph.prepareToPlay (48000.0, 512);
+    ASSERT_EQ (process (64), 2.0f);
+
+    juce::Array<const juce::CriticalSection*> ioLocks;
+
+    for (auto* node : graph.getNodes())
+        if (dynamic_cast<IO*> (node->getProcessor()) != nullptr)
+            ioLocks.add (&node->getProcessor()->getCallbackLock());
+
+    ASSERT_EQ (ioLocks.size(), 4);
+
+    struct Case
+    {
+        const char* name;
+        juce::Array<const juce::CriticalSection*> held;
+        bool blockWaits;
+    };
+
+    for (const auto& c : {Case{"IO nodes", ioLocks, false}, Case{"processor", {&gain->getCallbackLock()}, true}})
+    {
+        SCOPED_TRACE (c.name);
+        juce::WaitableEvent locked, release;
+        std::thread holder (
+            [&]
+            {
+                for (auto* lock : c.held)
+                    lock->enter();
+
+                locked.signal();
+                release.wait (10000);
+
+                for (auto* lock : c.held)
+                    lock->exit();
+            });
+
+        locked.wait();
+        auto rendered = std::async (std::launch::async, [this] { return process (64); });
+        const auto finishedWhileHeld =
+            rendered.wait_for (std::chrono::milliseconds (c.blockWaits ? 200 : 10000)) == std::future_status::ready;
+        release.signal();
+        holder.join();
+
+        EXPECT_EQ (finishedWhileHeld, !c.blockWaits);
+        EXPECT_EQ (rendered.get(), 2.0f);
+    }
 }
 
 TEST_F (ProcessingFixture, OnlyChangedSettingsReleaseAndPrepareTheNodes)
