@@ -5,6 +5,7 @@
 #include "modules/host/gainreduction/AggregateGainReductionParameter.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/node/FxModuleProcessorWrapper.h"
+#include "modules/host/node/TransportInfoReader.h"
 #include "modules/host/oversampling/OversamplingManager.h"
 #include "modules/host/oversampling/OversamplingParameter.h"
 #include "modules/host/sidechain/SendPlotSource.h"
@@ -495,7 +496,13 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
     }
 
     setPlayHead (front.getFrontProcessor().getPlayHead());
+
+    // The host's transport holds still through the block: read once, not by every module.
+    auto* playHead = getPlayHead();
+    TransportInfoReader::read (blockTransport, playHead);
+    blockTransportPlayHead.store (playHead, std::memory_order_release);
     ProcessorRow::processBlock (buffer, midi);
+    blockTransportPlayHead.store (nullptr, std::memory_order_relaxed);
 
     runGainStage (false, buffer, midi);
 
@@ -503,6 +510,12 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
         outputPlotSource->pushBlock (mainView);
 
     pushToMeter (outputMeter, outputMeterBusy, mainView);
+}
+
+const CppFx::TransportInfo* Processor::getBlockTransport (const juce::AudioPlayHead* playHead) const noexcept
+{
+    return playHead != nullptr && playHead == blockTransportPlayHead.load (std::memory_order_acquire) ? &blockTransport
+                                                                                                      : nullptr;
 }
 
 void Processor::runGainStage (bool input, juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)

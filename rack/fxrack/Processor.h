@@ -2,6 +2,7 @@
 
 #include "compat/AudioWorkgroup.h"
 #include "compat/ListenerList.h"
+#include "modules/dsp/ModuleRecords.h"
 #include "modules/host/node/RackContext.h"
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"
@@ -148,6 +149,7 @@ public:
     QZ::SidechainInputBuffer* getHostSidechainBuffer() const override;
     bool isFrontPreparing() const override;
     OversamplingManager* getOversamplingManager() const override { return oversamplingManager.get(); }
+    const CppFx::TransportInfo* getBlockTransport (const juce::AudioPlayHead* playHead) const noexcept override;
 
     // The macros' view.
     juce::ValueTree findNodeWithProperty (const juce::Identifier& property, const juce::var& value) const override;
@@ -201,6 +203,11 @@ private:
     std::unique_ptr<InOutGainManager> inOutGainManager;
     ParameterChangeRelay gainStageChanges;
     std::atomic<bool> isClearing{false};
+
+    // The host's transport, read once per block for every module; the play head it was read
+    // from while the block renders, else null.
+    CppFx::TransportInfo blockTransport;
+    std::atomic<const juce::AudioPlayHead*> blockTransportPlayHead{nullptr};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Processor)
     JUCE_DECLARE_NON_COPYABLE (Processor)

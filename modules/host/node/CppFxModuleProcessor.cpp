@@ -342,7 +342,12 @@ void CppFxModuleProcessor::processDirect (juce::AudioBuffer<double>& buffer)
         buffer.clear (1, 0, numSamples);
 
     CppFx::TransportInfo transport;
-    buildTransportInfo (transport, getPlayHead());
+    auto* playHead = getPlayHead();
+
+    if (const auto* shared = rack != nullptr ? rack->getBlockTransport (playHead) : nullptr)
+        transport = *shared;
+    else
+        buildTransportInfo (transport, playHead);
 
     if (monoFlag || (row != nullptr && row->isMonoInStereoOut()))
         transport.flags |= CppFx::TransportInfo::monoHint;

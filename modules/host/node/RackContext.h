@@ -2,6 +2,11 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace juce
+{
+class AudioPlayHead;
+}
+
 namespace Tessavon
 {
 class ProcessorGraph;
@@ -10,6 +15,11 @@ class ProcessorGraph;
 namespace Tessavon::Pellomir
 {
 class CanvasState;
+}
+
+namespace Tessavon::CppFx
+{
+struct TransportInfo;
 }
 
 namespace QZ
@@ -96,6 +106,15 @@ public:
 
     /** The manager of the rack-wide oversampling parameter; null when none. Message thread. */
     virtual OversamplingManager* getOversamplingManager() const { return nullptr; }
+
+    /** The transport the rack read from this play head for the block it renders now, for its
+        modules to share; null for another play head or while no block renders. The threads that
+        render the rack's nodes. */
+    virtual const CppFx::TransportInfo* getBlockTransport (const juce::AudioPlayHead* playHead) const noexcept
+    {
+        juce::ignoreUnused (playHead);
+        return nullptr;
+    }
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (RackContext)

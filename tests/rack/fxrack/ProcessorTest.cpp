@@ -196,6 +196,56 @@ TEST_F (ProcessorTest, ARackWithoutRowsPassesInputToOutput)
 
 namespace
 {
+/** A host's play head at a fixed position that counts how often it is asked. */
+struct CountingPlayHead : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        ++reads;
+        PositionInfo position;
+        position.setBpm (97.0);
+        position.setTimeInSamples (4800);
+        return position;
+    }
+
+    mutable int reads = 0;
+};
+} // namespace
+
+// However many modules the rows hold, the host's play head is asked once per block; outside a
+// block the rack offers no transport, and for another play head none either.
+TEST_F (ProcessorTest, ReadsTheHostTransportOncePerBlockForAllModules)
+{
+    KestraTest::RackTestFront front;
+    CountingPlayHead playHead;
+    front.setPlayHead (&playHead);
+    Processor rack (front);
+    rack.addRow (1);
+
+    for (auto* row : rack.getRackRows())
+        for (int i = 0; i < 3; ++i)
+            row->insertFxNode ("vx_cppfx_gain", 0);
+
+    rack.prepareToPlay (48000.0, 64);
+    ASSERT_GE (rack.getRackRows().size(), 2);
+
+    juce::AudioBuffer<double> buffer (2, 64);
+    juce::MidiBuffer midi;
+    playHead.reads = 0;
+
+    for (int block = 1; block <= 4; ++block)
+    {
+        buffer.clear();
+        rack.processBlock (buffer, midi);
+        EXPECT_EQ (playHead.reads, block);
+    }
+
+    EXPECT_EQ (rack.getBlockTransport (&playHead), nullptr);
+    EXPECT_EQ (rack.getBlockTransport (nullptr), nullptr);
+}
+
+namespace
+{
 /** Notes the first sample of channel 0 and 1 of the last block a plot source received. */
 struct BlockProbe : public Pellomir::QuenbryPlotSource::Listener
 {
