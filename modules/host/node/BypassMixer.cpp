@@ -263,11 +263,7 @@ void BypassMixer::delayDry (juce::AudioBuffer<double>& in, juce::AudioBuffer<dou
         }
         else
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                latencyDelay->pushSample (ch, source[i]);
-                destination[i] = latencyDelay->readSample (ch, targetDelay);
-            }
+            latencyDelay->pushAndRead (ch, source, destination, numSamples, targetDelay);
         }
     }
 

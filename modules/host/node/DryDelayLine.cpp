@@ -110,4 +110,55 @@ void DryDelayLine::push (int channel, const double* samples, int numSamples) noe
         done += length;
     }
 }
+
+void DryDelayLine::pushAndRead (int channel, const double* input, double* output, int numSamples, int delay) noexcept
+{
+    const auto clamped = juce::jlimit (0, ringLength - 1, delay);
+
+    // A read takes the sample `clamped` steps back and the one before it: pushed in chunks that
+    // leave both in the ring. At the maximum delay the older neighbour is the newest sample, so
+    // that delay goes sample by sample.
+    const auto chunk = ringLength - 1 - clamped;
+
+    if (chunk < 1)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            pushSample (channel, input[i]);
+            output[i] = readSample (channel, clamped);
+        }
+
+        return;
+    }
+
+    const auto* ring = rings.getBuffer().getReadPointer (channel);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto length = juce::jmin (chunk, numSamples - done);
+        push (channel, input + done, length);
+
+        // The slot of the chunk's first read, then runs up to the end of the ring.
+        auto first = positions[(size_t) channel] - (length - 1) - clamped;
+        first += first < 0 ? ringLength : 0;
+
+        for (int i = 0; i < length;)
+        {
+            const auto run = juce::jmin (length - i, ringLength - first);
+            auto* out = output + done + i;
+            const auto* current = ring + first;
+
+            // The run's first older neighbour may lie across the end of the ring.
+            out[0] = current[0] + fraction * ((first == 0 ? ring[ringLength - 1] : current[-1]) - current[0]);
+
+            for (int k = 1; k < run; ++k)
+                out[k] = current[k] + fraction * (current[k - 1] - current[k]);
+
+            i += run;
+            first = 0;
+        }
+
+        done += length;
+    }
+}
 } // namespace Tessavon::FxRack

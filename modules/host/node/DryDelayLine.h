@@ -61,6 +61,10 @@ public:
         silent = false;
     }
 
+    /** Pushes a channel's block and writes each sample's read at the delay, bit for bit as
+        pushSample followed by readSample for each sample. `output` may be `input`. */
+    void pushAndRead (int channel, const double* input, double* output, int numSamples, int delay) noexcept;
+
     /** The sample pushed `delay` steps ago, the delay limited to 0 .. the maximum. */
     double readSample (int channel, int delay) const noexcept
     {

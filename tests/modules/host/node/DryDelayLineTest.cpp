@@ -39,9 +39,10 @@ double dryLineTestSample (juce::Random& random)
 }
 } // namespace
 
-// Pushed and read in blocks of varying lengths and delays (whole, 0 and the maximum), with
-// blocks that are only pushed and a change of the maximum in between, the line reads bit for
-// bit what a linear-interpolating line gives at whole delays.
+// Pushed and read in blocks of varying lengths and delays (whole, 0, the maximum and one less),
+// with blocks that are only pushed, blocks pushed and read sample by sample, blocks pushed and read
+// whole (in place or into another block) and a change of the maximum in between, the line reads
+// bit for bit what a linear-interpolating line gives at whole delays.
 TEST (DryDelayLine, ReadsWhatALinearInterpolatingLineReadsAtWholeDelays)
 {
     struct Case
@@ -49,7 +50,15 @@ TEST (DryDelayLine, ReadsWhatALinearInterpolatingLineReadsAtWholeDelays)
         int maximum, channels;
     };
 
-    for (const auto& c : {Case{48000, 2}, Case{100, 1}, Case{2, 2}, Case{0, 1}, Case{7, 3}})
+    enum Mode
+    {
+        pushOnly,
+        bySample,
+        wholeInPlace,
+        wholeApart
+    };
+
+    for (const auto& c : {Case{48000, 2}, Case{100, 1}, Case{2, 2}, Case{0, 1}, Case{7, 3}, Case{600, 2}})
     {
         SCOPED_TRACE ("maximum " + std::to_string (c.maximum) + ", channels " + std::to_string (c.channels));
         DryDelayLine line (c.maximum);
@@ -59,43 +68,61 @@ TEST (DryDelayLine, ReadsWhatALinearInterpolatingLineReadsAtWholeDelays)
         ASSERT_EQ (line.getMaximumDelayInSamples(), reference.getMaximumDelayInSamples());
 
         juce::Random random (7 + c.maximum);
-        std::vector<double> block (600);
+        std::vector<double> block (1300), read (1300), expected (1300);
 
-        for (int round = 0; round < 300; ++round)
+        for (int round = 0; round < 400; ++round)
         {
-            if (round == 150)
+            if (round == 200)
             {
                 line.setMaximumDelayInSamples (c.maximum + 5);
                 reference.setMaximumDelayInSamples (c.maximum + 5);
             }
 
             const auto maximum = reference.getMaximumDelayInSamples();
-            const auto length = random.nextInt ({1, 600});
-            const auto pushOnly = random.nextInt (3) == 0;
-            const auto delay = round % 7 == 0 ? maximum : round % 11 == 0 ? 0 : random.nextInt (maximum + 1);
+            const auto length = random.nextInt ({1, 1300});
+            const auto mode = (Mode) random.nextInt (4);
+            const auto delay = round % 7 == 0    ? maximum
+                               : round % 5 == 0  ? juce::jmax (0, maximum - 1)
+                               : round % 11 == 0 ? 0
+                                                 : random.nextInt (maximum + 1);
 
             for (int ch = 0; ch < c.channels; ++ch)
             {
                 for (int i = 0; i < length; ++i)
+                {
                     block[(size_t) i] = dryLineTestSample (random);
+                    reference.pushSample (ch, block[(size_t) i]);
+                    expected[(size_t) i] = reference.popSample (ch, (double) delay, true);
+                }
 
-                if (pushOnly)
+                if (mode == pushOnly)
+                {
                     line.push (ch, block.data(), length);
+                    continue;
+                }
+
+                if (mode == bySample)
+                {
+                    for (int i = 0; i < length; ++i)
+                    {
+                        line.pushSample (ch, block[(size_t) i]);
+                        read[(size_t) i] = line.readSample (ch, delay);
+                    }
+                }
+                else if (mode == wholeInPlace)
+                {
+                    read = block;
+                    line.pushAndRead (ch, read.data(), read.data(), length, delay);
+                }
+                else
+                {
+                    line.pushAndRead (ch, block.data(), read.data(), length, delay);
+                }
 
                 for (int i = 0; i < length; ++i)
-                {
-                    reference.pushSample (ch, block[(size_t) i]);
-                    const auto expected = reference.popSample (ch, (double) delay, true);
-
-                    if (pushOnly)
-                        continue;
-
-                    line.pushSample (ch, block[(size_t) i]);
-                    const auto read = line.readSample (ch, delay);
-                    ASSERT_TRUE (sameBits (read, expected))
-                        << "round " << round << ", channel " << ch << ", sample " << i << ", delay " << delay << ": "
-                        << read << " vs " << expected;
-                }
+                    ASSERT_TRUE (sameBits (read[(size_t) i], expected[(size_t) i]))
+                        << "round " << round << ", mode " << mode << ", channel " << ch << ", sample " << i
+                        << ", delay " << delay << ": " << read[(size_t) i] << " vs " << expected[(size_t) i];
             }
         }
     }
