@@ -78,16 +78,25 @@ void ZeroedAudioBuffer::makeResident() noexcept
     if (storage == nullptr)
         return;
 
-#if defined(MADV_POPULATE_WRITE)
-    if (pages && madvise (storage, storageBytes, MADV_POPULATE_WRITE) == 0)
+    if (bringIn (getPages()))
         return;
-#endif
 
     // One write per page, of the value it holds.
     auto* bytes = static_cast<volatile char*> (storage);
 
     for (size_t i = 0; i < storageBytes; i += 4096)
         bytes[i] = bytes[i];
+}
+
+bool ZeroedAudioBuffer::bringIn (const Pages& pages) noexcept
+{
+#if defined(MADV_POPULATE_WRITE)
+    // Faults the pages in as for a write without changing a byte: safe beside a writing thread.
+    return pages.start != nullptr && madvise (pages.start, pages.bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    juce::ignoreUnused (pages);
+    return false;
+#endif
 }
 
 void ZeroedAudioBuffer::release() noexcept

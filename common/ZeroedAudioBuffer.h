@@ -36,6 +36,21 @@ public:
         touches no memory for the first time. */
     void makeResident() noexcept;
 
+    /** The run of fresh pages the samples lie on; empty for a small block from the heap. Read it
+        while nothing moves this object; it stays valid for as long as the storage lives. */
+    struct Pages
+    {
+        void* start = nullptr;
+        size_t bytes = 0;
+    };
+
+    Pages getPages() const noexcept { return pages ? Pages{storage, storageBytes} : Pages{}; }
+
+    /** Brings the pages in without writing to them, so that another thread may write the samples
+        meanwhile; the storage must live through the call. False where the system cannot do that
+        (the pages then come in as they are first written). Any thread but the audio thread. */
+    static bool bringIn (const Pages& pages) noexcept;
+
     /** From this many bytes on, the storage is fresh pages from the system. */
     static constexpr size_t pageStorageBytes = 64 * 1024;
 

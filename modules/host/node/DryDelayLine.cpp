@@ -16,6 +16,7 @@ void DryDelayLine::prepare (int numChannels)
     reservedLength = ringLength;
     channels = juce::jmax (1, numChannels);
     resizeRings (channels, ringLength);
+    newestPages = rings.getPages();
     positions.resize ((size_t) channels);
     reset();
 }
@@ -26,6 +27,7 @@ void DryDelayLine::setMaximumDelayInSamples (int maximumDelayInSamples)
     reservedRings.clear();
     reservedLength = ringLength = juce::jmax (4, maximumDelayInSamples + 1);
     resizeRings (rings.getBuffer().getNumChannels(), ringLength);
+    newestPages = rings.getPages();
     reset();
 }
 
@@ -46,11 +48,19 @@ void DryDelayLine::reserve (int maximumDelayInSamples)
     const auto length = juce::jmax (4, maximumDelayInSamples + 1);
 
     if (length <= reservedLength)
+    {
+        // A latency puts the rings to work: their pages come in here rather than as the
+        // processing thread first writes them, without a write that could race with its own.
+        if (maximumDelayInSamples > 0)
+            ZeroedAudioBuffer::bringIn (newestPages);
+
         return;
+    }
 
     // Written here once, as the processing thread will write all of it.
     auto longer = std::make_unique<Rings> (channels, length);
     longer->getBuffer().clear();
+    newestPages = longer->getPages();
     reservedRings.offer (std::move (longer));
     reservedLength = length;
 }

@@ -36,7 +36,9 @@ public:
     int getMaximumDelayInSamples() const noexcept { return ringLength - 1; }
 
     /** Off the processing thread: makes rings for this maximum when the line is shorter, for
-        takeReserved to swap in. Allocates; never waits for the processing thread. */
+        takeReserved to swap in, and brings the rings' memory in for a maximum above 0, so that
+        pushing touches no memory for the first time. Allocates; never waits for the processing
+        thread. */
     void reserve (int maximumDelayInSamples);
 
     /** Processing thread: swaps in longer rings made by reserve, the samples held moving over
@@ -90,6 +92,9 @@ private:
     // The rings' channels, read by reserve while the processing thread may swap the rings.
     int channels = 0;
     std::mutex reserveMutex;
+    // The pages of the rings made last, in use or waiting to be taken: alive while the mutex is
+    // held, as only a later reserve, prepare or change of maximum frees them.
+    ZeroedAudioBuffer::Pages newestPages;
     ReservedHandOver<Rings> reservedRings;
     int reservedLength = 4;
 };

@@ -12,6 +12,10 @@
 #include <future>
 #include <thread>
 
+#if JUCE_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace CppFxModuleProcessorTests
 {
 using KestraTest::FakeMeter;
@@ -221,6 +225,54 @@ TEST (ModuleNode, LatencyChangeWhileBypassedFadesTheDryPathOver50ms)
         ASSERT_NEAR (output[(size_t) i], ramp[(size_t) i] - 100.0 - 100.0 * w, 1e-9) << i;
     }
 }
+
+#if JUCE_LINUX
+// A latency that first appears after prepare, reported on the message thread, brings the node's
+// dry delay into memory there: the blocks that then fill it take (next to) no page fault on the
+// rendering thread, and the node plays its module delayed by that latency.
+TEST (ModuleNode, ALatencyReportedAfterPrepareBringsTheDryDelayInBeforeTheBlocks)
+{
+    constexpr int blockSize = 512, latency = 96;
+    TestModuleNode node (ModuleTypes::sampleDelayTypeId);
+    auto* delay = node.addLatencyParameter ("delaySamples", "Delay Samples", 1000.0f, 2);
+    delay->setValueNotifyingHost (0.0f);
+    node.prepareToPlay (sampleRate, blockSize);
+    ASSERT_EQ (node.getLatencySamples(), 0);
+
+    const auto blocks = node.getBypassMixer().getMaximumDelaySamples() / blockSize + 2;
+    const auto ramp = [] (int i) { return i + 1.0; };
+    juce::AudioBuffer<double> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto playBlock = [&] (int block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, ramp (block * blockSize + i));
+
+        node.processBlock (buffer, midi);
+    };
+
+    playBlock (0);
+    delay->setValueNotifyingHost (delay->convertTo0to1 ((float) latency));
+    node.applyLatencyChange();
+    ASSERT_EQ (node.getLatencySamples(), latency);
+
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    const auto faultsBefore = usage.ru_minflt;
+
+    for (int block = 1; block <= blocks; ++block)
+        playBlock (block);
+
+    getrusage (RUSAGE_THREAD, &usage);
+    EXPECT_LE (usage.ru_minflt - faultsBefore, 4);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), ramp (blocks * blockSize + i - latency)) << ch << ", " << i;
+}
+#endif
 
 // A latency beyond the dry delay line, computed while the node renders, grows nothing there: the
 // dry delay is held to the line until the line made off that thread is taken by the next block.

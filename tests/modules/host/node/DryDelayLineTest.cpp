@@ -7,7 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
+
+#if JUCE_LINUX
+#include <sys/resource.h>
+#endif
 
 using Tessavon::FxRack::DryDelayLine;
 
@@ -232,3 +237,62 @@ TEST (DryDelayLine, ReadsSilenceAfterEachPrepareResetAndChangeOfMaximum)
         }
     }
 }
+
+#if JUCE_LINUX
+namespace DryDelayLineTest
+{
+long minorFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A latency reserved within the line's length (the rings prepared untouched) brings their memory
+// in from the reserving thread: pushing the whole ring afterwards takes (next to) no page fault,
+// and reads back what was pushed. Without a latency the memory stays out until pushed to.
+TEST (DryDelayLine, AReservedLatencyBringsTheRingsInBeforeThePushes)
+{
+    constexpr int maximum = 48000, channels = 2;
+    const auto ringPages = (long) ((maximum + 1) * sizeof (double) / 4096);
+
+    struct Case
+    {
+        int reservedLatency;
+        bool resident;
+    };
+
+    for (const auto& c : {Case{1000, true}, Case{maximum, true}, Case{0, false}})
+    {
+        SCOPED_TRACE ("latency " + std::to_string (c.reservedLatency));
+        DryDelayLine line (maximum);
+        line.prepare (channels);
+        std::vector<double> block (maximum + 1);
+
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = (double) i + 1.0;
+
+        std::thread reserving ([&] { line.reserve (c.reservedLatency); });
+        reserving.join();
+        line.takeReserved();
+        ASSERT_EQ (line.getMaximumDelayInSamples(), maximum);
+
+        const auto before = minorFaultsOfThisThread();
+
+        for (int ch = 0; ch < channels; ++ch)
+            line.push (ch, block.data(), (int) block.size());
+
+        const auto faults = minorFaultsOfThisThread() - before;
+
+        if (c.resident)
+            EXPECT_LE (faults, 2);
+        else
+            EXPECT_GE (faults, ringPages);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (const auto delay : {0, 1, 999, maximum})
+                ASSERT_EQ (line.readSample (ch, delay), (double) (maximum + 1 - delay));
+    }
+}
+} // namespace DryDelayLineTest
+#endif
