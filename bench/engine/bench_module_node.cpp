@@ -10,7 +10,8 @@
 namespace ModuleNodeBench
 {
 // What a module node adds around a Gain module: the module alone, then the node switched on
-// (dry path fed, module run), and the node settled in bypass (dry path only, displays fed).
+// (dry path fed, module run), and the node settled in bypass (dry path only, displays fed); and a
+// node with a latency settled in bypass (its dry path delayed).
 // 512-sample stereo blocks at 48 kHz; compare the ns/sample counters.
 
 namespace
@@ -61,8 +62,8 @@ void GainModuleAlone (benchmark::State& state)
 class BenchNode : public Tessavon::FxRack::CppFxModuleProcessor
 {
 public:
-    BenchNode()
-        : CppFxModuleProcessor (Tessavon::ModuleTypes::gainTypeId, nullptr, nullptr, {})
+    explicit BenchNode (const juce::String& typeId = Tessavon::ModuleTypes::gainTypeId)
+        : CppFxModuleProcessor (typeId, nullptr, nullptr, {})
     {
         enabled = getEnabledParameter();
     }
@@ -70,12 +71,10 @@ public:
     juce::RangedAudioParameter* enabled;
 };
 
-void GainNode (benchmark::State& state, bool bypassed)
+void runNode (benchmark::State& state, BenchNode& node, bool bypassed)
 {
-    BenchNode node;
-    auto* gain = node.getParameterById ("gain/gain");
-    gain->setValueNotifyingHost (dynamic_cast<juce::RangedAudioParameter*> (gain)->convertTo0to1 (-6.0f));
     node.pushAllParametersToModule();
+    node.applyLatencyChange();
     node.prepareToPlay (sampleRate, blockSize);
     static_cast<juce::AudioProcessorParameter*> (node.enabled)->setValue (bypassed ? 0.0f : 1.0f);
 
@@ -100,6 +99,14 @@ void GainNode (benchmark::State& state, bool bypassed)
     setRate (state);
 }
 
+void GainNode (benchmark::State& state, bool bypassed)
+{
+    BenchNode node;
+    auto* gain = node.getParameterById ("gain/gain");
+    gain->setValueNotifyingHost (dynamic_cast<juce::RangedAudioParameter*> (gain)->convertTo0to1 (-6.0f));
+    runNode (state, node, bypassed);
+}
+
 void GainNodeActive (benchmark::State& state)
 {
     GainNode (state, false);
@@ -109,9 +116,27 @@ void GainNodeBypassed (benchmark::State& state)
 {
     GainNode (state, true);
 }
+
+// A sample-delay node of 96 samples settled in bypass: its dry path, delayed by its latency.
+void DelayNodeBypassed (benchmark::State& state)
+{
+    BenchNode node (Tessavon::ModuleTypes::sampleDelayTypeId);
+    auto* delay = node.getLatencyParameter();
+
+    if (delay == nullptr)
+    {
+        state.SkipWithError ("the sample delay has no delay parameter");
+        return;
+    }
+
+    delay->setValueNotifyingHost (delay->convertTo0to1 (96.0f));
+    runNode (state, node, true);
+    state.counters["latency"] = node.getReportedLatency();
+}
 } // namespace
 
 BENCHMARK (GainModuleAlone);
 BENCHMARK (GainNodeActive);
 BENCHMARK (GainNodeBypassed);
+BENCHMARK (DelayNodeBypassed);
 } // namespace ModuleNodeBench
