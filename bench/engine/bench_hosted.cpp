@@ -1,4 +1,5 @@
 #include "BiquadUnit.h"
+#include "HostDisplayConnection.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +14,8 @@
 // the share of one core its blocks take. The first instance of a process is the first after the
 // scan, which loads the module; run that case alone
 // (--benchmark_filter=HostedInstanceStart/first) and repeat the process for a spread. The
-// environment variable KESTRA_BENCH_VST3 names another bundle to time (another build's).
+// environment variable KESTRA_BENCH_VST3 names another bundle to time (another build's). Under a
+// display (xvfb-run) the process holds its own connection to it, as a host with its windows does.
 
 namespace HostedBench
 {
@@ -21,6 +23,7 @@ namespace
 {
 constexpr double hostedRate = 48000.0;
 constexpr int hostedBlock = 512;
+const HostDisplayConnection hostDisplay;
 
 std::optional<juce::PluginDescription> describeBundle()
 {
