@@ -161,6 +161,33 @@ Engine::Controls Engine::currentControls() noexcept
     return controls;
 }
 
+template <typename PairStep, typename ChannelStep>
+void Engine::runFilterStage (int length, PairStep&& pairStep, ChannelStep&& channelStep) noexcept
+{
+    if (const auto sections = activeSections (channelStates[0]); sections == activeSections (channelStates[1]))
+    {
+        ChannelPair pair (channelStates[0], channelStates[1]);
+
+        for (int n = 0; n < length; ++n)
+            pairStep (pair, n, sections);
+
+        pair.storeTo (channelStates[0], channelStates[1]);
+        return;
+    }
+
+    // Each channel's filters run on a local copy, which the compiler can keep in registers.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto channel = channelStates[(size_t) ch];
+        const auto sections = activeSections (channel);
+
+        for (int n = 0; n < length; ++n)
+            channelStep (channel, ch, n, sections);
+
+        channelStates[(size_t) ch] = channel;
+    }
+}
+
 void Engine::processSteady (double* left, double* right, int numSamples) noexcept
 {
     const auto c = currentControls();
@@ -180,35 +207,17 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
             x[1][n] = right != nullptr ? right[start + n] : x[0][n];
         }
 
-        // Up to the circuit: DC blocker, pre-filters and the focus boost. Each channel's filters run
-        // on a local copy, which the compiler can keep in registers; both channels in one register
-        // when they run the same sections.
-        if (const auto sections = activeSections (channelStates[0]); sections == activeSections (channelStates[1]))
-        {
-            ChannelPair pair (channelStates[0], channelStates[1]);
-
-            for (int n = 0; n < length; ++n)
+        // Up to the circuit: DC blocker, pre-filters and the focus boost.
+        runFilterStage (
+            length,
+            [&] (ChannelPair& pair, int n, ActiveSections sections)
             {
                 const auto driven = driveStage (pair, makePair (x[0][n], x[1][n]), k, sections);
                 v[0][n] = driven[0];
                 v[1][n] = driven[1];
-            }
-
-            pair.storeTo (channelStates[0], channelStates[1]);
-        }
-        else
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto channel = channelStates[(size_t) ch];
-                const auto channelSections = activeSections (channel);
-
-                for (int n = 0; n < length; ++n)
-                    v[ch][n] = driveStage (channel, x[ch][n], c, channelSections);
-
-                channelStates[(size_t) ch] = channel;
-            }
-        }
+            },
+            [&] (Channel& channel, int ch, int n, ActiveSections sections)
+            { v[ch][n] = driveStage (channel, x[ch][n], c, sections); });
 
         // The circuit, blended in by the drive.
         if (warmth)
@@ -230,33 +239,17 @@ void Engine::processSteady (double* left, double* right, int numSamples) noexcep
         }
 
         // After the circuit: focus cut, shelves, output DC blocker, gain and mix.
-        if (const auto sections = activeSections (channelStates[0]); sections == activeSections (channelStates[1]))
-        {
-            ChannelPair pair (channelStates[0], channelStates[1]);
-
-            for (int n = 0; n < length; ++n)
+        runFilterStage (
+            length,
+            [&] (ChannelPair& pair, int n, ActiveSections sections)
             {
                 const auto y = outputStage (pair, makePair (x[0][n], x[1][n]), makePair (v[0][n], v[1][n]),
                                             makePair (shaped[0][n], shaped[1][n]), k, sections);
                 shaped[0][n] = y[0];
                 shaped[1][n] = y[1];
-            }
-
-            pair.storeTo (channelStates[0], channelStates[1]);
-        }
-        else
-        {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                auto channel = channelStates[(size_t) ch];
-                const auto channelSections = activeSections (channel);
-
-                for (int n = 0; n < length; ++n)
-                    shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, channelSections);
-
-                channelStates[(size_t) ch] = channel;
-            }
-        }
+            },
+            [&] (Channel& channel, int ch, int n, ActiveSections sections)
+            { shaped[ch][n] = outputStage (channel, x[ch][n], v[ch][n], shaped[ch][n], c, sections); });
 
         for (int ch = 0; ch < 2; ++ch)
             if (auto* out = ch == 0 ? left : right)

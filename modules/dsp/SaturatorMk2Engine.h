@@ -133,6 +133,11 @@ private:
     static DoublePair outputStage (ChannelPair& channels, DoublePair x, DoublePair driven, DoublePair shaped,
                                    const PairConstants& k, ActiveSections active) noexcept;
 
+    /** One filter stage over a chunk: pairStep (pair, n, sections) with both channels in one register
+        when they run the same sections, else channelStep (channel, ch, n, sections) channel by channel. */
+    template <typename PairStep, typename ChannelStep>
+    void runFilterStage (int length, PairStep&& pairStep, ChannelStep&& channelStep) noexcept;
+
     /** The block while no ramp moves: controls, designs and gains once, the filter chain in block
         passes around the circuit, sections that pass their input unchanged skipped, and warmth's
         tanh as one vectorised pass. The results are processFrame's. */
