@@ -2,6 +2,7 @@
 
 #include "rack/AudioGraphIOProcessor.h"
 #include "rack/BackgroundAudioThread.h"
+#include "rack/GraphBufferOps.h"
 #include "rack/ProcessorGraphPimpl.h"
 
 #include <optional>
@@ -33,19 +34,6 @@ void addMidiWithinCapacity (juce::MidiBuffer& destination, const juce::MidiBuffe
 
 namespace
 {
-template <typename FloatType>
-using OpInfoOf = typename GraphRenderSequence<FloatType>::OpInfo;
-
-template <typename FloatType, typename Kind = typename OpInfoOf<FloatType>::Kind>
-OpInfoOf<FloatType> makeInfo (Kind kind, int from, int to)
-{
-    OpInfoOf<FloatType> info;
-    info.kind = kind;
-    info.from = from;
-    info.to = to;
-    return info;
-}
-
 /** Tells the processor that this thread spins, so that it saves power and leaves the core's
     other hardware thread room to run. */
 inline void pauseWhileWaitingForWorker() noexcept
@@ -56,131 +44,6 @@ inline void pauseWhileWaitingForWorker() noexcept
     __asm__ __volatile__("yield");
 #endif
 }
-
-template <typename FloatType>
-class ClearChannelOp final : public GraphRenderSequence<FloatType>::RenderOp
-{
-public:
-    explicit ClearChannelOp (int slotIndex)
-        : index (slotIndex)
-    {
-    }
-
-    void prepare (FloatType* const* slots, juce::MidiBuffer*, int, double) override { slot = slots[index]; }
-
-    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
-    {
-        juce::FloatVectorOperations::clear (slot, context.numSamples);
-    }
-
-    OpInfoOf<FloatType> describe() const override
-    {
-        return makeInfo<FloatType> (OpInfoOf<FloatType>::Kind::clearChannel, -1, index);
-    }
-
-private:
-    const int index;
-    FloatType* slot = nullptr;
-};
-
-template <typename FloatType, bool add>
-class CopyOrAddChannelOp final : public GraphRenderSequence<FloatType>::RenderOp
-{
-public:
-    CopyOrAddChannelOp (int fromIndex, int toIndex)
-        : from (fromIndex)
-        , to (toIndex)
-    {
-    }
-
-    void prepare (FloatType* const* slots, juce::MidiBuffer*, int, double) override
-    {
-        source = slots[from];
-        destination = slots[to];
-    }
-
-    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
-    {
-        if constexpr (add)
-            juce::FloatVectorOperations::add (destination, source, context.numSamples);
-        else
-            juce::FloatVectorOperations::copy (destination, source, context.numSamples);
-    }
-
-    OpInfoOf<FloatType> describe() const override
-    {
-        return makeInfo<FloatType> (
-            add ? OpInfoOf<FloatType>::Kind::addChannel : OpInfoOf<FloatType>::Kind::copyChannel, from, to);
-    }
-
-private:
-    const int from, to;
-    FloatType* source = nullptr;
-    FloatType* destination = nullptr;
-};
-
-template <typename FloatType>
-class ClearMidiOp final : public GraphRenderSequence<FloatType>::RenderOp
-{
-public:
-    explicit ClearMidiOp (int slotIndex)
-        : index (slotIndex)
-    {
-    }
-
-    void prepare (FloatType* const*, juce::MidiBuffer* midiSlots, int, double) override { slot = midiSlots + index; }
-
-    void process (const typename GraphRenderSequence<FloatType>::Context&) override { slot->clear(); }
-
-    OpInfoOf<FloatType> describe() const override
-    {
-        return makeInfo<FloatType> (OpInfoOf<FloatType>::Kind::clearMidi, -1, index);
-    }
-
-private:
-    const int index;
-    juce::MidiBuffer* slot = nullptr;
-};
-
-template <typename FloatType, bool add>
-class CopyOrAddMidiOp final : public GraphRenderSequence<FloatType>::RenderOp
-{
-public:
-    CopyOrAddMidiOp (int fromIndex, int toIndex)
-        : from (fromIndex)
-        , to (toIndex)
-    {
-    }
-
-    void prepare (FloatType* const*, juce::MidiBuffer* midiSlots, int, double) override
-    {
-        source = midiSlots + from;
-        destination = midiSlots + to;
-    }
-
-    void process (const typename GraphRenderSequence<FloatType>::Context& context) override
-    {
-        if (source == destination)
-            return;
-
-        if constexpr (!add)
-            destination->clear();
-
-        addMidiWithinCapacity (*destination, *source, 0, context.numSamples, 0,
-                               GraphRenderSequence<FloatType>::reservedMidiBytes);
-    }
-
-    OpInfoOf<FloatType> describe() const override
-    {
-        return makeInfo<FloatType> (add ? OpInfoOf<FloatType>::Kind::addMidi : OpInfoOf<FloatType>::Kind::copyMidi,
-                                    from, to);
-    }
-
-private:
-    const int from, to;
-    juce::MidiBuffer* source = nullptr;
-    juce::MidiBuffer* destination = nullptr;
-};
 } // namespace
 
 //==============================================================================
@@ -510,37 +373,37 @@ GraphRenderSequence<FloatType>::~GraphRenderSequence()
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearChannelOp (int index)
 {
-    renderOps.add (new ClearChannelOp<FloatType> (index));
+    renderOps.add (new GraphBufferOps::ClearChannelOp<FloatType> (index));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyChannelOp (int from, int to)
 {
-    renderOps.add (new CopyOrAddChannelOp<FloatType, false> (from, to));
+    renderOps.add (new GraphBufferOps::CopyOrAddChannelOp<FloatType, false> (from, to));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddChannelOp (int from, int to)
 {
-    renderOps.add (new CopyOrAddChannelOp<FloatType, true> (from, to));
+    renderOps.add (new GraphBufferOps::CopyOrAddChannelOp<FloatType, true> (from, to));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addClearMidiBufferOp (int index)
 {
-    renderOps.add (new ClearMidiOp<FloatType> (index));
+    renderOps.add (new GraphBufferOps::ClearMidiOp<FloatType> (index));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addCopyMidiBufferOp (int from, int to)
 {
-    renderOps.add (new CopyOrAddMidiOp<FloatType, false> (from, to));
+    renderOps.add (new GraphBufferOps::CopyOrAddMidiOp<FloatType, false> (from, to));
 }
 
 template <typename FloatType>
 void GraphRenderSequence<FloatType>::addAddMidiBufferOp (int from, int to)
 {
-    renderOps.add (new CopyOrAddMidiOp<FloatType, true> (from, to));
+    renderOps.add (new GraphBufferOps::CopyOrAddMidiOp<FloatType, true> (from, to));
 }
 
 template <typename FloatType>
