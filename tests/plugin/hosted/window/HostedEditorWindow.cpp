@@ -4,13 +4,13 @@
 
 namespace KestraTest
 {
-HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance)
+HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
     : editor (instance.createEditorIfNeeded())
 {
     if (editor == nullptr)
         return;
 
-    editor->setTopLeftPosition (100, 100);
+    editor->setTopLeftPosition (topLeft);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
 

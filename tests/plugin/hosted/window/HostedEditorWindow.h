@@ -15,7 +15,8 @@ namespace KestraTest
 class HostedEditorWindow
 {
 public:
-    explicit HostedEditorWindow (juce::AudioPluginInstance& instance);
+    /** Opens the editor with its window's top left at that screen position. */
+    explicit HostedEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft = {100, 100});
 
     /** Deleting the editor takes the plug-in's view out of the window before the window goes, as
         a host closes it. */
