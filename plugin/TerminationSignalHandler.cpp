@@ -33,13 +33,16 @@ TerminationSignalHandler::TerminationSignalHandler()
     action.sa_handler = &TerminationSignalHandler::handleSignal;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    installed = ::sigaction (SIGTERM, &action, &previous) == 0;
+
+    for (size_t i = 0; i < std::size (signals); ++i)
+        installed[i] = ::sigaction (signals[i], &action, &previous[i]) == 0;
 }
 
 TerminationSignalHandler::~TerminationSignalHandler()
 {
-    if (installed)
-        ::sigaction (SIGTERM, &previous, nullptr);
+    for (size_t i = 0; i < std::size (signals); ++i)
+        if (installed[i])
+            ::sigaction (signals[i], &previous[i], nullptr);
 
     if (readEnd < 0)
         return;

@@ -14,7 +14,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     Tessavon::FxRack::CppFxModuleEditor::installAsModuleEditor();
 
 #if JUCE_LINUX || JUCE_BSD
-    // The Standalone saves and quits on SIGTERM, as on a quit request of the system.
+    // The Standalone saves and quits on SIGINT, SIGTERM and SIGHUP, as on a quit request of the system.
     if (juce::JUCEApplicationBase::isStandaloneApp())
     {
         static const Tessavon::TerminationSignalHandler terminationSignal;

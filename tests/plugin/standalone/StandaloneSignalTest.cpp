@@ -1,9 +1,13 @@
+#include "plugin/standalone/TopLevelWindows.h"
+#include "support/MessagePump.h"
+#include "support/ScreenDriver.h"
 #include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <spawn.h>
@@ -89,40 +93,141 @@ private:
     bool exited = false;
 };
 
-bool waitUntil (const std::function<bool()>& condition, int milliseconds)
-{
-    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-         juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (20))
-        if (condition())
-            return true;
+const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
+const juce::Point<float> titleBar{300.0f, 23.0f};
 
-    return condition();
+/** The Standalone's window with the editor in it: the editor fills the window's width inside its
+    4-pixel frame and sits at its bottom, below the title bar and the muted-input notice. */
+struct EditorOnScreen
+{
+    explicit EditorOnScreen (juce::Rectangle<int> window)
+    {
+        const auto width = window.getWidth() - 8;
+        const auto height = juce::roundToInt (width * 241.0 / 604.0);
+        editor = {window.getX() + 4, window.getBottom() - 4 - height, width, height};
+    }
+
+    juce::Rectangle<int> toScreen (juce::Rectangle<float> designArea) const
+    {
+        return (designArea * ((float) editor.getWidth() / 604.0f))
+            .translated ((float) editor.getX(), (float) editor.getY())
+            .toNearestInt();
+    }
+
+    juce::Point<int> toScreen (juce::Point<float> designPoint) const
+    {
+        return toScreen (juce::Rectangle<float> (designPoint, designPoint)).getPosition();
+    }
+
+    juce::Rectangle<int> editor;
+};
+
+/** Waits for the Standalone's window, with its signal handlers in place. */
+std::optional<EditorOnScreen> waitForEditor (const StartedStandalone& standalone)
+{
+    std::optional<juce::Rectangle<int>> window;
+    KestraTest::pumpMessagesUntil (
+        [&]
+        {
+            window = KestraTest::findTopLevelWindow ("KESTRA LT");
+            return window.has_value() && standalone.catches (SIGTERM);
+        },
+        120000);
+
+    if (!window.has_value())
+        return std::nullopt;
+
+    return EditorOnScreen (*window);
+}
+
+/** Whether the image is one colour all over (nothing drawn there yet). */
+bool isPlain (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
+                return false;
+
+    return true;
+}
+
+/** The mean absolute difference of two images' channels, 0 ... 255. */
+float differenceOf (const juce::Image& a, const juce::Image& b)
+{
+    if (a.isNull() || a.getBounds() != b.getBounds())
+        return 255.0f;
+
+    double sum = 0.0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                   + std::abs (p.getBlue() - q.getBlue());
+        }
+
+    return (float) (sum / (3.0 * a.getWidth() * a.getHeight()));
 }
 } // namespace StandaloneSignalTest
 
 using namespace StandaloneSignalTest;
 
-// Session managers end programs with SIGTERM: the Standalone quits as on a quit request of the
-// system, saving the plug-in's state and its settings, and exits normally.
-TEST (Standalone, SavesItsStateAndQuitsOnSIGTERM)
+// SIGINT (Ctrl-C in a terminal), SIGTERM (what session managers send) and SIGHUP (a closed
+// terminal) quit the Standalone as a quit request of the desktop does: a change made in its
+// window is saved with the settings and shows after a restart, and the exit is a normal one.
+TEST (Standalone, SavesAChangeMadeInItsWindowAndExitsNormallyOnEachQuitSignal)
 {
-    const auto home = KestraTest::makeUniqueFolder ("kestra-standalone-home");
-    ASSERT_TRUE (home.isDirectory());
+    KestraTest::ScreenDriver screen;
+    ASSERT_TRUE (screen.isAvailable());
 
+    for (const auto signal : {SIGINT, SIGTERM, SIGHUP})
     {
-        StartedStandalone standalone (home);
-        ASSERT_TRUE (standalone.isStarted());
-        ASSERT_TRUE (waitUntil ([&] { return standalone.catches (SIGTERM); }, 120000))
-            << "the Standalone never took over SIGTERM";
+        SCOPED_TRACE (::strsignal (signal));
+        const auto home = KestraTest::makeUniqueFolder ("kestra-standalone-home");
+        ASSERT_TRUE (home.isDirectory());
+        juce::Image switchedOn;
 
-        standalone.send (SIGTERM);
-        const auto status = standalone.waitForExit (60000);
-        ASSERT_TRUE (status.has_value()) << "still running a minute after SIGTERM";
-        EXPECT_TRUE (WIFEXITED (*status)) << "ended by signal " << WTERMSIG (*status);
-        EXPECT_EQ (WEXITSTATUS (*status), 0);
+        {
+            StartedStandalone standalone (home);
+            ASSERT_TRUE (standalone.isStarted());
+            const auto shown = waitForEditor (standalone);
+            ASSERT_TRUE (shown.has_value()) << "the Standalone never showed its window";
+
+            const auto button = shown->toScreen (bypassButton);
+            screen.moveTo (shown->toScreen (titleBar));
+            juce::Image switchedOff;
+            ASSERT_TRUE (
+                KestraTest::pumpMessagesUntil ([&] { return !isPlain (switchedOff = screen.capture (button)); }));
+
+            screen.click (button.getCentre());
+            screen.moveTo (shown->toScreen (titleBar));
+            ASSERT_TRUE (KestraTest::pumpMessagesUntil (
+                [&] { return differenceOf (switchedOn = screen.capture (button), switchedOff) > 4.0f; }))
+                << "the bypass button did not switch";
+
+            standalone.send (signal);
+            const auto status = standalone.waitForExit (60000);
+            ASSERT_TRUE (status.has_value()) << "still running a minute after the signal";
+            EXPECT_TRUE (WIFEXITED (*status)) << "ended by signal " << WTERMSIG (*status);
+            EXPECT_EQ (WEXITSTATUS (*status), 0);
+        }
+
+        const auto settings = home.getChildFile (".config").getChildFile ("KESTRA LT.settings").loadFileAsString();
+        EXPECT_TRUE (settings.contains ("filterState")) << settings;
+
+        {
+            StartedStandalone again (home);
+            ASSERT_TRUE (again.isStarted());
+            const auto shown = waitForEditor (again);
+            ASSERT_TRUE (shown.has_value()) << "the Standalone never showed its window again";
+            screen.moveTo (shown->toScreen (titleBar));
+            const auto button = shown->toScreen (bypassButton);
+            EXPECT_TRUE (KestraTest::pumpMessagesUntil (
+                [&] { return differenceOf (screen.capture (button), switchedOn) < 1.0f; }))
+                << "the bypass button does not show the change after a restart";
+        }
+
+        home.deleteRecursively();
     }
-
-    const auto settings = home.getChildFile (".config").getChildFile ("KESTRA LT.settings").loadFileAsString();
-    EXPECT_TRUE (settings.contains ("filterState")) << settings;
-    home.deleteRecursively();
 }
