@@ -181,21 +181,18 @@ void OversamplingSwitcher::prepare (double newSampleRate, int maximumBlockSize)
 
     // floor (rate x 0.02f): 881 samples at 44100 Hz, 959 at 48000 Hz.
     crossfadeLength = juce::jmax (0, (int) std::floor (newSampleRate * (double) crossfadeSeconds));
-    const auto weight = crossfade.getCurrentValue();
     crossfade.reset (crossfadeLength);
 
-    if (crossfading)
-    {
-        // A running crossfade goes on from where it stands over the new length.
-        crossfade.setCurrentAndTargetValue (weight);
-        crossfade.setTargetValue (0.0);
-    }
+    // A prepare starts from silence: a switch under way ends, and the processor heard is built
+    // anew, so that nothing played before comes out of its module or its filters.
+    crossfading = false;
+    incomingProcessor = nullptr;
+    incomingCountdown = 0;
+    switching = false;
 
-    const auto rateChanged = sampleRate.exchange (newSampleRate) != newSampleRate;
-    const auto sizeChanged = blockSize.exchange (maximumBlockSize) != maximumBlockSize;
-
-    if (rateChanged || sizeChanged)
-        rebuildProcessor (BuildContext::prepare);
+    sampleRate = newSampleRate;
+    blockSize = maximumBlockSize;
+    rebuildProcessor (BuildContext::prepare);
 }
 
 void OversamplingSwitcher::setFilterType (int type)

@@ -65,9 +65,9 @@ public:
     ~OversamplingSwitcher() override;
 
     //==============================================================================
-    /** Sizes the output buffers and the crossfade; builds for a new rate or block size on this
-        thread and installs the result at once. The next processor picked up becomes current
-        without warm-up or crossfade. */
+    /** Sizes the output buffers and the crossfade, ends a switch under way, and builds a new
+        processor on this thread and installs it at once: nothing heard before the prepare comes
+        out after it. The next processor picked up becomes current without warm-up or crossfade. */
     void prepare (double sampleRate, int maximumBlockSize);
 
     /** Audio thread: the block through the current processor, and through an incoming one while

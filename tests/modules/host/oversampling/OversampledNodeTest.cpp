@@ -182,6 +182,28 @@ TEST_F (OversampledNodeTest, AClipperAtFourTimesRunsItsOwnModuleRaisedAndClipsAt
     EXPECT_LE (outputPeak (node, 256, 0.9), std::pow (10.0, -6.0 / 20.0) + 1e-12);
 }
 
+// A new prepare starts from silence, at the same settings too: neither the module that is heard
+// (its filters, detectors and delay lines) nor the oversampling filters keep what came before.
+TEST_F (OversampledNodeTest, ANewPrepareStartsFromSilence)
+{
+    for (const auto* typeId :
+         {ModuleTypes::eqLowCutTypeId, ModuleTypes::limiterV2TypeId, ModuleTypes::compressorTypeId})
+    {
+        for (const auto stages : {0, 2})
+        {
+            SCOPED_TRACE (juce::String (typeId) + " at stages " + juce::String (stages));
+            TestModuleNode node (typeId);
+            setStages (node, stages);
+            node.prepareToPlay (44100.0, 256);
+            runBlocks (node, 20, 256, 0.9);
+
+            node.releaseResources();
+            node.prepareToPlay (44100.0, 256);
+            EXPECT_EQ (outputPeak (node, 256, 0.0), 0.0);
+        }
+    }
+}
+
 TEST_F (OversampledNodeTest, ModuleParameterChangesReachTheModuleThatIsHeard)
 {
     TestModuleNode node (ModuleTypes::compressorTypeId);

@@ -197,9 +197,10 @@ TEST_F (OversamplingSwitcherTest, PrepareBuildsAndInstallsAProcessorForItsRateAn
     EXPECT_EQ (current->preparedBlockSize, blockSize);
     EXPECT_EQ (processBlock()[0], 2.0);
 
-    // The same settings again build nothing.
+    // The same settings again build anew: nothing heard before a prepare is heard after it.
     switcher->prepare (48000.0, blockSize);
-    EXPECT_EQ (switcher->builds.size(), 2u);
+    EXPECT_EQ (switcher->builds.size(), 3u);
+    EXPECT_EQ (processBlock()[0], 3.0);
 }
 
 TEST_F (OversamplingSwitcherTest, QuickChangesWithinOnePassBuildOneProcessor)
@@ -291,12 +292,27 @@ TEST_F (OversamplingSwitcherTest, AChangeDuringACrossfadeWaitsForIt)
 
 TEST_F (OversamplingSwitcherTest, AfterPrepareTheNextProcessorIsHeardAtOnce)
 {
+    switcher->prepare (44100.0, blockSize);
     switcher->nextLatency = 64;
     setFactor (2);
     switcher->getUpdaterThread().runPass();
-    switcher->prepare (44100.0, blockSize); // same settings: nothing built, but the next switch is at once
 
-    EXPECT_EQ (processBlock()[0], 2.0);
+    EXPECT_EQ (processBlock()[0], 3.0);
+    EXPECT_FALSE (switcher->isSwitching());
+}
+
+// A prepare during a switch ends it: the processor built by the prepare is heard alone.
+TEST_F (OversamplingSwitcherTest, APrepareDuringASwitchEndsIt)
+{
+    switcher->nextLatency = 64;
+    setFactor (2);
+    switcher->getUpdaterThread().runPass();
+    processBlock();
+    ASSERT_TRUE (switcher->isSwitching());
+
+    switcher->prepare (44100.0, blockSize);
+    EXPECT_FALSE (switcher->isSwitching());
+    EXPECT_EQ (processBlock()[0], 3.0);
     EXPECT_FALSE (switcher->isSwitching());
 }
 
