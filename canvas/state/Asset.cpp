@@ -127,7 +127,7 @@ Asset::Ptr Asset::createBlank()
 bool Asset::decodeDrawable (const void* bytes, size_t numBytes)
 {
     // As juce::Drawable::createFromImageData, with every step checked before JUCE decodes.
-    const auto raster = RasterImageCheck::check (bytes, numBytes);
+    const auto raster = RasterImageCheck::check (bytes, numBytes).verdict;
 
     if (raster == RasterImageCheck::Verdict::refused)
         return false;

@@ -1,5 +1,7 @@
 #include "canvas/state/RasterImageCheck.h"
 
+#include "canvas/state/GifCheck.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -13,10 +15,6 @@ using Size = std::optional<std::uint64_t>;
 std::uint32_t bigEndian16 (Bytes p)
 {
     return (std::uint32_t) (p[0] << 8 | p[1]);
-}
-std::uint32_t littleEndian16 (Bytes p)
-{
-    return (std::uint32_t) (p[1] << 8 | p[0]);
 }
 
 std::uint64_t bigEndian32 (Bytes p)
@@ -82,53 +80,14 @@ Size jpegPixels (Bytes d, std::size_t n)
     return std::nullopt;
 }
 
-// JUCE's reader walks the blocks after the screen descriptor and its colour table, skipping
-// extensions, and makes its picture at the size of the first image descriptor.
-Size gifPixels (Bytes d, std::size_t n)
-{
-    if (n < 13)
-        return std::nullopt;
-
-    std::size_t pos = 13;
-
-    if ((d[10] & 0x80) != 0)
-        pos += 3u * (2u << (d[10] & 7));
-
-    while (pos < n)
-    {
-        const auto block = d[pos++];
-
-        if (block == ';')
-            return std::nullopt;
-
-        if (block == '!')
-        {
-            ++pos; // extension label
-
-            while (pos < n && d[pos] != 0)
-                pos += 1u + d[pos];
-
-            ++pos;
-        }
-        else if (block == ',')
-        {
-            if (pos + 8 > n)
-                return std::nullopt;
-
-            return (std::uint64_t) littleEndian16 (d + pos + 4) * littleEndian16 (d + pos + 6);
-        }
-    }
-
-    return std::nullopt;
-}
 } // namespace
 
-RasterImageCheck::Verdict RasterImageCheck::check (const void* data, std::size_t numBytes)
+RasterImageCheck::Result RasterImageCheck::check (const void* data, std::size_t numBytes)
 {
     const auto* d = static_cast<Bytes> (data);
 
     if (d == nullptr || numBytes < 4)
-        return Verdict::notRaster;
+        return {};
 
     Size pixels;
 
@@ -137,10 +96,13 @@ RasterImageCheck::Verdict RasterImageCheck::check (const void* data, std::size_t
     else if (numBytes >= 24 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
         pixels = jpegPixels (d, numBytes);
     else if (d[0] == 'G' && d[1] == 'I' && d[2] == 'F')
-        pixels = gifPixels (d, numBytes);
+        pixels = GifCheck::soundPixels (d, numBytes, maxPixels);
     else
-        return Verdict::notRaster;
+        return {};
 
-    return pixels && *pixels <= maxPixels ? Verdict::withinLimit : Verdict::refused;
+    if (!pixels || *pixels > maxPixels)
+        return {Verdict::refused, 0};
+
+    return {Verdict::withinLimit, *pixels};
 }
 } // namespace Tessavon::Pellomir

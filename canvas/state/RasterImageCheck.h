@@ -6,7 +6,8 @@
 namespace Tessavon::Pellomir
 {
 /** Reads the picture size that a PNG, JPEG or GIF header declares, before JUCE's loaders reserve
-    width x height x 4 bytes for it. The formats are recognised as JUCE's loaders recognise them. */
+    width x height x 4 bytes for it; GIF data must also pass the walk of GifCheck. The formats are
+    recognised as JUCE's loaders recognise them. */
 class RasterImageCheck
 {
 public:
@@ -19,6 +20,12 @@ public:
         refused      ///< a loader takes them, but the size is larger or cannot be read
     };
 
-    static Verdict check (const void* data, std::size_t numBytes);
+    struct Result
+    {
+        Verdict verdict = Verdict::notRaster;
+        std::uint64_t pixels = 0; ///< the declared width x height when within the limit
+    };
+
+    static Result check (const void* data, std::size_t numBytes);
 };
 } // namespace Tessavon::Pellomir

@@ -94,7 +94,10 @@ bool imageIsSafe (const juce::XmlElement& image)
     if (!juce::Base64::convertFromBase64 (decoded, link.substring (comma + 1).removeCharacters ("\t\n\r ")))
         return true;
 
-    return RasterImageCheck::check (decoded.getData(), decoded.getDataSize()) != RasterImageCheck::Verdict::refused;
+    // JUCE's reader hands the bytes to its picture decoders, whatever the link's type says: they
+    // pass the raster check as a picture asset does, and anything else (another SVG) is refused.
+    return RasterImageCheck::check (decoded.getData(), decoded.getDataSize()).verdict
+           == RasterImageCheck::Verdict::withinLimit;
 }
 
 bool elementsAreSafe (const juce::XmlElement& element, const std::map<juce::String, const juce::XmlElement*>& ids)

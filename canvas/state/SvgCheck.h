@@ -9,9 +9,9 @@ namespace Tessavon::Pellomir
 /** Checks SVG text before JUCE's SVG reader sees it.
 
     The text must be a plain XML document (no entities, nesting within the preset limit), may
-    embed pictures only as "data:" PNG or JPEG whose declared size and whose width x height
-    attributes stay within the raster limit, may have no <image> that names a file, and no <use>
-    chain that returns to itself or is longer than maxUseChain. */
+    embed pictures only as "data:" PNG, JPEG or GIF that pass the raster check of a picture asset
+    and whose width x height attributes stay within the raster limit, may have no <image> that
+    names a file, and no <use> chain that returns to itself or is longer than maxUseChain. */
 class SvgCheck
 {
 public:

@@ -1,5 +1,6 @@
 #include "canvas/state/DesignStateArchive.h"
 #include "tests/canvas/state/CanvasTestSupport.h"
+#include "tests/canvas/state/GifFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,21 @@ TEST (CraftedInput, AZippedStreamThatDoesNotInflateLoadsTheRestWithoutAssets)
     }
 }
 
+/** A GIF of 16 x 16 pixels; with a minimum code size of 12 JUCE's reader clears past its tables. */
+juce::MemoryBlock gifBytes (int codeSizeByte = -1)
+{
+    KestraTest::GifFixture gif;
+    gif.encode();
+    gif.codeSizeByte = codeSizeByte;
+    return gif.bytes();
+}
+
+juce::String imageElement (const juce::MemoryBlock& embedded)
+{
+    return "<rect width=\"4\" height=\"4\"/><image xlink:href=\"data:image/png;base64," + base64Of (embedded)
+           + "\" width=\"4\" height=\"4\"/>";
+}
+
 TEST (CraftedInput, AssetBytesBeyondTheLimitsHaveNoContent)
 {
     const auto safeImage = base64Of (KestraTest::pngBytes (2, 2));
@@ -203,6 +219,13 @@ TEST (CraftedInput, AssetBytesBeyondTheLimitsHaveNoContent)
          KestraTest::svgBytes (
              "4", "4", "<image xlink:href=\"data:image/png;base64," + safeImage + "\" width=\"4\" height=\"4\"/>"),
          true},
+        {"GIF", gifBytes(), true},
+        {"GIF of a minimum code size of 12", gifBytes (12), false},
+        {"SVG <image> with an embedded GIF", KestraTest::svgBytes ("4", "4", imageElement (gifBytes())), true},
+        {"SVG <image> with an embedded GIF of a minimum code size of 12",
+         KestraTest::svgBytes ("4", "4", imageElement (gifBytes (12))), false},
+        {"SVG <image> with an embedded SVG",
+         KestraTest::svgBytes ("4", "4", imageElement (KestraTest::rectangleSvg (4, 4))), false},
         {"SVG <use> referring to itself",
          KestraTest::svgBytes ("4", "4", "<rect width=\"4\" height=\"4\"/><use id=\"u\" xlink:href=\"#u\"/>"), false},
         {"SVG <use> loop of two",
