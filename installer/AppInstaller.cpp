@@ -5,6 +5,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/PendingState.h"
+#include "installer/frame/ZibMainWindow.h"
 #include "installer/pages/UI.h"
 
 namespace ZibWorks
@@ -61,6 +62,7 @@ AppInstaller::AppInstaller (Environment environment, WorkerFactory createWorker,
 
 AppInstaller::~AppInstaller()
 {
+    stopTimer();
     worker.reset();
     getStateFile().stop();
 
@@ -68,19 +70,61 @@ AppInstaller::~AppInstaller()
                                  && getAppTree()[Ids::ResumeToken].toString().isNotEmpty();
 
     if (!relaunchPending)
+    {
         deleteStateFile();
+        removeOwnFiles();
+    }
 
     masterReference.clear();
 }
 
+void AppInstaller::removeOwnFiles()
+{
+    const auto stateFile = getStateFile().getFile();
+    const auto flagFile = QZ::ZibMainWindow::findOpenGLFlagFile (*this);
+
+    if (appProperties.getOperationMode() == AppProperties::uninstallMode)
+    {
+        juce::Array<juce::File> files{flagFile};
+
+        if (stateFile != juce::File())
+        {
+            const auto folder = stateFile.getParentDirectory();
+            files.addArray ({folder.getChildFile ("EULA.html"), folder.getChildFile ("EULA.pdf")});
+            files.addArray (folder.findChildFiles (juce::File::findFiles, false,
+                                                   "*." + stateFile.getFileNameWithoutExtension() + "_temp*"
+                                                       + stateFile.getFileExtension()));
+        }
+
+        for (const auto& file : files)
+            if (file != juce::File() && file.existsAsFile())
+                file.deleteFile();
+    }
+
+    // The application's folder, then the company's, while nothing else lies in them.
+    for (const auto& file : {stateFile, flagFile})
+    {
+        if (file == juce::File())
+            continue;
+
+        auto folder = file.getParentDirectory();
+
+        for (int level = 0;
+             level < 2 && folder.isDirectory()
+             && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0 && folder.deleteFile();
+             ++level)
+            folder = folder.getParentDirectory();
+    }
+}
+
 juce::File AppInstaller::findCrashLog (const Platform& platform)
 {
-    const auto appData = platform.getUserAppDataFolder();
+    const auto folder = platform.getApplicationSupportFolder();
 
-    if (appData == juce::File())
+    if (folder == juce::File())
         return {};
 
-    return appData.getChildFile ("Application Support/Zib Works/CrashLogs/Installer Crash.log");
+    return folder.getChildFile ("Zib Works/CrashLogs/Installer Crash.log");
 }
 
 void AppInstaller::writeCrashLog (void*)
@@ -103,6 +147,14 @@ void AppInstaller::deleteStateFile()
 
 void AppInstaller::initialise (const juce::String& commandLine)
 {
+    if (const auto signal = getStopRequest(); signal.isNotEmpty())
+    {
+        Console::printLine ("Stopped by " + signal + ": nothing changed");
+        forceExit (9);
+        return;
+    }
+
+    startTimer (20);
     const auto headless = commandLine.contains (Texts::headlessSwitch);
     const auto resumed = resumePendingState (commandLine, headless);
     auto mode = appProperties.getOperationMode();
@@ -137,6 +189,7 @@ void AppInstaller::initialise (const juce::String& commandLine)
         return;
     }
 
+    setApplicationReturnValue (9);
     lookAndFeel.titleButtonDrawables[0] = makeResourceDrawable ("Close_Normal_svg");
     lookAndFeel.titleButtonDrawables[1] = makeResourceDrawable ("Close_Hover_svg");
     lookAndFeel.backgroundImage = getBackgroundImage();
@@ -233,6 +286,31 @@ void AppInstaller::runInstallationIfReady (const juce::var&)
                     self->deleteStateFile();
             }
         });
+}
+
+void AppInstaller::timerCallback()
+{
+    const auto signal = getStopRequest();
+
+    if (signal.isEmpty())
+        return;
+
+    stopTimer();
+
+    // A run, or its end still on its way, finishes the program itself.
+    if (worker != nullptr && !worker->hasEnded())
+    {
+        worker->notify();
+        return;
+    }
+
+    if (runtimeProperties.getBoolProperty (Ids::RunningHeadless))
+        return;
+
+    if (worker == nullptr)
+        Console::printLine ("Stopped by " + signal + ": nothing changed");
+
+    requestQuit();
 }
 
 juce::Component* AppInstaller::getMainComponent()

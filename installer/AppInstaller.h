@@ -16,9 +16,16 @@ struct InstallerProcess;
 
     A pending state file is resumed only by a windowed run that repeats the file's one-time token
     (see PendingState); the file survives the program only while its page is the progress page and
-    it holds a token for a relaunch that started. Message thread.
+    it holds a token for a relaunch that started. When the program ends, the folders of its own files
+    go if they are empty; an uninstallation first removes those files (the licence copies, the
+    window's flag, what stopped writes of the state file left).
+
+    A signal that asks the program to stop (see Environment::stopRequest) stops the run at its next
+    stop check; without a run going on, a windowed program quits at once and a program that has not
+    started its run yet ends with "Stopped by <signal>: nothing changed" and exit code 9. A windowed
+    program exits with 9 unless its run ended without errors. Message thread.
 */
-class AppInstaller : public QZ::ZibApp
+class AppInstaller : public QZ::ZibApp, private juce::Timer
 {
 public:
     /** Makes the worker of an operation (0 install, 2 uninstall); its thread is started by the
@@ -80,6 +87,12 @@ private:
     bool resumePendingState (const juce::String& commandLine, bool headless);
 
     void deleteStateFile();
+
+    /** Removes the installer's own files on an uninstallation, then their folders while empty. */
+    void removeOwnFiles();
+
+    /** Hears a stop request: wakes the run, or quits a windowed program that runs none. */
+    void timerCallback() override;
 
     RuntimeProperties runtimeProperties;
     AppProperties appProperties;

@@ -115,6 +115,12 @@ ArchiveExtractor::Result ArchiveExtractor::extractEntry (juce::ZipFile& archive,
         return Result::fail ("Wrote " + juce::String (juce::jmin (written, onDisk)) + " of the "
                              + juce::String (entry->uncompressedSize) + " bytes of " + target.getFullPathName());
 
+    // The mode an archive made on a POSIX system records above the DOS attributes: a regular
+    // file that its owner may run stays a program.
+    if (const auto mode = entry->externalFileAttributes >> 16; (mode & 0170000) == 0100000 && (mode & 0100) != 0)
+        if (!target.setExecutePermission (true))
+            return Result::fail ("Failed to make " + target.getFullPathName() + " executable");
+
     target.setLastModificationTime (entry->fileTime);
     return {};
 }

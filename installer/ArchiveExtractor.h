@@ -10,7 +10,8 @@ namespace ZibWorks
     unchecked: every block written (a full disk or a file-size limit fails the entry), the byte count
     against the entry's size, and the entry's place (a symbolic link, or a name that would lie
     outside the folder, is refused). Between blocks it asks whether to stop. Names with "\" are read
-    with "/". Any thread; one archive at a time.
+    with "/". A file that the archive records as runnable by its owner (a POSIX mode) is made
+    executable. Any thread; one archive at a time.
 */
 class ArchiveExtractor
 {

@@ -4,6 +4,8 @@
 #include "installer/InstallPaths.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/RunServices.h"
+#include "installer/StagedInstall.h"
+#include "installer/UninstallEntryWords.h"
 #include "installer/UninstallRegistry.h"
 #include "installer/UninstallScripts.h"
 #include "installer/UninstallSelection.h"
@@ -32,6 +34,17 @@ juce::File placed (const juce::File& file, const Platform& platform)
 bool existsOrLinks (const juce::File& file)
 {
     return file.exists() || file.isSymbolicLink();
+}
+
+/** The path's nearest folder that exists. */
+juce::File nearestFolder (const juce::File& path)
+{
+    auto folder = path.getParentDirectory();
+
+    while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+
+    return folder;
 }
 } // namespace
 
@@ -100,30 +113,49 @@ void Deinstallation::run()
             destination.kind == Platform::Destination::mapped)
             sharedFolders.addIfNotAlreadyThere (destination.file);
 
+    const auto& words = UninstallEntryWords::of (platform);
     log ("Starting deinstallation...");
-    log ("Looking for " + appName + " in Registry... " + appUuid);
+    log (UninstallEntryWords::fill (words.lookingFor, appName, appUuid));
     auto found = false;
     const auto entry = findEntry (appName, appUuid, found);
     log ("Uninstalling: " + entry.displayName + " v" + entry.displayVersion);
     log ("Company: " + entry.publisher);
     log ("AppUUID: " + entry.appUuid);
 
+    juce::StringArray removed;
+    const auto stopped = [this, &removed]
+    {
+        if (!shouldStop())
+            return false;
+
+        endStopped (removed.isEmpty() ? juce::String ("nothing changed")
+                                      : removed.joinIntoString (", ") + (removed.size() == 1 ? " was" : " were")
+                                            + " removed before the stop, the rest was left as it was");
+        return true;
+    };
+
     auto anyInstalled = false;
 
     for (const auto& object : toRemove)
     {
-        if (threadShouldExit())
+        if (stopped())
             return;
 
-        anyInstalled = removeObject (entry, object) || anyInstalled;
+        if (removeObject (entry, object, appUuid))
+        {
+            anyInstalled = true;
+            removed.add (object.objectName);
+        }
     }
+
+    if (stopped())
+        return;
 
     removeInstallLocation (entry);
 
-    log ("Removing Registry entries...");
+    log (words.removing);
     pause (1000);
-    log (removeUninstallRegistryEntry (owner.getPlatform(), appUuid) ? "Success cleaning registry"
-                                                                     : "Error cleaning registry");
+    log (removeUninstallRegistryEntry (owner.getPlatform(), appUuid) ? words.removed : words.notRemoved);
     pause (1000);
 
     if (!anyInstalled)
@@ -137,8 +169,9 @@ void Deinstallation::run()
 
 UninstallRegistryEntry Deinstallation::findEntry (const juce::String& appName, const juce::String& appUuid, bool& found)
 {
+    const auto& words = UninstallEntryWords::of (owner.getPlatform());
     auto entry = readUninstallRegistryEntry (owner.getPlatform(), appUuid);
-    log ("Registry Entry:");
+    log (words.entryHeading);
     log ("AppName: " + entry.displayName);
     log ("AppUuid: " + entry.appUuid);
     pause (1500);
@@ -147,7 +180,7 @@ UninstallRegistryEntry Deinstallation::findEntry (const juce::String& appName, c
     if (found)
         return entry;
 
-    log ("Error: couldn't find app entry for " + appName + " in Windows registry");
+    log (UninstallEntryWords::fill (words.notFound, appName));
     UninstallRegistryEntry fromManifest;
     fromManifest.displayName = appName;
     fromManifest.displayVersion = manifest.getAppVersion();
@@ -156,7 +189,8 @@ UninstallRegistryEntry Deinstallation::findEntry (const juce::String& appName, c
     return fromManifest;
 }
 
-bool Deinstallation::removeObject (const UninstallRegistryEntry& entry, const ManifestProperties::ObjectInfo& object)
+bool Deinstallation::removeObject (const UninstallRegistryEntry& entry, const ManifestProperties::ObjectInfo& object,
+                                   const juce::String& appUuid)
 {
     const auto target = getInstallTargetPath (entry, object, owner.getPlatform());
 
@@ -167,6 +201,9 @@ bool Deinstallation::removeObject (const UninstallRegistryEntry& entry, const Ma
     }
 
     const auto path = target.file;
+
+    // A swap that a stopped installation left half done is put right before anything is deleted.
+    StagedInstall::recover (path.getParentDirectory(), appUuid, owner.getPlatform());
     const auto extension = path.getFileExtension();
 
     if (object.runPreUninstall)
@@ -195,7 +232,7 @@ bool Deinstallation::removeObject (const UninstallRegistryEntry& entry, const Ma
     }
     else
     {
-        log ("Skipping missing uninstall target: " + path.getFullPathName());
+        log ("Skipping " + object.objectName + ": it is not installed in " + nearestFolder (path).getFullPathName());
     }
 
     if (there && !extension.contains ("vst3") && !extension.contains ("aaxplugin"))
@@ -232,20 +269,22 @@ void Deinstallation::removeFolderIfEmpty (const juce::File& folder, const juce::
 
 void Deinstallation::removeInstallLocation (const UninstallRegistryEntry& entry)
 {
-    const auto location = placed (entry.installLocation, owner.getPlatform());
-    log ("Deleting directory: " + entry.installLocation.getFullPathName());
+    auto& platform = owner.getPlatform();
+    const auto location = placed (entry.installLocation, platform);
 
-    if (location == juce::File() || !location.isDirectory())
-        return;
-
-    if (const auto icon = location.getChildFile ("icon.ico"); icon.existsAsFile())
+    if (const auto icon = platform.getUninstallIconFile (platform.getUninstallKeyPath (entry.appUuid), location);
+        icon != juce::File() && icon.existsAsFile())
     {
-        owner.getPlatform().setFileAttributes (icon, false, false);
+        platform.setFileAttributes (icon, false, false);
         icon.deleteFile();
     }
 
-    if (!isShared (location) && location.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
-        location.deleteFile();
+    if (location == juce::File() || !location.isDirectory() || isShared (location)
+        || location.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        return;
+
+    log ("Deleting directory: " + location.getFullPathName());
+    location.deleteFile();
 }
 
 void Deinstallation::startSelfDeletion (const UninstallRegistryEntry& entry, bool entryFound)
@@ -253,7 +292,8 @@ void Deinstallation::startSelfDeletion (const UninstallRegistryEntry& entry, boo
     const auto program = owner.getPlatform().getExecutableFile();
     const auto location = entry.installLocation;
 
-    if (!entryFound || program == juce::File()
+    // The platform's own uninstaller is this program as the user keeps it: it stays.
+    if (!entryFound || program == juce::File() || program == owner.getPlatform().getDefaultUninstaller().program
         || (program != entry.uninstaller && (location == juce::File() || !program.isAChildOf (location))))
         return;
 

@@ -15,8 +15,11 @@ namespace ZibWorks
     install location itself only when they are empty, never a shared folder (the platform's
     protected folders, the manifest's destinations, roots). Then it removes the entry and, when the
     program runs as the entry's uninstaller, starts the script that deletes the program once it has
-    ended. A deletion that fails, and a run that finds nothing installed, end with errors.
-    Worker thread; the owner makes it on the message thread.
+    ended (never the platform's own uninstaller, this program). A deletion that fails, and a run that
+    finds nothing installed, end with errors. A stop is seen before each object and before the entry
+    is removed; when a signal asked for it, the run ends with "Stopped by <signal>: ...". Its words
+    about the entry are those of the platform's store. Worker thread; the owner makes it on the
+    message thread.
 */
 class Deinstallation : public InstallerProcess
 {
@@ -30,8 +33,10 @@ private:
     /** The entry, or without one the manifest's names with no install location and no extra paths. */
     UninstallRegistryEntry findEntry (const juce::String& appName, const juce::String& appUuid, bool& found);
 
-    /** Removes one object's item; true when the item was there. */
-    bool removeObject (const UninstallRegistryEntry& entry, const ManifestProperties::ObjectInfo& object);
+    /** Removes one object's item, after recovering a swap that a stopped installation left beside
+        it; true when the item was there. */
+    bool removeObject (const UninstallRegistryEntry& entry, const ManifestProperties::ObjectInfo& object,
+                       const juce::String& appUuid);
 
     /** Deletes the item with everything in it; records the error when that fails. */
     void deleteItem (const juce::File& item);

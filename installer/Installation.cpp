@@ -6,6 +6,7 @@
 #include "installer/Payload.h"
 #include "installer/RunServices.h"
 #include "installer/StagedInstall.h"
+#include "installer/UninstallEntryWords.h"
 #include "installer/UninstallRegistry.h"
 #include "installer/UninstallScripts.h"
 
@@ -33,7 +34,16 @@ Installation::~Installation()
 
 bool Installation::stopRequested()
 {
-    return threadShouldExit();
+    return shouldStop();
+}
+
+juce::String Installation::describeChanges (const RunState& state)
+{
+    if (state.installedItems.isEmpty())
+        return "nothing changed";
+
+    return state.installedItems.joinIntoString (", ") + (state.installedItems.size() == 1 ? " was" : " were")
+           + " installed before the stop, the rest was left as it was";
 }
 
 juce::MemoryBlock Installation::assemblePayload() const
@@ -123,10 +133,13 @@ void Installation::run()
     pause (1000);
 
     if (stopRequested())
+    {
+        endStopped (describeChanges (state));
         return;
+    }
 
     for (const auto& folder : state.destinations)
-        StagedInstall::removeLeftovers (folder, state.appUuid);
+        StagedInstall::recover (folder, state.appUuid, owner.getPlatform());
 
     const auto payload = loadPayload();
 
@@ -140,8 +153,13 @@ void Installation::run()
     juce::ZipFile archive (payloadStream);
 
     for (const auto& object : objects)
+    {
         if (!installObject (archive, object, state))
+        {
+            endStopped (describeChanges (state));
             return;
+        }
+    }
 
     if (state.installedObjects == 0 && errors.isEmpty())
         errors.add ("Installation failed: nothing was installed.");
@@ -154,7 +172,16 @@ void Installation::run()
             files.add (state.mainApplication.getFullPathName());
 
         files.addArray (state.extraPaths);
-        writeUninstallBatScript (state.uninstaller, files, getUninstallKeyPath (state.appUuid));
+        writeUninstallBatScript (state.uninstaller, files, owner.getPlatform().getUninstallKeyPath (state.appUuid));
+    }
+
+    // A platform that lists the product without an uninstaller of the manifest names its own.
+    if (state.uninstaller == juce::File() && state.installedObjects > 0)
+    {
+        const auto fallback = owner.getPlatform().getDefaultUninstaller();
+        state.uninstaller = fallback.program;
+        state.uninstallArguments = fallback.arguments;
+        state.quietUninstallArguments = fallback.quietArguments;
     }
 
     writeRegistryEntry (state);
@@ -194,12 +221,11 @@ bool Installation::installObject (juce::ZipFile& archive, const ManifestProperti
         const auto outcome = StagedInstall::install (archive, i, target, state.appUuid, owner.getPlatform(),
                                                      [this] { return stopRequested(); });
 
-        if (outcome.kind == ArchiveExtractor::Result::stopped || stopRequested())
+        if (outcome.kind == ArchiveExtractor::Result::stopped || (!outcome.succeeded() && stopRequested()))
             return false;
 
         if (outcome.unpackFailed)
-            log ("Error unzipping " + ArchiveExtractor::placeOf (entryName, target).getFullPathName()
-                 + ".\nSystem message: " + outcome.message);
+            log ("Error unzipping " + entryName.replaceCharacter ('\\', '/') + ".\nSystem message: " + outcome.message);
 
         if (!outcome.succeeded())
         {
@@ -208,6 +234,7 @@ bool Installation::installObject (juce::ZipFile& archive, const ManifestProperti
         }
 
         ++state.installedObjects;
+        state.installedItems.add (outcome.item.getFileName());
 
         if (target != state.installationFolder)
             state.extraPaths.add (outcome.item.getFullPathName());
@@ -217,6 +244,9 @@ bool Installation::installObject (juce::ZipFile& archive, const ManifestProperti
 
         if (object.isUninstaller)
             state.uninstaller = outcome.item;
+
+        if (stopRequested())
+            return false;
 
         if (object.runPostInstall)
         {
@@ -247,8 +277,8 @@ bool Installation::installObject (juce::ZipFile& archive, const ManifestProperti
 void Installation::reportFailure (const juce::File& target, const juce::String& message)
 {
     log ("   >> error : " + message);
-    errors.add ("Error installing " + target.getFullPathName()
-                + ".\nMake sure the file is not in use and run the installer again.\nSystem message: " + message);
+    errors.add ("Error installing " + target.getFullPathName() + ".\n"
+                + UninstallEntryWords::of (owner.getPlatform()).installHint + "\nSystem message: " + message);
 }
 
 void Installation::writeUninstallBatScript (const juce::File& batchFile, const juce::StringArray& files,
@@ -266,7 +296,7 @@ void Installation::writeRegistryEntry (const RunState& state)
     if (state.uninstaller == juce::File() || !state.uninstaller.existsAsFile())
         return;
 
-    log ("Creating registry entries...");
+    log (UninstallEntryWords::of (owner.getPlatform()).writing);
     UninstallRegistryEntry entry;
     entry.displayName = state.appName;
     entry.displayVersion = state.appVersion;
@@ -275,6 +305,8 @@ void Installation::writeRegistryEntry (const RunState& state)
     entry.installLocation = state.installationFolder;
     entry.extraPaths = state.extraPaths;
     entry.uninstaller = state.uninstaller;
+    entry.uninstallArguments = state.uninstallArguments;
+    entry.quietUninstallArguments = state.quietUninstallArguments;
     entry.helpLink = state.webLink;
     entry.iconData = resources.find ("registry_ico", entry.iconSize);
     pause (500);
@@ -284,8 +316,9 @@ void Installation::writeRegistryEntry (const RunState& state)
 
 void Installation::handleRegistryError (const juce::String& message)
 {
-    log ("Error creating registry entry...");
-    errors.add ("Error creating registry entry... Please contact support.");
+    const auto& words = UninstallEntryWords::of (owner.getPlatform());
+    log (words.writeFailed);
+    errors.add (words.writeError);
     log (message);
     pause (2500);
 }

@@ -15,8 +15,11 @@ namespace ZibWorks
     asks for them, and ends with the worker's end handling. An object without an archive, a failed
     write, a damaged payload and a run that installs nothing end with errors.
 
-    A stop request is seen between archive entries and after every block written; the run then
-    removes its staging folder and returns without end handling. The run holds the manifest lock
+    A stop request is seen between archive entries, after every block written and once an item has
+    taken its place; the run then removes its staging folder (putting the installed item back) and,
+    when a signal asked for the stop, ends with "Stopped by <signal>: ..." (see InstallerProcess).
+    Staging folders of stopped runs are recovered first. Where the manifest names no uninstaller,
+    the entry names the platform's own (this program, on POSIX). The run holds the manifest lock
     only while it reads the manifest. Worker thread; the owner makes it on the message thread.
 */
 class Installation : public InstallerProcess
@@ -45,12 +48,17 @@ private:
     {
         juce::String appName, appVersion, appUuid, companyName, webLink;
         juce::File installationFolder, mainApplication, uninstaller;
+        juce::String uninstallArguments, quietUninstallArguments;
         juce::StringArray extraPaths;
+        juce::StringArray installedItems; // names, in the order installed
         juce::Array<juce::File> destinations;
         int installedObjects = 0;
     };
 
     void run() override;
+
+    /** What a stop leaves changed: "nothing changed", or the items installed before it. */
+    static juce::String describeChanges (const RunState& state);
 
     RunState startRun (const juce::Array<ManifestProperties::ObjectInfo>& objects);
 

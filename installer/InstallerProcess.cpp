@@ -41,6 +41,23 @@ void InstallerProcess::stopWorker()
     stopThread (stopTimeoutMs);
 }
 
+bool InstallerProcess::shouldStop() const
+{
+    return threadShouldExit() || owner.getStopRequest().isNotEmpty();
+}
+
+void InstallerProcess::endStopped (const juce::String& whatChanged)
+{
+    if (threadShouldExit())
+        return;
+
+    if (const auto signal = owner.getStopRequest(); signal.isNotEmpty())
+    {
+        errors.add ("Stopped by " + signal + ": " + whatChanged);
+        endInstallerProcess();
+    }
+}
+
 juce::String InstallerProcess::getOperationName() const
 {
     return operationMode == AppProperties::uninstallMode ? "Uninstallation" : "Installation";
@@ -93,8 +110,11 @@ bool InstallerProcess::readCheckedObjects (juce::Array<ManifestProperties::Objec
 
     for (int attempt = 1; (objects = manifest.getObjects()).isEmpty(); ++attempt)
     {
-        if (threadShouldExit())
+        if (shouldStop())
+        {
+            endStopped ("nothing changed");
             return false;
+        }
 
         if (attempt >= attempts)
         {
@@ -121,6 +141,7 @@ void InstallerProcess::finish (const juce::StringArray& finalErrors)
 {
     const auto name = getProcessName();
     const auto failed = !finalErrors.isEmpty();
+    ended = true;
     juce::StringArray lines{name + (failed ? " finished with errors." : " finished successfully.")};
 
     if (failed)
@@ -139,6 +160,18 @@ void InstallerProcess::finish (const juce::StringArray& finalErrors)
 
         pause (failed ? 1500 : 500);
         owner.forceExit (failed ? 9 : 0);
+        return;
+    }
+
+    owner.setApplicationReturnValue (failed ? 9 : 0);
+
+    // Stopped by a signal: the program ends rather than waiting for its window to be closed.
+    if (owner.getStopRequest().isNotEmpty())
+    {
+        for (const auto& line : lines)
+            Console::printLine (line);
+
+        owner.requestQuit();
         return;
     }
 

@@ -14,11 +14,14 @@ class AppInstaller;
     reports.
 
     The concrete worker's run() does the work on the thread, adds messages for the user to errors
-    and, unless it was asked to stop, ends with endInstallerProcess(). What the pages and the console
+    and ends with endInstallerProcess(). A run stops at its next stop check when the owner deletes
+    the worker (it then returns without the end) or when a signal asked the program to stop (it rolls
+    back, records "Stopped by <signal>: <what changed>" and ends). What the pages and the console
     see is posted to the message thread, each post holding a weak reference, so posts from a deleted
     worker do nothing: log lines reach "LastLogMessage" and standard output, the errors reach
     "InstallationErrors", and the end shows the result page or, in a headless run, prints the closing
-    lines and ends the process with 0 (no errors) or 9.
+    lines and ends the process with 0 (no errors) or 9. A windowed run that a signal stopped quits
+    at its end instead; the program's exit code is 0 only after a run without errors.
 
     The owner makes the worker on the message thread and starts its thread once it is complete.
     A concrete worker calls stopWorker() first in its destructor, so that its run() never outlives
@@ -39,6 +42,9 @@ struct InstallerProcess : public juce::Thread
     /** Posts the errors and the end handling. The last step of a run that was not asked to stop. */
     void endInstallerProcess();
 
+    /** Whether the run's end has been handled. Message thread. */
+    bool hasEnded() const noexcept { return ended; }
+
 protected:
     /** Posts the errors, joined with ";", to "InstallationErrors". */
     void writeErrorsToRuntimeProperties();
@@ -46,14 +52,22 @@ protected:
     /** Asks the thread to stop, wakes its pauses and waits for it (2000 ms at most). */
     void stopWorker();
 
+    /** Whether the run is to stop: the owner deletes the worker, or a signal asked. Any thread. */
+    bool shouldStop() const;
+
+    /** The end of a run that stopped at a stop check and rolled back: when a signal asked for the
+        stop, records "Stopped by <signal>: " + whatChanged and posts the end; when the owner is
+        deleting the worker, nothing. Worker thread. */
+    void endStopped (const juce::String& whatChanged);
+
     /** The check of the working manifest before anything is touched: when it fails, adds one error
         that names the fault, posts the end and returns true. Worker thread. */
     bool refuseIncompleteManifest();
 
     /** The start of a run: reads the working manifest's objects, again every 50 ms up to 200 times
         while there are none, then checks the manifest. True when the run goes on; otherwise the run
-        was asked to stop, or one error was recorded ("... failed: installer manifest is empty." or
-        the manifest's fault) and the end posted. Worker thread. */
+        was asked to stop (see endStopped), or one error was recorded ("... failed: installer
+        manifest is empty." or the manifest's fault) and the end posted. Worker thread. */
     bool readCheckedObjects (juce::Array<ManifestProperties::ObjectInfo>& objects);
 
     /** Every pause of the runs (worker thread) and of the end handling (message thread). */
@@ -84,6 +98,7 @@ private:
 
     const int operationMode;
     const PauseFunction pauseFunction;
+    bool ended = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (InstallerProcess)
     JUCE_DECLARE_NON_COPYABLE (InstallerProcess)

@@ -63,6 +63,7 @@ inline constexpr const char* payloadChunkSuffix = ".zibChunk";
 
 /** Command-line switches. */
 inline constexpr const char* headlessSwitch = "--headless";
+inline constexpr const char* uninstallSwitch = "--uninstall";
 inline constexpr const char* resumeSwitch = "--resume=";
 inline constexpr const char* sandboxSwitch = "--sandbox=";
 

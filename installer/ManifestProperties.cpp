@@ -1,7 +1,6 @@
 #include "installer/ManifestProperties.h"
 
 #include "installer/BinaryData.h"
-#include "installer/Console.h"
 #include "installer/InstallerVocabulary.h"
 
 namespace Ids = ZibWorks::Ids;
@@ -15,7 +14,6 @@ ManifestProperties::ManifestProperties (bool loadResource)
         return;
 
     const auto text = getEmbeddedText();
-    ZibWorks::Console::printLine (text);
 
     const auto xml = juce::parseXML (text);
     setValueTree (xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree(), false);

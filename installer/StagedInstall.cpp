@@ -1,6 +1,6 @@
 #include "installer/StagedInstall.h"
 
-#include <filesystem>
+#include "common/RegularFile.h"
 
 namespace ZibWorks
 {
@@ -8,19 +8,14 @@ namespace
 {
 using Kind = ArchiveExtractor::Result::Kind;
 
+/** In the staging folder: the record of the installed items moved aside, and where they lie. */
+const char* const journalName = "swap";
+const char* const asideFolderName = "old";
+constexpr size_t maxJournalBytes = 64 * 1024;
+
 StagedInstall::Outcome failure (const juce::String& message, bool unpackFailed = false)
 {
     return {Kind::failed, message, unpackFailed, {}};
-}
-
-/** Renames without copying; the error text of the system when it fails. */
-juce::String rename (const juce::File& from, const juce::File& to)
-{
-    std::error_code error;
-    std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
-    return error ? "Failed to move " + from.getFullPathName() + " to " + to.getFullPathName() + ": "
-                       + juce::String (error.message())
-                 : juce::String();
 }
 
 bool occupied (const juce::File& file)
@@ -81,67 +76,149 @@ StagedInstall::Outcome build (juce::ZipFile& payload, int entryIndex, const juce
     return {Kind::done, {}, false, unpacked};
 }
 
-/** Moves every finished item beside the staged one into the target folder, the installed ones
-    aside first; on a failure puts everything back. */
-juce::String place (const juce::File& stagedFolder, const juce::File& destinationFolder, const juce::File& aside)
+/** Flushes every file and folder below the folder, then the folder itself. */
+bool flushTree (Platform& platform, const juce::File& folder)
 {
-    if (const auto created = destinationFolder.createDirectory(); created.failed())
-        return "Failed to create " + destinationFolder.getFullPathName() + ": " + created.getErrorMessage();
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        if (!platform.flushToDisk (entry.getFile()))
+            return false;
 
-    struct Move
+    return platform.flushToDisk (folder);
+}
+
+/** The finished items put in the installed ones' places, and how to take each back. */
+class Swap
+{
+public:
+    Swap (Platform& platformToUse, const juce::File& stagingFolder, const juce::File& target)
+        : platform (platformToUse)
+        , staging (stagingFolder)
+        , targetFolder (target)
     {
-        juce::File destination, old;
-    };
-
-    juce::Array<Move> done;
-    const auto undo = [&done]
-    {
-        for (int i = done.size(); --i >= 0;)
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (done[i].destination.getFullPathName().toStdString(), ignored);
-
-            if (done[i].old != juce::File())
-                rename (done[i].old, done[i].destination);
-        }
-    };
-
-    for (const auto& finished : stagedFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
-    {
-        const auto destination = destinationFolder.getChildFile (finished.getFileName());
-        juce::File old;
-
-        if (occupied (destination))
-        {
-            old = aside.getChildFile (juce::String (done.size()) + "-" + finished.getFileName());
-
-            if (const auto created = aside.createDirectory(); created.failed())
-            {
-                undo();
-                return "Failed to create " + aside.getFullPathName() + ": " + created.getErrorMessage();
-            }
-
-            if (const auto error = rename (destination, old); error.isNotEmpty())
-            {
-                undo();
-                return error;
-            }
-        }
-
-        if (const auto error = rename (finished, destination); error.isNotEmpty())
-        {
-            if (old != juce::File())
-                rename (old, destination);
-
-            undo();
-            return error;
-        }
-
-        done.add ({destination, old});
     }
 
-    return {};
-}
+    /** Puts the finished item at the destination; the error when that failed. */
+    juce::String place (const juce::File& finished, const juce::File& destination)
+    {
+        if (!occupied (destination))
+        {
+            if (const auto moved = platform.movePath (finished, destination); moved.kind != Kind::done)
+                return moveError (finished, destination, moved);
+
+            placed.add ({Placed::moved, destination, finished, {}});
+            return {};
+        }
+
+        const auto exchanged = platform.exchangePaths (finished, destination);
+
+        if (exchanged.kind == Platform::RenameResult::done)
+        {
+            placed.add ({Placed::exchanged, destination, finished, {}});
+            return {};
+        }
+
+        if (exchanged.kind == Platform::RenameResult::failed)
+            return "Failed to swap " + finished.getFullPathName() + " with " + destination.getFullPathName() + ": "
+                   + exchanged.message;
+
+        // Two moves: the journal names the installed item before it is moved aside.
+        const auto relative = destination.getRelativePathFrom (targetFolder);
+        const auto aside = staging.getChildFile (asideFolderName).getChildFile (relative);
+
+        if (const auto created = aside.getParentDirectory().createDirectory(); created.failed())
+            return "Failed to create " + aside.getParentDirectory().getFullPathName() + ": "
+                   + created.getErrorMessage();
+
+        movedAside.add (relative);
+
+        if (!writeJournal())
+            return "Failed to write " + staging.getChildFile (journalName).getFullPathName();
+
+        if (const auto moved = platform.movePath (destination, aside); moved.kind != Kind::done)
+            return moveError (destination, aside, moved);
+
+        placed.add ({Placed::movedAside, destination, finished, aside});
+
+        if (const auto moved = platform.movePath (finished, destination); moved.kind != Kind::done)
+            return moveError (finished, destination, moved);
+
+        return {};
+    }
+
+    /** Puts the installed items back, the last placed first. */
+    void undo()
+    {
+        for (int i = placed.size(); --i >= 0;)
+        {
+            const auto& step = placed.getReference (i);
+
+            switch (step.how)
+            {
+                case Placed::moved:
+                    platform.movePath (step.destination, step.finished);
+                    break;
+                case Placed::exchanged:
+                    platform.exchangePaths (step.finished, step.destination);
+                    break;
+                case Placed::movedAside:
+                    if (occupied (step.destination))
+                        platform.movePath (step.destination, step.finished);
+
+                    platform.movePath (step.aside, step.destination);
+                    break;
+            }
+        }
+
+        placed.clear();
+    }
+
+private:
+    using Kind = Platform::RenameResult::Kind;
+
+    struct Placed
+    {
+        enum How
+        {
+            moved,      // nothing was installed there
+            exchanged,  // the installed item now lies where the finished one was
+            movedAside, // the installed item lies aside in the staging folder
+        };
+
+        How how;
+        juce::File destination, finished, aside;
+    };
+
+    static juce::String moveError (const juce::File& from, const juce::File& to, const Platform::RenameResult& result)
+    {
+        return "Failed to move " + from.getFullPathName() + " to " + to.getFullPathName() + ": " + result.message;
+    }
+
+    /** Replaces the journal by the items moved aside so far, one relative path per line, and
+        flushes it. */
+    bool writeJournal()
+    {
+        const auto journal = staging.getChildFile (journalName);
+        {
+            juce::FileOutputStream out (journal);
+
+            if (out.failedToOpen() || !out.setPosition (0) || out.truncate().failed())
+                return false;
+
+            out.writeText (movedAside.joinIntoString ("\n"), false, false, nullptr);
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        return platform.flushToDisk (journal) && platform.flushToDisk (staging);
+    }
+
+    Platform& platform;
+    const juce::File staging, targetFolder;
+    juce::Array<Placed> placed;
+    juce::StringArray movedAside;
+};
 } // namespace
 
 juce::File StagedInstall::getStagingFolder (const juce::File& targetFolder, const juce::String& productId)
@@ -149,10 +226,36 @@ juce::File StagedInstall::getStagingFolder (const juce::File& targetFolder, cons
     return targetFolder.getChildFile ("." + productId + ".staging");
 }
 
-void StagedInstall::removeLeftovers (const juce::File& targetFolder, const juce::String& productId)
+void StagedInstall::recover (const juce::File& targetFolder, const juce::String& productId, Platform& platform)
 {
-    if (const auto staging = getStagingFolder (targetFolder, productId); staging.isDirectory())
+    const auto staging = getStagingFolder (targetFolder, productId);
+
+    if (!occupied (staging))
+        return;
+
+    if (staging.isDirectory())
+    {
+        if (const auto text = Tessavon::RegularFile::read (staging.getChildFile (journalName), maxJournalBytes))
+        {
+            const auto aside = staging.getChildFile (asideFolderName);
+
+            for (const auto& relative : juce::StringArray::fromLines (
+                     juce::String::fromUTF8 (static_cast<const char*> (text->getData()), (int) text->getSize())))
+            {
+                const auto destination = ArchiveExtractor::placeOf (relative, targetFolder);
+                const auto old = ArchiveExtractor::placeOf (relative, aside);
+
+                if (destination != juce::File() && old != juce::File() && destination != staging
+                    && !destination.isAChildOf (staging) && occupied (old) && !occupied (destination))
+                    platform.movePath (old, destination);
+            }
+        }
+    }
+
+    if (staging.isDirectory())
         staging.deleteRecursively (false);
+    else
+        staging.deleteFile();
 }
 
 StagedInstall::Outcome StagedInstall::install (juce::ZipFile& payload, int entryIndex, const juce::File& targetFolder,
@@ -162,29 +265,52 @@ StagedInstall::Outcome StagedInstall::install (juce::ZipFile& payload, int entry
     const auto madeHere = missingFolders (targetFolder);
     const auto staging = getStagingFolder (targetFolder, productId);
     const auto staged = staging.getChildFile ("new");
+    const auto stopped = [&stop] { return stop && stop(); };
     Outcome outcome;
 
     if (const auto created = targetFolder.createDirectory(); created.failed())
         outcome = failure ("Failed to create " + targetFolder.getFullPathName() + ": " + created.getErrorMessage());
-    else if (occupied (staging) && !staging.deleteRecursively (false))
+    else if (recover (targetFolder, productId, platform); occupied (staging))
         outcome = failure ("Failed to remove " + staging.getFullPathName());
     else
         outcome = build (payload, entryIndex, staged, platform, stop);
 
-    if (outcome.succeeded() && stop && stop())
+    if (outcome.succeeded() && stopped())
         outcome = {Kind::stopped, {}, false, {}};
+
+    if (outcome.succeeded() && !flushTree (platform, staging))
+        outcome = failure ("Failed to write " + staging.getFullPathName() + " to the disk");
 
     if (outcome.succeeded())
     {
         const auto relative = outcome.item.getRelativePathFrom (staged);
         const auto destinationFolder = targetFolder.getChildFile (relative).getParentDirectory();
+        Swap swap (platform, staging, targetFolder);
+        juce::String error;
 
-        if (const auto error =
-                place (outcome.item.getParentDirectory(), destinationFolder, staging.getChildFile ("old"));
-            error.isNotEmpty())
+        if (const auto created = destinationFolder.createDirectory(); created.failed())
+            error = "Failed to create " + destinationFolder.getFullPathName() + ": " + created.getErrorMessage();
+
+        for (const auto& finished :
+             outcome.item.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (error.isEmpty())
+                error = swap.place (finished, destinationFolder.getChildFile (finished.getFileName()));
+
+        if (error.isNotEmpty())
+        {
+            swap.undo();
             outcome = failure (error);
+        }
+        else if (stopped())
+        {
+            swap.undo();
+            outcome = {Kind::stopped, {}, false, {}};
+        }
         else
+        {
+            platform.flushToDisk (destinationFolder);
             outcome.item = targetFolder.getChildFile (relative);
+        }
     }
 
     if (occupied (staging))

@@ -9,11 +9,14 @@ namespace ZibWorks
 
     The item is built in a hidden staging folder of the product inside the target folder: the
     archive is extracted there, an inner zip is unpacked beside itself and deleted, and the unpacked
-    item is marked read-only. Only when every step succeeded do the finished items replace the
-    installed ones by renaming, the old ones moved aside first and deleted with the staging folder.
-    On a failure or a stop the staging folder goes, the installed items stay as they were, and
-    folders made for the target are removed again while empty. Nothing is written outside the
-    target folder. Worker thread.
+    item is marked read-only. Only when every step succeeded, and its files and folders are flushed
+    to the disk, do the finished items take the installed ones' places: a new item is moved in, an
+    installed one is swapped with the finished one in one step. Where the file system cannot swap,
+    the installed item is moved aside first and the finished one moved in, and the staging folder
+    records which items it moved ("swap"), so that recover() puts them back after a stopped run. A
+    stop seen once the items are in place undoes the swap. On a failure or a stop the staging folder
+    goes, the installed items stay as they were, and folders made for the target are removed again
+    while empty. Nothing is written outside the target folder. Worker thread.
 */
 class StagedInstall
 {
@@ -36,7 +39,8 @@ public:
     /** The hidden staging folder of the product in a target folder. */
     static juce::File getStagingFolder (const juce::File& targetFolder, const juce::String& productId);
 
-    /** Removes the staging folder that an earlier run left in the folder. */
-    static void removeLeftovers (const juce::File& targetFolder, const juce::String& productId);
+    /** Puts back what a stopped run moved aside and did not replace, then removes the staging folder
+        that the run left in the folder. A swap that was complete stays. */
+    static void recover (const juce::File& targetFolder, const juce::String& productId, Platform& platform);
 };
 } // namespace ZibWorks

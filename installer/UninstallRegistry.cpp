@@ -1,6 +1,8 @@
 #include "installer/UninstallRegistry.h"
 
 #include "installer/Console.h"
+#include "installer/UninstallEntryWords.h"
+#include "installer/platform/RegistryFileStore.h"
 
 #include <vector>
 
@@ -54,9 +56,9 @@ bool setRegistryValue (ZibWorks::Platform& platform, const juce::String& keyPath
 bool writeUninstallRegistryEntry (ZibWorks::Platform& platform, const ZibWorks::UninstallRegistryEntry& entry,
                                   std::function<void (const juce::String&)> onError)
 {
-    const auto key = ZibWorks::getUninstallKeyPath (entry.appUuid);
-    const auto icon =
-        entry.installLocation == juce::File() ? juce::File() : entry.installLocation.getChildFile ("icon.ico");
+    const auto key = platform.getUninstallKeyPath (entry.appUuid);
+    const auto icon = platform.getUninstallIconFile (key, entry.installLocation);
+    const auto& words = ZibWorks::UninstallEntryWords::of (platform);
     const auto fail = [&] (const juce::String& message)
     {
         if (onError)
@@ -74,7 +76,7 @@ bool writeUninstallRegistryEntry (ZibWorks::Platform& platform, const ZibWorks::
     };
 
     if (!platform.deleteRegistryKey (key) || !platform.createRegistryKey (key))
-        return fail ("Error creating uninstall registry entry");
+        return fail (words.createFailed);
 
     struct Value
     {
@@ -102,12 +104,12 @@ bool writeUninstallRegistryEntry (ZibWorks::Platform& platform, const ZibWorks::
 
     for (const auto& value : values)
         if (!setRegistryValue (platform, key, value.name, value.text))
-            return fail ("Error creating Registry " + (value.reportedName.isEmpty() ? value.name : value.reportedName)
-                         + " key");
+            return fail (
+                words.valueFailed.replace ("%value%", value.reportedName.isEmpty() ? value.name : value.reportedName));
 
     if (icon == juce::File() || !writeIconFile (platform, icon, entry.iconData, entry.iconSize)
         || !setRegistryValue (platform, key, "DisplayIcon", icon.getFullPathName()))
-        return fail ("Error creating Registry DisplayIcon key");
+        return fail (words.valueFailed.replace ("%value%", "DisplayIcon"));
 
     platform.setFileAttributes (icon, true, true);
     return true;
@@ -145,9 +147,14 @@ struct RegistryReading
 
         if (!value.found)
         {
+            // A file store without the entry has nothing to say; one it cannot read says so once.
+            if (platform.keepsEntriesInRegistry())
+                Console::printLine ("Error reading registry value from path: " + keyPath
+                                    + ". Error: " + "Windows system error code: " + juce::String (value.errorCode));
+            else if (!readFailed && value.errorCode != RegistryFileStore::fileNotFound)
+                Console::printLine ("The uninstall entry cannot be read: it is damaged");
+
             readFailed = true;
-            Console::printLine ("Error reading registry value from path: " + keyPath
-                                + ". Error: " + "Windows system error code: " + juce::String (value.errorCode));
             return false;
         }
 
@@ -164,11 +171,6 @@ struct RegistryReading
     }
 };
 } // namespace
-
-juce::String getUninstallKeyPath (const juce::String& appUuid)
-{
-    return "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + appUuid + "}";
-}
 
 juce::String makeUninstallString (const juce::File& uninstaller, const juce::String& arguments)
 {
@@ -210,7 +212,7 @@ UninstallRegistryEntry readUninstallRegistryEntry (const Platform& platform, con
 {
     UninstallRegistryEntry entry;
     entry.appUuid = appUuid;
-    RegistryReading reading{platform, getUninstallKeyPath (appUuid)};
+    RegistryReading reading{platform, platform.getUninstallKeyPath (appUuid)};
 
     reading.read ("DisplayName", entry.displayName);
     reading.read ("DisplayVersion", entry.displayVersion);
@@ -237,6 +239,6 @@ UninstallRegistryEntry readUninstallRegistryEntry (const Platform& platform, con
 
 bool removeUninstallRegistryEntry (Platform& platform, const juce::String& appUuid)
 {
-    return platform.deleteRegistryKey (getUninstallKeyPath (appUuid));
+    return platform.deleteRegistryKey (platform.getUninstallKeyPath (appUuid));
 }
 } // namespace ZibWorks

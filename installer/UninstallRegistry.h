@@ -10,10 +10,11 @@ namespace QZ
 /** Writes the product's uninstall entry whole or not at all: the key is deleted first, then
     created, then its values are written in order ("DisplayName", "DisplayVersion", "HelpLink",
     "InstallLocation", "ExtraPath0"..., "Publisher", "EstimatedSize", "UninstallString",
-    "QuietUninstallString", "URLInfoAbout", "URLUpdateInfo"), then the icon file "icon.ico" in the
-    install location, then "DisplayIcon", after which the icon file is made hidden and read-only.
-    At the first step that fails, onError (when set) hears which, the key and the icon file are
-    deleted again and the result is false. The calling thread. */
+    "QuietUninstallString", "URLInfoAbout", "URLUpdateInfo"), then the icon file where the platform
+    keeps it ("icon.ico" in the install location on Windows), then "DisplayIcon", after which the
+    icon file is made hidden and read-only. At the first step that fails, onError (when set) hears
+    which, in the words of the platform's store, the key and the icon file are deleted again and the
+    result is false. The calling thread. */
 bool writeUninstallRegistryEntry (ZibWorks::Platform& platform, const ZibWorks::UninstallRegistryEntry& entry,
                                   std::function<void (const juce::String&)> onError);
 
@@ -24,9 +25,6 @@ bool setRegistryValue (ZibWorks::Platform& platform, const juce::String& keyPath
 
 namespace ZibWorks
 {
-/** The key of the product's uninstall entry, below the local machine's root. */
-juce::String getUninstallKeyPath (const juce::String& appUuid);
-
 /** The "UninstallString" of an uninstaller: a batch script through the command interpreter, a
     program by its quoted path; the arguments follow a blank when there are any. */
 juce::String makeUninstallString (const juce::File& uninstaller, const juce::String& arguments);
@@ -41,8 +39,9 @@ juce::File findUninstallerIn (const juce::String& uninstallString);
 
 /** Reads the product's entry back: the texts, the install location and the uninstaller, then
     "ExtraPath0", "ExtraPath1", ... up to the first that cannot be read (none after an earlier
-    failure), keeping the paths that exist. A value that cannot be read stays empty and prints a
-    line on standard output. Paths that are not absolute are read as empty. Any thread. */
+    failure), keeping the paths that exist. A value that cannot be read stays empty; the registry
+    prints a line on standard output for it, a file store only once when it cannot read the entry
+    it has. Paths that are not absolute are read as empty. Any thread. */
 UninstallRegistryEntry readUninstallRegistryEntry (const Platform& platform, const juce::String& appUuid);
 
 /** Deletes the product's key with everything below it; true when it is gone. */

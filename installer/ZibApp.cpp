@@ -1,8 +1,8 @@
 #include "installer/ZibApp.h"
 
-#include "installer/frame/DummyMainComponent.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/PendingState.h"
+#include "installer/frame/DummyMainComponent.h"
 #include "installer/frame/ZibMainWindow.h"
 
 #include <cstdlib>
@@ -19,6 +19,7 @@ ZibApp::ZibApp (Environment environment, int mode, const juce::ValueTree& runtim
     , platform (environment.platform)
     , quitLoop (std::move (environment.quit))
     , exitProcess (std::move (environment.forceExit))
+    , stopRequest (std::move (environment.stopRequest))
     , appTree (app)
     , stateFile (app, findStateFile (environment.platform, app, company, name))
     , runtimeTree (runtime)

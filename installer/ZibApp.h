@@ -34,6 +34,10 @@ public:
 
         /** Whether the application installs its crash handler. */
         bool installCrashHandler = true;
+
+        /** The name of the signal that asked the program to stop ("SIGINT"), or empty; empty: none
+            ever asks. Any thread. */
+        std::function<juce::String()> stopRequest = nullptr;
     };
 
     /** windowMode 2: the application has no main window. The constrainer becomes the application's. */
@@ -89,6 +93,9 @@ public:
         messages are dropped, then the process exits. */
     void forceExit (int exitCode);
 
+    /** The name of the signal that asked the program to stop, or empty. Any thread. */
+    juce::String getStopRequest() const { return stopRequest ? stopRequest() : juce::String(); }
+
     ZibWorks::Platform& getPlatform() const noexcept { return platform; }
     juce::ValueTree getAppTree() const;
     juce::ValueTree getRuntimeTree() const { return runtimeTree; }
@@ -111,6 +118,7 @@ private:
     ZibWorks::Platform& platform;
     std::function<void()> quitLoop;
     std::function<void (int)> exitProcess;
+    std::function<juce::String()> stopRequest;
 
     juce::ValueTree appTree;
     ValueTreeFile stateFile;

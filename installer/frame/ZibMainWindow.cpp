@@ -46,15 +46,12 @@ ZibMainWindow::~ZibMainWindow()
 
 juce::File ZibMainWindow::findOpenGLFlagFile (ZibApp& app)
 {
-    const auto appData = app.getPlatform().getUserAppDataFolder();
+    const auto folder = app.getPlatform().getApplicationSupportFolder();
 
-    if (appData == juce::File())
+    if (folder == juce::File())
         return {};
 
-    return appData.getChildFile ("Application Support")
-        .getChildFile (app.getCompanyName())
-        .getChildFile (app.getApplicationName())
-        .getChildFile ("gl");
+    return folder.getChildFile (app.getCompanyName()).getChildFile (app.getApplicationName()).getChildFile ("gl");
 }
 
 void ZibMainWindow::storeWindowPosition()

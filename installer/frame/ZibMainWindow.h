@@ -32,7 +32,7 @@ public:
     void closeButtonPressed() override;
 
     /** The window's own OpenGL flag file: "gl" in the application's folder below the company's in
-        "Application Support" of the user's application-data folder; empty when that is unknown. */
+        the platform's folder of programs' own files; empty when that is unknown. */
     static juce::File findOpenGLFlagFile (ZibApp& application);
 
 private:

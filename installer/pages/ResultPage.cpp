@@ -21,7 +21,7 @@ ResultPage::ResultPage (ZibWorks::AppInstaller& app)
     else
     {
         resultIcon = makeResourceDrawable ("Icon_erroroutline_svg");
-        errorList = std::make_unique<LogText>();
+        errorList = std::make_unique<ErrorList>();
         addAndMakeVisible (*errorList);
 
         for (const auto& error : errors)
@@ -45,8 +45,9 @@ void ResultPage::resized()
     doneArea = {half - ((float) w - 110.0f) / 2.0f, 164.5f, (float) w - 110.0f, 21.0f};
     resultIconArea = {half - 47.5f, 202.5f, 95.0f, 95.0f};
 
+    // Below the icon, and above the button with a gap.
     if (errorList != nullptr)
-        errorList->setBounds (55, 280, w - 110, 329);
+        errorList->setBounds (55, 305, w - 110, closeButton.getY() - 15 - 305);
 }
 
 void ResultPage::paint (juce::Graphics& g)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "installer/pages/Page.h"
+#include "installer/widgets/ErrorList.h"
 #include "installer/widgets/InstallButton.h"
-#include "installer/widgets/LogText.h"
 
 namespace Installer
 {
 /** The result page: "Done!" with a tick when the run recorded no error, else the error icon with
-    the list of errors ("InstallationErrors" split at ";"); Close quits. Message thread. */
+    the list of errors ("InstallationErrors" split at ";") below it, ending above the Close button
+    and scrolling when long; Close quits. Message thread. */
 class ResultPage : public Page
 {
 public:
@@ -18,7 +19,7 @@ public:
     void resized() override;
 
     bool succeeded() const noexcept { return success; }
-    LogText* getErrorList() const noexcept { return errorList.get(); }
+    ErrorList* getErrorList() const noexcept { return errorList.get(); }
     juce::Rectangle<float> getDoneArea() const noexcept { return doneArea; }
     juce::Rectangle<float> getResultIconArea() const noexcept { return resultIconArea; }
 
@@ -26,7 +27,7 @@ public:
 
 private:
     std::unique_ptr<juce::Drawable> resultIcon;
-    std::unique_ptr<LogText> errorList;
+    std::unique_ptr<ErrorList> errorList;
     bool success = true;
     juce::Rectangle<float> doneArea, resultIconArea;
 };

@@ -5,6 +5,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/widgets/InstallerColours.h"
+#include "installer/widgets/ShortenedPath.h"
 
 namespace Uninstaller
 {
@@ -149,11 +150,14 @@ void WelcomePage::paint (juce::Graphics& g)
     g.drawMultiLineText ("The following plugin/app paths will be uninstalled:", 55, 205, getWidth() - 110,
                          juce::Justification::left);
 
-    g.setFont (getRobotoRegularFont().withHeight (13.0f));
+    const auto font = getRobotoRegularFont().withHeight (13.0f);
+    g.setFont (font);
     const auto list = listArea.toNearestInt();
 
     for (int k = 0; k < pathsToRemove.size(); ++k)
-        g.drawText ("- " + pathsToRemove[k],
+        g.drawText ("- "
+                        + ShortenedPath::fit (pathsToRemove[k], font,
+                                              (float) list.getWidth() - font.getStringWidthFloat ("- ")),
                     juce::Rectangle<int> (list.getX(), list.getY() + 20 * k, list.getWidth(), 18),
                     juce::Justification::left, true);
 

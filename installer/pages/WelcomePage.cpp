@@ -7,6 +7,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/widgets/InstallerColours.h"
+#include "installer/widgets/ShortenedPath.h"
 
 namespace Installer
 {
@@ -239,6 +240,17 @@ void WelcomePage::showLicense()
     }
 }
 
+juce::String WelcomePage::getDestinationText (int row) const
+{
+    const auto folder = destinationPaths[row];
+
+    if (!juce::File::isAbsolutePath (folder) || !juce::isPositiveAndBelow (row, visibleObjects.size()))
+        return folder;
+
+    const auto item = juce::File (folder).getChildFile (visibleObjects[row].objectPath.replaceCharacter ('\\', '/'));
+    return (item.getFileExtension().equalsIgnoreCase (".zip") ? item.withFileExtension ({}) : item).getFullPathName();
+}
+
 int WelcomePage::getRowPitch (int rows, bool withOpenGLBox)
 {
     auto pitch = 90;
@@ -297,9 +309,10 @@ void WelcomePage::paint (juce::Graphics& g)
     for (int row = 0; row < objectBoxes.size(); ++row)
     {
         const auto box = objectBoxes[row]->getBounds();
-        g.setFont (getRobotoLightFont().withHeight (0.75f * (float) box.getHeight()));
-        g.drawText (destinationPaths[row],
-                    juce::Rectangle<int> (55, box.getBottom() + 5, box.getWidth(), box.getHeight()),
+        const auto font = getRobotoLightFont().withHeight (0.75f * (float) box.getHeight());
+        g.setFont (font);
+        const juce::Rectangle<int> area (55, box.getBottom() + 5, getWidth() - 110, box.getHeight());
+        g.drawText (ShortenedPath::fit (getDestinationText (row), font, (float) area.getWidth()), area,
                     juce::Justification::left, true);
     }
 

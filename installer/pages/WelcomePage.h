@@ -36,6 +36,11 @@ public:
         user's application-data folder; empty when that folder is unknown. */
     juce::File getOpenGLFlagFile() const;
 
+    /** What row i shows under its object: where the item will lie (its destination folder and its
+        archive's name without ".zip"), or the destination as it is when that is no absolute path.
+        The page draws it shortened in the middle when it is long, keeping the item's name. */
+    juce::String getDestinationText (int row) const;
+
     /** Pixels between rows for n rows, with or without the OpenGL box. */
     static int getRowPitch (int rows, bool withOpenGLBox);
 

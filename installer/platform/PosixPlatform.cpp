@@ -2,8 +2,12 @@
 
 #include "installer/InstallerVocabulary.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ZibWorks
@@ -26,9 +30,8 @@ bool isDrivePath (const juce::String& path)
 PosixPlatform::PosixPlatform (const juce::File& sandboxFolder, bool installForSystem)
     : sandbox (sandboxFolder)
     , forSystem (installForSystem)
-    , registry (getCommonAppDataFolder() == juce::File()
-                    ? juce::File()
-                    : getCommonAppDataFolder().getChildFile ("Zib Works").getChildFile ("Registry"))
+    , registry (getCommonAppDataFolder() == juce::File() ? juce::File()
+                                                         : getCommonAppDataFolder().getChildFile ("Zib Works"))
 {
 }
 
@@ -169,6 +172,27 @@ juce::Array<juce::File> PosixPlatform::getProtectedFolders() const
     return folders;
 }
 
+juce::String PosixPlatform::getUninstallKeyPath (const juce::String& appUuid) const
+{
+    return "Uninstall\\" + appUuid;
+}
+
+juce::File PosixPlatform::getUninstallIconFile (const juce::String& keyPath, const juce::File&) const
+{
+    const auto folder = registry.getKeyFolder (keyPath);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("icon.ico");
+}
+
+Platform::Uninstaller PosixPlatform::getDefaultUninstaller() const
+{
+    const auto program = getExecutableFile();
+
+    if (program == juce::File())
+        return {};
+
+    return {program, Texts::uninstallSwitch, juce::String (Texts::uninstallSwitch) + " " + Texts::headlessSwitch};
+}
+
 bool PosixPlatform::createRegistryKey (const juce::String& keyPath)
 {
     return registry.createKey (keyPath);
@@ -187,6 +211,44 @@ Platform::RegistryValue PosixPlatform::readRegistryValue (const juce::String& ke
 bool PosixPlatform::deleteRegistryKey (const juce::String& keyPath)
 {
     return registry.deleteKey (keyPath);
+}
+
+Platform::RenameResult PosixPlatform::movePath (const juce::File& from, const juce::File& to)
+{
+    if (to.exists() || to.isSymbolicLink())
+        return {RenameResult::failed, to.getFullPathName() + " already exists"};
+
+    if (::renameat (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8()) == 0)
+        return {};
+
+    return {RenameResult::failed, juce::String (std::strerror (errno))};
+}
+
+Platform::RenameResult PosixPlatform::exchangePaths (const juce::File& first, const juce::File& second)
+{
+    if (::renameat2 (AT_FDCWD, first.getFullPathName().toRawUTF8(), AT_FDCWD, second.getFullPathName().toRawUTF8(),
+                     RENAME_EXCHANGE)
+        == 0)
+        return {};
+
+    const auto error = errno;
+
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP)
+        return {RenameResult::unsupported, juce::String (std::strerror (error))};
+
+    return {RenameResult::failed, juce::String (std::strerror (error))};
+}
+
+bool PosixPlatform::flushToDisk (const juce::File& fileOrFolder)
+{
+    const auto descriptor = ::open (fileOrFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+
+    if (descriptor < 0)
+        return false;
+
+    const auto flushed = ::fsync (descriptor) == 0;
+    ::close (descriptor);
+    return flushed;
 }
 
 bool PosixPlatform::setFileAttributes (const juce::File& file, bool readOnly, bool)

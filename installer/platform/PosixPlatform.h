@@ -13,7 +13,11 @@ namespace ZibWorks
     application-data folder is $XDG_CONFIG_HOME (~/.config); the common one, which also holds the
     registry file store, is $XDG_DATA_HOME (~/.local/share) for a user and <prefix>/share for root;
     the temporary folder is JUCE's. Any other drive path has no place here. An absolute POSIX path
-    is used as it is.
+    is used as it is. Programs keep their own files directly in the application-data folder.
+
+    Uninstall entries lie in the file store ("Zib Works/Uninstall/<AppUuid>.key" in the data folder,
+    the entry's icon in the key's folder); an entry names this program, with "--uninstall", when the
+    manifest has no uninstaller of its own. Paths are swapped with renameat2's exchange.
 
     With a sandbox folder, every mapped folder lies below it (its absolute path repeated inside the
     sandbox), and a path outside the sandbox is refused.
@@ -43,13 +47,24 @@ public:
     Destination mapManifestPath (const juce::String& path) const override;
     juce::Array<juce::File> getProtectedFolders() const override;
 
+    juce::File getApplicationSupportFolder() const override { return getUserAppDataFolder(); }
+
     bool isRunningElevated() const override { return true; }
     RelaunchResult relaunchElevated (const juce::StringArray&) override { return RelaunchResult::failed; }
+
+    bool keepsEntriesInRegistry() const override { return false; }
+    juce::String getUninstallKeyPath (const juce::String& appUuid) const override;
+    juce::File getUninstallIconFile (const juce::String& keyPath, const juce::File& installLocation) const override;
+    Uninstaller getDefaultUninstaller() const override;
 
     bool createRegistryKey (const juce::String& keyPath) override;
     bool setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text) override;
     RegistryValue readRegistryValue (const juce::String& keyPath, const juce::String& name) const override;
     bool deleteRegistryKey (const juce::String& keyPath) override;
+
+    RenameResult movePath (const juce::File& from, const juce::File& to) override;
+    RenameResult exchangePaths (const juce::File& first, const juce::File& second) override;
+    bool flushToDisk (const juce::File& fileOrFolder) override;
 
     bool setFileAttributes (const juce::File& file, bool readOnly, bool hidden) override;
     bool createShortcut (const juce::File&, const juce::File&, const juce::String&) override { return false; }

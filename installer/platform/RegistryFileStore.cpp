@@ -19,7 +19,7 @@ RegistryFileStore::RegistryFileStore (const juce::File& rootFolder)
 {
 }
 
-juce::File RegistryFileStore::keyFolder (const juce::String& keyPath) const
+juce::File RegistryFileStore::getKeyFolder (const juce::String& keyPath) const
 {
     if (root == juce::File())
         return {};
@@ -44,7 +44,7 @@ juce::File RegistryFileStore::keyFolder (const juce::String& keyPath) const
 
 juce::File RegistryFileStore::keyFile (const juce::String& keyPath) const
 {
-    const auto folder = keyFolder (keyPath);
+    const auto folder = getKeyFolder (keyPath);
     return folder == juce::File() ? juce::File() : folder.getSiblingFile (folder.getFileName() + ".key");
 }
 
@@ -151,7 +151,7 @@ Platform::RegistryValue RegistryFileStore::readValue (const juce::String& keyPat
 
 bool RegistryFileStore::deleteKey (const juce::String& keyPath)
 {
-    const auto subKeys = keyFolder (keyPath);
+    const auto subKeys = getKeyFolder (keyPath);
 
     if (subKeys == juce::File())
         return false;
@@ -161,6 +161,24 @@ bool RegistryFileStore::deleteKey (const juce::String& keyPath)
     if (subKeys.isDirectory() && !subKeys.deleteRecursively (false))
         return false;
 
-    return keyFile (keyPath).deleteFile();
+    const auto file = keyFile (keyPath);
+
+    if (!file.deleteFile())
+        return false;
+
+    // The temporary siblings that writes through juce::TemporaryFile leave when they are stopped.
+    if (const auto folder = file.getParentDirectory(); folder.isDirectory())
+        for (const auto& stray :
+             folder.findChildFiles (juce::File::findFiles, false,
+                                    "*." + file.getFileNameWithoutExtension() + "_temp*" + file.getFileExtension()))
+            stray.deleteFile();
+
+    for (auto folder = file.getParentDirectory(); folder == root || folder.isAChildOf (root);
+         folder = folder.getParentDirectory())
+        if (!folder.isDirectory() || folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0
+            || !folder.deleteFile())
+            break;
+
+    return true;
 }
 } // namespace ZibWorks

@@ -233,6 +233,46 @@ bool WindowsPlatform::deleteRegistryKey (const juce::String& keyPath)
     return !RegistryKey (keyPath, KEY_READ).opened;
 }
 
+juce::File WindowsPlatform::getApplicationSupportFolder() const
+{
+    const auto appData = getUserAppDataFolder();
+    return appData == juce::File() ? juce::File() : appData.getChildFile ("Application Support");
+}
+
+juce::String WindowsPlatform::getUninstallKeyPath (const juce::String& appUuid) const
+{
+    return "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + appUuid + "}";
+}
+
+juce::File WindowsPlatform::getUninstallIconFile (const juce::String&, const juce::File& installLocation) const
+{
+    return installLocation == juce::File() ? juce::File() : installLocation.getChildFile ("icon.ico");
+}
+
+Platform::RenameResult WindowsPlatform::movePath (const juce::File& from, const juce::File& to)
+{
+    if (MoveFileExW (from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(), 0))
+        return {};
+
+    return {RenameResult::failed, "Windows system error code: " + juce::String ((int) GetLastError())};
+}
+
+bool WindowsPlatform::flushToDisk (const juce::File& fileOrFolder)
+{
+    if (fileOrFolder.isDirectory())
+        return true;
+
+    const auto handle = CreateFileW (fileOrFolder.getFullPathName().toWideCharPointer(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    const auto flushed = FlushFileBuffers (handle) != 0;
+    CloseHandle (handle);
+    return flushed;
+}
+
 bool WindowsPlatform::setFileAttributes (const juce::File& file, bool readOnly, bool hidden)
 {
     const DWORD attributes = (readOnly ? FILE_ATTRIBUTE_READONLY : 0) | (hidden ? FILE_ATTRIBUTE_HIDDEN : 0);

@@ -2,6 +2,7 @@
 
 #include "installer/InstallerWorkers.h"
 #include "installer/platform/NativePlatform.h"
+#include "installer/platform/StopSignals.h"
 
 namespace ZibWorks
 {
@@ -11,7 +12,13 @@ NativePlatformHolder::NativePlatformHolder()
 }
 
 InstallerApplication::InstallerApplication()
-    : AppInstaller (Environment{*nativePlatform, {}, {}}, createInstallerWorker)
+    : AppInstaller (Environment{*nativePlatform, {}, {}, true, StopSignals::getRequest}, createInstallerWorker)
 {
+}
+
+void InstallerApplication::initialise (const juce::String& commandLine)
+{
+    StopSignals::listen();
+    AppInstaller::initialise (commandLine);
 }
 } // namespace ZibWorks

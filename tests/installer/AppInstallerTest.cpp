@@ -66,10 +66,7 @@ TEST_F (AppInstaller, CommandLinePicksTheOperation)
          "Modify mode requested but disabled at build time, falling back to install mode\n" + juce::String (install), 0,
          false},
         {"--mode=foo", explicitLine + juce::String (install), 0, false},
-        {"--headless",
-         "Operation mode source: headless default (install)\n" + juce::String (install)
-             + ManifestProperties::getEmbeddedText() + "\n",
-         0, true},
+        {"--headless", "Operation mode source: headless default (install)\n" + juce::String (install), 0, true},
         {"--HEADLESS", "Operation mode source: no existing installation (install)\n" + juce::String (install), 0,
          false},
         {"", "Operation mode source: no existing installation (install)\n" + juce::String (install), 0, false},
@@ -335,8 +332,8 @@ TEST_F (AppInstaller, ResumedChoicesAreCheckedAgainstTheEmbeddedManifest)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto rebuilt = ZibWorks::PendingState::rebuildManifest (embedded, storedWith (c.chosenForA, chosen.getFullPathName()),
-                                                                      platform);
+        const auto rebuilt = ZibWorks::PendingState::rebuildManifest (
+            embedded, storedWith (c.chosenForA, chosen.getFullPathName()), platform);
         const auto objects = rebuilt.getChildWithName (Ids::Objects);
 
         ASSERT_EQ (objects.getNumChildren(), 2);

@@ -129,7 +129,8 @@ TEST_F (Deinstallation, WithoutAnEntryTheManifestsDestinationsAreUsedAndASecondR
 
     const auto second = runOperation (AppProperties::uninstallMode);
     EXPECT_EQ (second.errors, juce::StringArray ({"Uninstallation failed: KESTRA LT is not installed."}));
-    EXPECT_TRUE (second.lines.contains ("Skipping missing uninstall target: " + bundle.getFullPathName()));
+    EXPECT_TRUE (
+        second.lines.contains ("Skipping " + bundleName + ": it is not installed in " + vst3Folder.getFullPathName()));
     EXPECT_TRUE (vst3Folder.isDirectory());
 }
 
@@ -175,7 +176,7 @@ TEST_F (Deinstallation, TheEntryNamesTheItemsAndSharedOrOccupiedFoldersSurvive)
     EXPECT_FALSE (vst3Folder.getChildFile ("icon.ico").exists());
     EXPECT_TRUE (other.isDirectory());
     EXPECT_TRUE (first.lines.contains ("Success cleaning registry"));
-    EXPECT_FALSE (platform.readRegistryValue (ZibWorks::getUninstallKeyPath (productUuid), "DisplayName").found);
+    EXPECT_FALSE (platform.readRegistryValue (platform.getUninstallKeyPath (productUuid), "DisplayName").found);
 
     // A folder of its own goes once empty; one that holds anything else stays.
     const auto location = folder.getChildFile ("C/Program Files/Brenmoor/KESTRA LT");

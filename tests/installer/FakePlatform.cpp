@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include <filesystem>
+
 namespace KestraTest
 {
 FakePlatform::FakePlatform (const juce::File& rootFolder)
@@ -99,6 +101,21 @@ juce::Array<juce::File> FakePlatform::getProtectedFolders() const
     return protectedFolders;
 }
 
+juce::File FakePlatform::getApplicationSupportFolder() const
+{
+    return record ("getApplicationSupportFolder", {}) ? userAppData.getChildFile ("Application Support") : juce::File();
+}
+
+juce::String FakePlatform::getUninstallKeyPath (const juce::String& appUuid) const
+{
+    return "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + appUuid + "}";
+}
+
+juce::File FakePlatform::getUninstallIconFile (const juce::String&, const juce::File& installLocation) const
+{
+    return installLocation == juce::File() ? juce::File() : installLocation.getChildFile ("icon.ico");
+}
+
 bool FakePlatform::isRunningElevated() const
 {
     record ("isRunningElevated", {});
@@ -171,6 +188,41 @@ bool FakePlatform::deleteRegistryKey (const juce::String& keyPath)
         key = key->first == keyPath || key->first.startsWith (keyPath + "\\") ? registry.erase (key) : std::next (key);
 
     return true;
+}
+
+ZibWorks::Platform::RenameResult FakePlatform::movePath (const juce::File& from, const juce::File& to)
+{
+    if (!record ("movePath", from.getFullPathName() + " -> " + to.getFullPathName()))
+        return {RenameResult::failed, "refused"};
+
+    if (to.exists())
+        return {RenameResult::failed, "already exists"};
+
+    std::error_code error;
+    std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
+    return error ? RenameResult{RenameResult::failed, error.message()} : RenameResult{};
+}
+
+ZibWorks::Platform::RenameResult FakePlatform::exchangePaths (const juce::File& first, const juce::File& second)
+{
+    if (!record ("exchangePaths", first.getFullPathName() + " <-> " + second.getFullPathName()))
+        return {RenameResult::failed, "refused"};
+
+    if (!canExchange)
+        return {RenameResult::unsupported, "not on this file system"};
+
+    const auto between = first.getSiblingFile (first.getFileName() + ".exchanging");
+    std::error_code error;
+
+    for (const auto& [from, to] : {std::pair (first, between), std::pair (second, first), std::pair (between, second)})
+        std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
+
+    return error ? RenameResult{RenameResult::failed, error.message()} : RenameResult{};
+}
+
+bool FakePlatform::flushToDisk (const juce::File& fileOrFolder)
+{
+    return record ("flushToDisk", fileOrFolder.getFullPathName()) && fileOrFolder.exists();
 }
 
 bool FakePlatform::setFileAttributes (const juce::File& file, bool readOnly, bool hidden)

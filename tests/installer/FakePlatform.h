@@ -24,6 +24,15 @@ public:
         program folders ("C:/Program Files" and its "Common Files") below the root. */
     juce::Array<juce::File> protectedFolders;
 
+    /** Entries in the registry (with its words and the Windows key), or in a file store. */
+    bool entriesInRegistry = true;
+
+    /** What getDefaultUninstaller answers: none. */
+    Uninstaller defaultUninstaller;
+
+    /** Whether exchangePaths swaps (through a third name) or answers that it cannot. */
+    bool canExchange = true;
+
     /** The named call fails at its given occurrence counted from now (1: the next one). A failing
         call answers false, an empty path, "not found" or "failed", and changes nothing. */
     void failCall (const juce::String& name, int occurrence = 1);
@@ -40,12 +49,20 @@ public:
     int getProcessId() const override { return processId; }
     Destination mapManifestPath (const juce::String& path) const override;
     juce::Array<juce::File> getProtectedFolders() const override;
+    juce::File getApplicationSupportFolder() const override;
     bool isRunningElevated() const override;
     RelaunchResult relaunchElevated (const juce::StringArray& arguments) override;
+    bool keepsEntriesInRegistry() const override { return entriesInRegistry; }
+    juce::String getUninstallKeyPath (const juce::String& appUuid) const override;
+    juce::File getUninstallIconFile (const juce::String& keyPath, const juce::File& installLocation) const override;
+    Uninstaller getDefaultUninstaller() const override { return defaultUninstaller; }
     bool createRegistryKey (const juce::String& keyPath) override;
     bool setRegistryValue (const juce::String& keyPath, const juce::String& name, const juce::String& text) override;
     RegistryValue readRegistryValue (const juce::String& keyPath, const juce::String& name) const override;
     bool deleteRegistryKey (const juce::String& keyPath) override;
+    RenameResult movePath (const juce::File& from, const juce::File& to) override;
+    RenameResult exchangePaths (const juce::File& first, const juce::File& second) override;
+    bool flushToDisk (const juce::File& fileOrFolder) override;
     bool setFileAttributes (const juce::File& file, bool readOnly, bool hidden) override;
     bool createShortcut (const juce::File& target, const juce::File& shortcut,
                          const juce::String& description) override;

@@ -131,6 +131,35 @@ TEST_F (InstallationFailure, AnArchiveThatCannotInstallWholeLeavesTheInstalledBu
     }
 }
 
+// The swap of the finished bundle and the installed one fails at each of its steps: in one step, or
+// where the file system cannot swap so, in two moves; the installed bundle is put back each time.
+TEST_F (InstallationFailure, ASwapThatFailsAtAnyStepLeavesTheInstalledBundle)
+{
+    const auto noSwap =
+        "Error installing " + vst3Folder.getFullPathName()
+        + ".\nMake sure the file is not in use and run the installer again.\nSystem message: Failed to ";
+    const struct
+    {
+        const char* name;
+        bool canExchange;
+        const char* failingCall;
+        int occurrence;
+    } cases[] = {
+        {"the swap in one step", true, "exchangePaths", 1},
+        {"the move aside", false, "movePath", 1},
+        {"the move in", false, "movePath", 2},
+        {"flushing the finished bundle", true, "flushToDisk", 3},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        platform.canExchange = c.canExchange;
+        platform.failCall (c.failingCall, c.occurrence);
+        expectOneErrorAndNoChange (noSwap);
+    }
+}
+
 TEST_F (InstallationFailure, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
 {
     // A destination whose path runs through a regular file.

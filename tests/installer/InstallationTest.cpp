@@ -217,7 +217,7 @@ TEST_F (Installation, ARegistryFailureIsReportedOnceAndLeavesNoEntry)
         const auto reported = outcome.lines.indexOf ("Error creating registry entry...");
         ASSERT_GE (reported, 0);
         EXPECT_EQ (outcome.lines[reported + 1], c.message);
-        EXPECT_FALSE (platform.readRegistryValue (ZibWorks::getUninstallKeyPath (productUuid), "DisplayName").found);
+        EXPECT_FALSE (platform.readRegistryValue (platform.getUninstallKeyPath (productUuid), "DisplayName").found);
         EXPECT_FALSE (icon.exists());
     }
 

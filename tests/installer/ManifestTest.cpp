@@ -29,7 +29,7 @@ TEST (ManifestProperties, ShippedManifestDescribesTheTwoBundles)
 {
     std::unique_ptr<ManifestProperties> loaded;
     const auto output = KestraTest::captureOutput ([&loaded] { loaded = std::make_unique<ManifestProperties> (true); });
-    EXPECT_EQ (output, ManifestProperties::getEmbeddedText() + "\n");
+    EXPECT_EQ (output, ""); // the log is the run's, not the manifest's
     const auto& manifest = *loaded;
 
     EXPECT_EQ (manifest.getAppName(), "KESTRA LT");
@@ -81,14 +81,6 @@ TEST (ManifestProperties, ShippedManifestDescribesTheTwoBundles)
         EXPECT_FALSE (o.runPreUninstall);
         EXPECT_EQ (o.preUninstallArgs, "");
     }
-}
-
-TEST (ManifestProperties, EveryLoadedInstanceEchoesTheText)
-{
-    const auto output =
-        KestraTest::captureOutput ([] { const ManifestProperties first (true), second (true), unloaded (false); });
-
-    EXPECT_EQ (output, ManifestProperties::getEmbeddedText() + "\n" + ManifestProperties::getEmbeddedText() + "\n");
 }
 
 TEST (ManifestProperties, VersionNumbers)

@@ -145,7 +145,7 @@ TEST_F (PosixPlatform, RegistryIsAFileStoreBelowTheDataFolder)
 {
     const ScopedEnvironment environment{{"XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName()}};
     ZibWorks::PosixPlatform platform (sandbox, false);
-    const juce::String key{"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{abc}"};
+    const auto key = platform.getUninstallKeyPath ("abc");
 
     EXPECT_FALSE (platform.setRegistryValue (key, "DisplayName", "KESTRA LT"));
     EXPECT_EQ (platform.readRegistryValue (key, "DisplayName").errorCode, 2);
@@ -160,15 +160,23 @@ TEST_F (PosixPlatform, RegistryIsAFileStoreBelowTheDataFolder)
     EXPECT_EQ (platform.readRegistryValue (key, "ExtraPath0").text, "C:/a \"quoted\" <path>");
     EXPECT_EQ (platform.readRegistryValue (key, "Publisher").errorCode, 2);
 
-    const auto store = sandbox.getChildFile (folder.getChildFile ("data").getFullPathName().substring (1))
-                           .getChildFile ("Zib Works/Registry");
-    EXPECT_TRUE (store.getChildFile ("SOFTWARE/WOW6432Node/Microsoft/Windows/CurrentVersion/Uninstall/{abc}.key")
-                     .existsAsFile());
+    const auto store =
+        sandbox.getChildFile (folder.getChildFile ("data").getFullPathName().substring (1)).getChildFile ("Zib Works");
+    EXPECT_TRUE (store.getChildFile ("Uninstall/abc.key").existsAsFile());
     EXPECT_EQ (store.findChildFiles (juce::File::findFiles, true, "*temp*").size(), 0);
+    EXPECT_EQ (platform.getUninstallIconFile (key, folder), store.getChildFile ("Uninstall/abc/icon.ico"));
+
+    // Deleting the key takes what stopped writes left beside it, and the folders it empties.
+    const auto strays = {store.getChildFile ("Uninstall/.abc_temp1234.key"),
+                         store.getChildFile ("Uninstall/..abc_temp1234_temp5678.key")};
+
+    for (const auto& stray : strays)
+        ASSERT_TRUE (stray.replaceWithText ("<Key/>"));
 
     EXPECT_TRUE (platform.deleteRegistryKey (key));
     EXPECT_EQ (platform.readRegistryValue (key + "\\Sub", "x").errorCode, 2);
     EXPECT_EQ (platform.readRegistryValue (key, "DisplayName").errorCode, 2);
+    EXPECT_FALSE (store.exists());
     EXPECT_TRUE (platform.deleteRegistryKey (key));
 
     for (const auto* unsafe : {"", "A\\..\\B", "A\\\\B", "A\\.", "A/B\\C"})
@@ -217,9 +225,7 @@ TEST_F (PosixPlatform, HeadlessStartInASandboxInstallsWithoutRelaunching)
             app->initialise ("--headless --sandbox=" + sandbox.getFullPathName());
         });
 
-    const auto manifestText = ManifestProperties::getEmbeddedText() + "\n";
-    EXPECT_EQ (output, manifestText + manifestText + "Operation mode source: headless default (install)\n"
-                           + "Operation mode: install\n" + manifestText);
+    EXPECT_EQ (output, "Operation mode source: headless default (install)\nOperation mode: install\n");
     EXPECT_EQ (sandboxed.relaunches, 0);
     EXPECT_NE (app->getWorker(), nullptr);
     EXPECT_TRUE (exitCodes.isEmpty());

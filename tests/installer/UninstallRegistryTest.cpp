@@ -6,7 +6,8 @@
 namespace UninstallRegistryTest
 {
 const juce::String entryUuid{"4589f4b2049141d59eb91b9ff1357a95"};
-const auto entryKey = ZibWorks::getUninstallKeyPath (entryUuid);
+const juce::String entryKey{"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + entryUuid
+                            + "}"};
 const char icon[] = "icon bytes";
 
 /** The names of the values written, in order. */

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace Tessavon::Tools
 {
 namespace
@@ -13,7 +15,60 @@ juce::Time entryTime()
     return juce::Time (2024, 0, 1, 0, 0, 0, 0, false);
 }
 
-juce::MemoryBlock zip (const juce::StringArray& names, const juce::Array<juce::MemoryBlock>& contents, int level)
+/** The permission bits of a file; those of a plain file when they cannot be read. */
+int permissionsOf (const juce::File& file)
+{
+    struct stat status = {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (int) (status.st_mode & 0777) : 0644;
+}
+
+juce::uint32 readLittleEndian (const juce::MemoryBlock& block, size_t offset, int bytes)
+{
+    juce::uint32 value = 0;
+
+    for (int i = bytes; --i >= 0;)
+        value = (value << 8) | (juce::uint8) block[offset + (size_t) i];
+
+    return value;
+}
+
+void writeLittleEndian (juce::MemoryBlock& block, size_t offset, juce::uint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        block[offset + (size_t) i] = (char) (value & 0xff);
+}
+
+/** Records each entry's POSIX mode in the archive's central directory, where JUCE's builder writes
+    none: "made by" a Unix system, the mode of a regular file in the upper half of the external
+    attributes. Entries are in the order they were added. False when the archive is not laid out
+    as expected. */
+bool setModes (juce::MemoryBlock& archive, const juce::Array<int>& permissions)
+{
+    constexpr size_t endRecordSize = 22, entryHeaderSize = 46;
+    constexpr juce::uint32 endSignature = 0x06054b50, entrySignature = 0x02014b50;
+    const auto size = archive.getSize();
+
+    if (size < endRecordSize || readLittleEndian (archive, size - endRecordSize, 4) != endSignature)
+        return false;
+
+    auto offset = (size_t) readLittleEndian (archive, size - endRecordSize + 16, 4);
+
+    for (const auto permission : permissions)
+    {
+        if (offset + entryHeaderSize > size || readLittleEndian (archive, offset, 4) != entrySignature)
+            return false;
+
+        writeLittleEndian (archive, offset + 4, (3u << 8) | 20u, 2);
+        writeLittleEndian (archive, offset + 38, (0100000u | (juce::uint32) permission) << 16, 4);
+        offset += entryHeaderSize + readLittleEndian (archive, offset + 28, 2)
+                  + readLittleEndian (archive, offset + 30, 2) + readLittleEndian (archive, offset + 32, 2);
+    }
+
+    return true;
+}
+
+juce::MemoryBlock zip (const juce::StringArray& names, const juce::Array<juce::MemoryBlock>& contents, int level,
+                       const juce::Array<int>& permissions = {})
 {
     juce::ZipFile::Builder builder;
 
@@ -22,7 +77,12 @@ juce::MemoryBlock zip (const juce::StringArray& names, const juce::Array<juce::M
 
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
+    auto archive = out.getMemoryBlock();
+
+    if (!permissions.isEmpty() && !setModes (archive, permissions))
+        return {};
+
+    return archive;
 }
 } // namespace
 
@@ -93,10 +153,12 @@ juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const ju
     const auto productModuleName = bundleName.upToLastOccurrenceOf (".vst3", false, false) + ".so";
     juce::StringArray names;
     juce::Array<juce::MemoryBlock> entryData;
+    juce::Array<int> permissions;
 
     for (const auto& path : listBundleFiles (bundle))
     {
         juce::MemoryBlock data;
+        permissions.add (permissionsOf (bundle.getChildFile (path)));
 
         if (path == moduleEntry)
         {
@@ -123,7 +185,14 @@ juce::MemoryBlock PayloadBuilder::build (const juce::File& builtModule, const ju
         return {};
     }
 
-    const auto bundleZip = zip (names, entryData, 6);
+    const auto bundleZip = zip (names, entryData, 6, permissions);
+
+    if (bundleZip.isEmpty())
+    {
+        error = "the bundle's archive cannot record the files' modes";
+        return {};
+    }
+
     return zip ({archiveName}, {bundleZip}, 0);
 }
 

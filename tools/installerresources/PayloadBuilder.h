@@ -9,8 +9,9 @@ namespace Tessavon::Tools
     The bundle is copied into a zip under its product name (the bundle folder and its module both
     take it; the module must hold no debug information, and the build's separate debug information
     in ".debug" folders is left out), that zip is stored as the payload's one entry, named like the
-    manifest object's archive, and the payload is cut into pieces. Entries carry a fixed time, so
-    the same bundle gives the same bytes.
+    manifest object's archive, and the payload is cut into pieces. The bundle's entries record the
+    built files' POSIX modes (the module stays executable) and carry a fixed time, so the same bundle
+    gives the same bytes.
 */
 class PayloadBuilder
 {

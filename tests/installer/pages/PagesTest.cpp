@@ -234,7 +234,7 @@ TEST_F (Pages, TheResultPageShowsDoneOrTheErrorsAndCloseQuits)
         if (!c.success)
         {
             EXPECT_EQ (result->getErrorList()->getLines().joinIntoString ("|"), c.listed);
-            EXPECT_EQ (result->getErrorList()->getBounds(), juce::Rectangle<int> (55, 280, 385, 329));
+            EXPECT_EQ (result->getErrorList()->getBounds(), juce::Rectangle<int> (55, 305, 385, 235));
         }
 
         // The icon stands in its area; "Done!" only on success.

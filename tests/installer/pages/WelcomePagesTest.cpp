@@ -304,6 +304,8 @@ TEST_F (WelcomePages, OnLinuxOnlyTheVstThreeIsOfferedAndItsInstalledPathListed)
         ASSERT_EQ (install.objectBoxes.size(), 1);
         EXPECT_EQ (install.objectBoxes[0]->label, "Brenmoor - KESTRA LT.vst3");
         EXPECT_EQ (install.destinationPaths[0], vst3Folder.getFullPathName());
+        EXPECT_EQ (install.getDestinationText (0),
+                   vst3Folder.getChildFile ("Brenmoor - KESTRA LT.vst3").getFullPathName());
     }
     {
         Uninstaller::WelcomePage uninstall (*linuxApp);

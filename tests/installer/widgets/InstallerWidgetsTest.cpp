@@ -4,6 +4,7 @@
 #include "installer/widgets/ClickableLicenseDisclaimer.h"
 #include "installer/widgets/InstallButton.h"
 #include "installer/widgets/LogText.h"
+#include "installer/widgets/ShortenedPath.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +203,25 @@ TEST (ClickableLicenseDisclaimer, TheUnderlineSpansTheLinkWordsAndAClickAnywhere
     ClickableLicenseDisclaimer withoutCallback ("KESTRA LT", {});
     withoutCallback.setSize (385, 40);
     withoutCallback.mouseUp (KestraTest::mouseEventAtCentre (withoutCallback, KestraTest::leftButton));
+}
+
+TEST (ShortenedPath, ALongPathLosesItsMiddleAndKeepsItsLastPart)
+{
+    const auto font = getRobotoLightFont().withHeight (15.0f);
+    const juce::String bundle{"/tmp/a-long-sandbox-folder/home/user/.vst3/Brenmoor - KESTRA LT.vst3"};
+    const auto ellipsis = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    EXPECT_EQ (ShortenedPath::fit (bundle, font, 1000.0f), bundle);
+
+    for (const auto width : {300.0f, 200.0f})
+    {
+        const auto shown = ShortenedPath::fit (bundle, font, width);
+        EXPECT_LE (font.getStringWidthFloat (shown), width) << shown;
+        EXPECT_TRUE (shown.endsWith (ellipsis + "/Brenmoor - KESTRA LT.vst3")) << shown;
+        EXPECT_TRUE (bundle.startsWith (shown.upToFirstOccurrenceOf (ellipsis, false, false))) << shown;
+        EXPECT_GT (shown.indexOf (ellipsis), 0) << shown;
+    }
+
+    // Narrower than the last part: the last part whole all the same.
+    EXPECT_EQ (ShortenedPath::fit (bundle, font, 20.0f), ellipsis + "/Brenmoor - KESTRA LT.vst3");
 }

@@ -1,17 +1,23 @@
 #include "installer/AppInstaller.h"
+#include "installer/ImageProbe.h"
 #include "installer/InstallerVocabulary.h"
 #include "installer/InstallerWorkers.h"
+#include "installer/PayloadFixture.h"
 #include "installer/frame/ZibMainWindow.h"
 #include "installer/pages/UI.h"
 #include "installer/pages/UninstallerInstallPage.h"
 #include "installer/pages/UninstallerResultPage.h"
 #include "installer/pages/UninstallerWelcomePage.h"
 #include "installer/platform/PosixPlatform.h"
+#include "installer/program/StartedProgram.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
 
 namespace InstallerWindowTest
 {
@@ -67,8 +73,9 @@ protected:
     /** Starts the installer with the command line and its window. */
     UI& start (const juce::String& commandLine)
     {
-        QZ::ZibApp::Environment appEnvironment{platform, [this] { ++quits; },
-                                               [this] (int code) { exitCodes.add (code); }, false};
+        QZ::ZibApp::Environment appEnvironment{
+            platform, [this] { ++quits; }, [this] (int code) { exitCodes.add (code); }, false,
+            [this] { return stopAsked ? juce::String ("SIGTERM") : juce::String(); }};
         ::testing::internal::CaptureStdout();
         app = std::make_unique<ZibWorks::AppInstaller> (appEnvironment, ZibWorks::createInstallerWorker);
         app->initialise (commandLine);
@@ -121,6 +128,7 @@ protected:
     std::unique_ptr<ZibWorks::AppInstaller> app;
     int quits = 0;
     juce::Array<int> exitCodes;
+    std::atomic<bool> stopAsked{false};
 };
 
 TEST_F (InstallerWindow, AgreeingAndClickingInstallPutsTheBundleWhereHostsLook)
@@ -146,16 +154,48 @@ TEST_F (InstallerWindow, AgreeingAndClickingInstallPutsTheBundleWhereHostsLook)
     EXPECT_TRUE (result->succeeded());
     EXPECT_EQ (result->getErrorList(), nullptr);
     EXPECT_TRUE (vst3Folder.getChildFile (bundleName).isDirectory());
+    EXPECT_EQ (app->getApplicationReturnValue(), 0);
 
     EXPECT_TRUE (click (result->closeButton, [this] { return quits == 1; }));
 }
 
-TEST_F (InstallerWindow, TheUninstallPageListsTheBundleAndUninstallRemovesIt)
+// Installed and uninstalled through the window, the product leaves nothing in the user's folders,
+// and no folder of another platform ("Application Support") is ever made.
+TEST_F (InstallerWindow, TheUninstallPageListsTheBundleAndUninstallLeavesNothingBehind)
 {
     ASSERT_TRUE (driver.isAvailable());
     const auto bundle = vst3Folder.getChildFile (bundleName);
-    ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux").createDirectory());
+    const auto sandboxedHome = sandbox.getChildFile (home.getFullPathName().substring (1));
 
+    for (const auto& usual : {sandboxedHome.getChildFile (".config"), sandboxedHome.getChildFile (".local/share"),
+                              vst3Folder.getChildFile ("Other.vst3")})
+        ASSERT_TRUE (usual.createDirectory());
+
+    const auto before = KestraTest::snapshot (sandbox);
+    const auto noFolderOfAnotherPlatform = [this]
+    {
+        for (const auto& entry : KestraTest::snapshot (sandbox))
+            EXPECT_FALSE (entry.first.contains ("Application Support")) << entry.first;
+    };
+
+    {
+        auto& ui = start ("");
+        auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+        ASSERT_NE (welcome, nullptr);
+        ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
+        ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
+
+        juce::StringArray lines;
+        auto* result = waitForResult (ui, lines);
+        ASSERT_NE (result, nullptr);
+        ASSERT_TRUE (result->succeeded()) << lines.joinIntoString ("\n");
+        noFolderOfAnotherPlatform();
+        ASSERT_TRUE (click (result->closeButton, [this] { return quits == 1; }));
+        app->shutdown();
+        app.reset();
+    }
+
+    ASSERT_TRUE (bundle.isDirectory());
     auto& ui = start ("--uninstall");
     auto* welcome = dynamic_cast<Uninstaller::WelcomePage*> (ui.getCurrentPage());
     ASSERT_NE (welcome, nullptr);
@@ -170,6 +210,13 @@ TEST_F (InstallerWindow, TheUninstallPageListsTheBundleAndUninstallRemovesIt)
     EXPECT_TRUE (result->succeeded()) << lines.joinIntoString ("\n");
     EXPECT_FALSE (bundle.exists());
     EXPECT_TRUE (vst3Folder.isDirectory()); // the shared folder stays
+    noFolderOfAnotherPlatform();
+
+    EXPECT_TRUE (click (result->closeButton, [this] { return quits == 2; }));
+    app->shutdown();
+    app.reset();
+    EXPECT_TRUE (KestraTest::snapshot (sandbox) == before);
+    EXPECT_EQ (home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F (InstallerWindow, AFailingInstallEndsOnTheErrorIconAndTheErrorList)
@@ -194,6 +241,109 @@ TEST_F (InstallerWindow, AFailingInstallEndsOnTheErrorIconAndTheErrorList)
     EXPECT_TRUE (lines[lines.indexOf ("Installing Brenmoor - KESTRA LT.vst3...") + 1].startsWith ("   >> error : "))
         << lines.joinIntoString ("\n");
     EXPECT_TRUE (vst3Folder.existsAsFile());
+
+    // The program's exit code, as a headless run's.
+    EXPECT_EQ (app->getApplicationReturnValue(), 9);
+    EXPECT_TRUE (click (result->closeButton, [this] { return quits == 1; }));
+    EXPECT_EQ (app->getApplicationReturnValue(), 9);
+}
+
+// The error list stands between the icon and the Close button, whose pixels are those of a page
+// without errors, and a long list scrolls under the mouse wheel.
+TEST_F (InstallerWindow, ALongErrorListEndsAboveTheCloseButtonAndScrolls)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    auto& ui = start ("");
+    const auto showResult = [this, &ui] (const juce::StringArray& errors)
+    {
+        app->getRuntimeProperties().setInstallationErrors (errors);
+        ui.showPage (AppProperties::welcomePage);
+        ui.showPage (AppProperties::resultPage);
+        return dynamic_cast<Installer::ResultPage*> (ui.getCurrentPage());
+    };
+
+    auto* done = showResult ({});
+    ASSERT_NE (done, nullptr);
+    const auto button = done->closeButton.getBounds();
+    const auto withoutErrors = KestraTest::paintComponent (*done);
+
+    juce::StringArray errors;
+
+    for (int i = 1; i <= 12; ++i)
+        errors.add ("Error installing " + vst3Folder.getFullPathName()
+                    + ".\nMake sure that the folder can be written, then run the installer again.\nSystem message: "
+                      "failure number "
+                    + juce::String (i));
+
+    auto* result = showResult (errors);
+    ASSERT_NE (result, nullptr);
+    auto* list = result->getErrorList();
+    ASSERT_NE (list, nullptr);
+    const auto withErrors = KestraTest::paintComponent (*result);
+
+    for (int y = button.getY(); y < button.getBottom(); ++y)
+        for (int x = button.getX(); x < button.getRight(); ++x)
+            ASSERT_TRUE (KestraTest::near (withErrors.getPixelAt (x, y), withoutErrors.getPixelAt (x, y), 2))
+                << "the error list shows under the button at " << x << ", " << y;
+
+    // The wheel moves the list.
+    const auto area = list->getScreenBounds().reduced (2);
+    KestraTest::pumpMessagesUntil ([] { return false; }, 200);
+    const auto first = driver.capture (area);
+    const auto moved = [&]
+    {
+        driver.click (area.getCentre(), 5);
+        const auto now = driver.capture (area);
+
+        for (int y = 0; y < now.getHeight(); ++y)
+            for (int x = 0; x < now.getWidth(); ++x)
+                if (!KestraTest::near (now.getPixelAt (x, y), first.getPixelAt (x, y), 8))
+                    return true;
+
+        return false;
+    };
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil (moved, 10000));
+}
+
+// A signal during the windowed run stops it there: the run rolls back and the program quits with 9.
+TEST_F (InstallerWindow, AStopDuringTheRunRollsBackAndQuitsWithNine)
+{
+    ASSERT_TRUE (driver.isAvailable());
+    auto& ui = start ("");
+    auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+    ASSERT_NE (welcome, nullptr);
+    ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
+
+    const auto staged = vst3Folder.getChildFile ("." + juce::String ("4589f4b2049141d59eb91b9ff1357a95") + ".staging");
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE (click (welcome->installButton, [&staged] { return staged.exists(); }));
+    stopAsked = true;
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([this] { return quits == 1; }, 10000));
+    const auto output = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE (output.find ("Stopped by SIGTERM: nothing changed") != std::string::npos) << output;
+    EXPECT_EQ (app->getApplicationReturnValue(), 9);
+    EXPECT_FALSE (vst3Folder.getChildFile (bundleName).exists());
+    EXPECT_FALSE (staged.exists());
+}
+
+// The built program with its window hears SIGTERM on its first page and ends with 9.
+TEST (InstallerWindowProgram, SigtermOnTheWelcomePageEndsItWithNine)
+{
+    const auto folder = juce::File::createTempFile ("installer-window-program");
+    ASSERT_TRUE (folder.getChildFile ("sandbox").createDirectory());
+    KestraTest::StartedProgram program (
+        {KESTRA_INSTALLER_PROGRAM, "--sandbox=" + folder.getChildFile ("sandbox").getFullPathName()},
+        folder.getChildFile ("out.txt"), {});
+    ASSERT_TRUE (program.isStarted());
+    ASSERT_TRUE (KestraTest::waitUntil (
+        [&folder] { return folder.getChildFile ("out.txt").loadFileAsString().contains ("Operation mode: install"); }));
+
+    program.send (SIGTERM);
+    const auto ending = program.finish (10000);
+    EXPECT_EQ (ending.exitCode, 9) << ending.output;
+    EXPECT_TRUE (ending.output.contains ("Stopped by SIGTERM: nothing changed")) << ending.output;
+    folder.deleteRecursively();
 }
 
 TEST_F (InstallerWindow, AFolderChosenInTheDialogBecomesTheDestination)

@@ -106,6 +106,27 @@ const KestraTools::SceneRegistration resultErrors{
             });
     }};
 
+// More errors than the list shows: it ends above the button and scrolls.
+const KestraTools::SceneRegistration resultManyErrors{
+    "installer-result-errors-long", []
+    {
+        return std::make_unique<InstallerScene> (
+            AppProperties::installMode, AppProperties::resultPage,
+            [] (RuntimeProperties& runtime)
+            {
+                juce::StringArray errors;
+
+                for (const auto* folder : {"/home/user/.vst3", "/home/user/plug-ins/vst3", "/media/user/studio/vst3"})
+                    errors.add (juce::String ("Error installing ") + folder
+                                + ".\nMake sure that the folder can be written and the disk is not full, then run "
+                                  "the installer again.\nSystem message: Failed to create "
+                                + folder + ": Permission denied");
+
+                errors.add ("Stopped by SIGINT: nothing changed");
+                runtime.setInstallationErrors (errors);
+            });
+    }};
+
 const KestraTools::SceneRegistration overlay{"installer-waiting-overlay", []
                                              {
                                                  auto waiting = std::make_unique<QZ::WaitingOverlay>();
