@@ -130,7 +130,7 @@ void DynamicsUnit::takeLevels (const double (&means)[2][maximumBlock], int numSa
 
 // The recursion runs on local copies: the block's arrays could otherwise alias the state and force
 // it through memory every sample.
-template <DynamicsUnit::Direction direction>
+template <DynamicsUnit::Direction unitDirection>
 class DynamicsUnit::Follower
 {
 public:
@@ -156,7 +156,7 @@ public:
 
     double step (int i) noexcept
     {
-        const auto target = curveGainDb<direction> (levels[i], thresholdDb, ratios[i]);
+        const auto target = curveGainDb<unitDirection> (levels[i], thresholdDb, ratios[i]);
 
         envelope = summed[i] > envelope ? summed[i] : envelope + (summed[i] - envelope) * gateDecay;
         const auto gateTarget = envelope > 0.0 && envelope >= tiny ? 1.0 : 0.0;
