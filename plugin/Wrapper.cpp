@@ -154,8 +154,24 @@ void Wrapper::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&
     if (sidechainInput != nullptr)
         sidechainInput->writeHostChannels (buffer);
 
-    if (rack != nullptr)
+    if (rack == nullptr)
+        return;
+
+    if (isNonRealtime())
+    {
+        // A latency change made since the last block is heard and reported from this one on,
+        // whichever thread made it and whatever the message thread did meanwhile.
+        const juce::ScopedLock betweenBlocks (getCallbackLock());
+        rack->settlePendingLatency();
+        renderingBlock = true;
         rack->getRackProcessor().processBlock (buffer, midi);
+        renderingBlock = false;
+        return;
+    }
+
+    renderingBlock = true;
+    rack->getRackProcessor().processBlock (buffer, midi);
+    renderingBlock = false;
 }
 
 template <typename Sample>
@@ -294,6 +310,14 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
     }
 
     isRestoringState.store (false);
+
+    // Offline, the restore's latency changes reach the paths and the host before the next block.
+    if (rack != nullptr && isNonRealtime())
+    {
+        const juce::ScopedLock betweenBlocks (getCallbackLock());
+        rack->settlePendingLatency();
+    }
+
     syncLatencyWithRack();
     updateTailLength();
 }

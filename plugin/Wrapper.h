@@ -32,8 +32,9 @@ class GainReductionVST3ClientExtensions;
     keeps the host's state block and marks presets as modified when a parameter changes.
 
     Threads: the host's audio thread runs `processBlock` and `processBlockBypassed`; prepare and
-    release come while no block runs. `parameterChangedByHost` runs on whichever thread changed
-    the parameter. `updateTailLength` may run on any thread and tells the host on the message
+    release come while no block runs. Offline, a block runs under the callback lock (as hosts run
+    it) and starts with the rack's latency work left pending since the last one. `parameterChangedByHost` runs on
+   whichever thread changed the parameter. `updateTailLength` may run on any thread and tells the host on the message
     thread only. `getVST3ClientExtensions` may be asked from any thread. The flags are atomics
     that other threads read without a lock. */
 class Wrapper : public juce::AudioProcessor,
@@ -141,6 +142,7 @@ public:
     QZ::SidechainInputBuffer* getHostSidechainBuffer() const override { return sidechainInput.get(); }
     void rackLatencyChanged() override { syncLatencyWithRack(); }
     void rackTailChanged() override { updateTailLength(); }
+    bool isFrontRenderingBlock() const override { return renderingBlock.load(); }
 
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
@@ -170,6 +172,7 @@ private:
     std::atomic<GainReductionVST3ClientExtensions*> vst3Extensions{nullptr};
     std::atomic<double> tailLengthSeconds{0.0};
     std::atomic<bool> destroying{false};
+    std::atomic<bool> renderingBlock{false};
     compat::AudioWorkgroup workgroup;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     juce::Uuid instanceUuid;

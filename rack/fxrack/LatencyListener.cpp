@@ -2,6 +2,8 @@
 
 #include "rack/fxrack/MouseButtonProbe.h"
 #include "rack/fxrack/ProcessorRow.h"
+#include "rack/fxrack/RowFrontContext.h"
+#include "rack/fxrack/RowRackContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,9 +61,27 @@ bool LatencyListener::isRowLoading() const noexcept
     return owner.isLoadingInHierarchy();
 }
 
+bool LatencyListener::passOfflineChange()
+{
+    // An offline host waits for no message thread and no mouse button: the rack takes the change
+    // between blocks, the same block in every render.
+    auto* rack = owner.getParent();
+
+    if (rack == nullptr || !owner.getFront().getFrontProcessor().isNonRealtime())
+        return false;
+
+    rack->moduleLatencyChangedOffline();
+
+    // A change made during the last block of a render still reaches the host.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+
+    return true;
+}
+
 void LatencyListener::onLatencyChanged (FxModuleProcessor& module, int)
 {
-    if (isRowLoading())
+    if (isRowLoading() || passOfflineChange())
         return;
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -77,6 +97,9 @@ void LatencyListener::onLatencyChanged (FxModuleProcessor& module, int)
 
 void LatencyListener::handleAsyncUpdate()
 {
+    if (passOfflineChange())
+        return;
+
     const juce::ScopedLock structure (owner.getStructureLock());
 
     // A latency computed while a module rendered gets room in its dry delay here, at once.

@@ -14,8 +14,9 @@ class ProcessorRow;
 /** A row's listener on each of its module nodes. A latency change reported on any thread makes
     room in the modules' dry delays on the message thread at once, and makes the row recompute its
     latency there once no mouse button is held: while one is, the row is asked again every 16 ms,
-    with at most one retry pending per row. A tail change runs the row's tail update at once, on
-    the reporting thread.
+    with at most one retry pending per row. While the host renders offline, the change goes to
+    the rack instead, which takes it between blocks (OfflineLatencySettler). A tail change runs the row's tail update at
+   once, on the reporting thread.
 
     Threads: onLatencyChanged and onTailLengthChanged may be called on any thread; they read
     atomics only and, off the message thread, post through the listener's own pre-allocated
@@ -66,6 +67,9 @@ public:
 private:
     void handleAsyncUpdate() override;
     bool isRowLoading() const noexcept;
+
+    /** Hands the change to the rack while the host renders offline; false otherwise. */
+    bool passOfflineChange();
 
     ProcessorRow& owner;
     const juce::WeakReference<ProcessorRow> row;

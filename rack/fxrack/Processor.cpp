@@ -331,6 +331,16 @@ void Processor::updateLatency (bool)
     if (isBeingDestroyed || isClearing || isLoadingState() || !isPrepared())
         return;
 
+    // Offline the paths and the host's latency change between blocks only, so that a render
+    // repeats; prepare runs between blocks by itself.
+    if (front.getFrontProcessor().isNonRealtime() && !front.isFrontPreparing())
+        offlineLatency.runBetweenBlocks ([this] { alignAndReportLatency(); });
+    else
+        alignAndReportLatency();
+}
+
+void Processor::alignAndReportLatency()
+{
     // Another thread prepares or restructures the rack: the update runs once it is done. Never
     // waited for here, as a row's own lock may be held.
     const juce::ScopedTryLock structure (getStructureLock());

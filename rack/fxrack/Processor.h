@@ -7,6 +7,7 @@
 #include "parameters/MacroRackContext.h"
 #include "parameters/managers/ParameterManager.h"
 #include "presets/Presets.h"
+#include "rack/fxrack/OfflineLatencySettler.h"
 #include "rack/fxrack/ParameterChangeRelay.h"
 #include "rack/fxrack/ProcessorRow.h"
 #include "rack/fxrack/RowRackContext.h"
@@ -134,6 +135,7 @@ public:
     ParameterManager* getRackParameterManager() const override;
     Pellomir::CanvasState* getRackCanvasState() const override;
     juce::AudioProcessorParameter* getRackBypassParameter() const override;
+    void moduleLatencyChangedOffline() override { offlineLatency.moduleLatencyChanged(); }
 
     // The module managers' view.
     juce::Array<RackRowContext*> getRows() const override;
@@ -167,6 +169,7 @@ public:
     // The plug-in front's view.
     void storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup) override;
     const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override;
+    void settlePendingLatency() override { offlineLatency.settle(); }
 
     //==============================================================================
     void presetLoaded (const juce::File& file) override;
@@ -176,6 +179,7 @@ private:
     void pushToMeter (QZ::Meters::Processor& meter, std::atomic<bool>& busy,
                       const juce::AudioBuffer<double>& block) noexcept;
     void runGainStage (bool input, juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+    void alignAndReportLatency();
 
     /** The rows in their stages, in rack order; rows of other flows are in none. */
     juce::Array<juce::Array<ProcessorRow*>> groupRowsIntoStages() const;
@@ -203,6 +207,7 @@ private:
     std::unique_ptr<InOutGainManager> inOutGainManager;
     ParameterChangeRelay gainStageChanges;
     std::atomic<bool> isClearing{false};
+    OfflineLatencySettler offlineLatency{*this, front};
 
     // The host's transport, read once per block for every module; the play head it was read
     // from while the block renders, else null.

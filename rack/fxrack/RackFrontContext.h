@@ -44,5 +44,8 @@ public:
 
     /** The rack's tail changed: the front refreshes its own. Message thread. */
     virtual void rackTailChanged() {}
+
+    /** The front renders a block now (on the thread that holds its callback lock). Any thread. */
+    virtual bool isFrontRenderingBlock() const { return false; }
 };
 } // namespace Tessavon::FxRack

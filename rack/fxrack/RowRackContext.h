@@ -43,5 +43,9 @@ public:
 
     /** The rack's "bypass" parameter, which each row follows for its parallel gain; may be null. */
     virtual juce::AudioProcessorParameter* getRackBypassParameter() const = 0;
+
+    /** A module of a row changed its latency while the host renders offline: the rack brings the
+        rows and itself up to date between blocks. Any thread. */
+    virtual void moduleLatencyChangedOffline() {}
 };
 } // namespace Tessavon::FxRack

@@ -41,5 +41,9 @@ public:
 
     /** The rack's own preset manager marks its current preset as modified. */
     virtual void markCurrentPresetModified() = 0;
+
+    /** Offline: brings the rows' and the rack's latency up to date with module latency changes
+        made since the last block. The caller holds the front's callback lock, between blocks. */
+    virtual void settlePendingLatency() {}
 };
 } // namespace Tessavon::FxRack
