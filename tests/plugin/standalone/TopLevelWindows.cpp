@@ -6,6 +6,13 @@ namespace KestraTest
 {
 namespace
 {
+/** Windows of other programs may close between the query and the reads: an error about one is
+    passed over instead of ending the test process (Xlib's default handler exits). */
+int ignoreXError (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 juce::String titleOf (::Display* display, ::Window window)
 {
     for (const auto* name : {"_NET_WM_NAME", "WM_NAME"})
@@ -40,6 +47,7 @@ std::optional<juce::Rectangle<int>> findTopLevelWindow (const juce::String& titl
     if (display == nullptr)
         return std::nullopt;
 
+    auto* const previousHandler = XSetErrorHandler (ignoreXError);
     const auto rootWindow = DefaultRootWindow (display);
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
@@ -64,7 +72,9 @@ std::optional<juce::Rectangle<int>> findTopLevelWindow (const juce::String& titl
     if (children != nullptr)
         XFree (children);
 
+    XSync (display, False);
     XCloseDisplay (display);
+    XSetErrorHandler (previousHandler);
     return found;
 }
 } // namespace KestraTest
