@@ -227,6 +227,12 @@ void Wrapper::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::Mid
     delayBypassedBlock (buffer);
 }
 
+void Wrapper::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    renderingOffline = isNonRealtime;
+}
+
 double Wrapper::getTailLengthSeconds() const
 {
     return tailLengthSeconds.load();
@@ -312,7 +318,7 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
     isRestoringState.store (false);
 
     // Offline, the restore's latency changes reach the paths and the host before the next block.
-    if (rack != nullptr && isNonRealtime())
+    if (rack != nullptr && renderingOffline.load())
     {
         const juce::ScopedLock betweenBlocks (getCallbackLock());
         rack->settlePendingLatency();

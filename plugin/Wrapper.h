@@ -70,6 +70,7 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool supportsMPE() const override { return false; }
@@ -143,6 +144,7 @@ public:
     void rackLatencyChanged() override { syncLatencyWithRack(); }
     void rackTailChanged() override { updateTailLength(); }
     bool isFrontRenderingBlock() const override { return renderingBlock.load(); }
+    bool isFrontRenderingOffline() const override { return renderingOffline.load(); }
 
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
@@ -172,7 +174,7 @@ private:
     std::atomic<GainReductionVST3ClientExtensions*> vst3Extensions{nullptr};
     std::atomic<double> tailLengthSeconds{0.0};
     std::atomic<bool> destroying{false};
-    std::atomic<bool> renderingBlock{false};
+    std::atomic<bool> renderingBlock{false}, renderingOffline{false};
     compat::AudioWorkgroup workgroup;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     juce::Uuid instanceUuid;

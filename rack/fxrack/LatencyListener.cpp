@@ -67,7 +67,7 @@ bool LatencyListener::passOfflineChange()
     // between blocks, the same block in every render.
     auto* rack = owner.getParent();
 
-    if (rack == nullptr || !owner.getFront().getFrontProcessor().isNonRealtime())
+    if (rack == nullptr || !owner.getFront().isFrontRenderingOffline())
         return false;
 
     rack->moduleLatencyChangedOffline();

@@ -333,7 +333,7 @@ void Processor::updateLatency (bool)
 
     // Offline the paths and the host's latency change between blocks only, so that a render
     // repeats; prepare runs between blocks by itself.
-    if (front.getFrontProcessor().isNonRealtime() && !front.isFrontPreparing())
+    if (front.isFrontRenderingOffline() && !front.isFrontPreparing())
         offlineLatency.runBetweenBlocks ([this] { alignAndReportLatency(); });
     else
         alignAndReportLatency();

@@ -17,5 +17,9 @@ public:
     /** The front is inside its own prepareToPlay; rows leave blocks untouched meanwhile and mark
         nothing modified. Any thread. */
     virtual bool isFrontPreparing() const = 0;
+
+    /** The host renders offline, as it said at its last prepare or block (JUCE's flag, which the
+        audio thread writes, kept where other threads may read it). Any thread. */
+    virtual bool isFrontRenderingOffline() const { return false; }
 };
 } // namespace Tessavon::FxRack
