@@ -13,15 +13,34 @@ OfflineLatencySettler::OfflineLatencySettler (Processor& rackToSettle, RackFront
 void OfflineLatencySettler::moduleLatencyChanged()
 {
     pending = true;
-    runBetweenBlocks ([this] { settle(); });
+
+    // The caller may hold a parameter's listener lock, which the structure lock's holders may
+    // want: it is not waited for here.
+    runBetweenBlocks (
+        [this]
+        {
+            const juce::ScopedTryLock structure (rack.getStructureLock());
+
+            if (structure.isLocked())
+                settleUnderStructureLock();
+
+            return structure.isLocked();
+        });
 }
 
 void OfflineLatencySettler::settle()
 {
-    if (!pending.exchange (false))
+    if (!pending.load())
         return;
 
     const juce::ScopedLock structure (rack.getStructureLock());
+    settleUnderStructureLock();
+}
+
+void OfflineLatencySettler::settleUnderStructureLock()
+{
+    if (!pending.exchange (false))
+        return;
 
     for (auto* row : rack.getRackRows())
     {

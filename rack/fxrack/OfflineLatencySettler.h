@@ -15,10 +15,12 @@ class Processor;
     block from which a change is heard never depends on one: a render repeats bit for bit.
 
     Threads: `moduleLatencyChanged` and `runBetweenBlocks` on any thread (the rendering one
-    included, mid-block); they take the front's callback lock only when it is free. `settle` on a
-    thread that holds the front's callback lock between blocks (the rendering thread at a block's
-    start, the front at a restore's end). The rack's structure lock is taken after the callback
-    lock, never before it while waiting. */
+    included, mid-block, or one inside a parameter's listener call); they wait for no lock: the
+    front's callback lock and the rack's structure lock are taken only when free, and the work is
+    left pending otherwise. `settle` on a thread that holds the front's callback lock between
+    blocks and no other lock (the rendering thread at a block's start, the front at a restore's
+    end): it waits for the structure lock, which is never waited for while the callback lock is
+    wanted. */
 class OfflineLatencySettler
 {
 public:
@@ -28,7 +30,8 @@ public:
     void moduleLatencyChanged();
 
     /** Runs the rack's latency work now when that is between blocks, holding the front's
-        callback lock meanwhile; otherwise leaves it to `settle`. */
+        callback lock meanwhile; otherwise, or when the work returns false (a lock it needs is
+        busy), leaves it to `settle`. */
     template <typename Work>
     void runBetweenBlocks (Work&& work)
     {
@@ -38,11 +41,8 @@ public:
             // is the rendering one, which the flag tells apart mid-block.
             const juce::ScopedTryLock betweenBlocks (front.getFrontProcessor().getCallbackLock());
 
-            if (betweenBlocks.isLocked() && !front.isFrontRenderingBlock())
-            {
-                work();
+            if (betweenBlocks.isLocked() && !front.isFrontRenderingBlock() && work())
                 return;
-            }
         }
 
         pending = true;
@@ -55,6 +55,8 @@ public:
     bool isPending() const noexcept { return pending.load(); }
 
 private:
+    void settleUnderStructureLock();
+
     Processor& rack;
     RackFrontContext& front;
     std::atomic<bool> pending{false};

@@ -334,21 +334,23 @@ void Processor::updateLatency (bool)
     // Offline the paths and the host's latency change between blocks only, so that a render
     // repeats; prepare runs between blocks by itself.
     if (front.isFrontRenderingOffline() && !front.isFrontPreparing())
-        offlineLatency.runBetweenBlocks ([this] { alignAndReportLatency(); });
+        offlineLatency.runBetweenBlocks ([this] { return alignAndReportLatency (false); });
     else
-        alignAndReportLatency();
+        alignAndReportLatency (true);
 }
 
-void Processor::alignAndReportLatency()
+bool Processor::alignAndReportLatency (bool postWhenBusy)
 {
-    // Another thread prepares or restructures the rack: the update runs once it is done. Never
-    // waited for here, as a row's own lock may be held.
+    // Another thread prepares or restructures the rack: the update runs once it is done (offline,
+    // before the next block). Never waited for here, as a row's own lock may be held.
     const juce::ScopedTryLock structure (getStructureLock());
 
     if (!structure.isLocked())
     {
-        postUpdate (rackLatencyUpdate);
-        return;
+        if (postWhenBusy)
+            postUpdate (rackLatencyUpdate);
+
+        return false;
     }
 
     const auto stages = groupRowsIntoStages();
@@ -389,11 +391,12 @@ void Processor::alignAndReportLatency()
     getAudioPath().publishLatency (total);
 
     if (total == getLatencySamples())
-        return;
+        return true;
 
     setLatencySamples (total);
     front.rackLatencyChanged();
     callLatencyCallbacks (total);
+    return true;
 }
 
 juce::Array<juce::Array<ProcessorRow*>> Processor::groupRowsIntoStages() const

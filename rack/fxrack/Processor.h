@@ -179,7 +179,9 @@ private:
     void pushToMeter (QZ::Meters::Processor& meter, std::atomic<bool>& busy,
                       const juce::AudioBuffer<double>& block) noexcept;
     void runGainStage (bool input, juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
-    void alignAndReportLatency();
+    /** False when another thread held the structure lock: nothing was done, and the update was
+        posted when asked to. */
+    bool alignAndReportLatency (bool postWhenBusy);
 
     /** The rows in their stages, in rack order; rows of other flows are in none. */
     juce::Array<juce::Array<ProcessorRow*>> groupRowsIntoStages() const;
