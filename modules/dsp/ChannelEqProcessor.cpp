@@ -7,6 +7,7 @@
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/dsp/ParameterRow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -345,6 +346,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     if (!prepared)
         prepareAt (sampleRate);
 
+    const auto firstOutOfRange = findFirstOutOfRange (channels, 2, numSamples);
     bool ramping = false;
 
     for (size_t i = 0; i < smoothers.size(); ++i)
@@ -390,19 +392,23 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         }
     }
 
-    recoverFromNonFiniteState (channels, numSamples);
+    recoverFromOutOfRangeState (channels, numSamples, firstOutOfRange);
 }
 
-void Processor::recoverFromNonFiniteState (double** channels, int numSamples) noexcept
+void Processor::recoverFromOutOfRangeState (double** channels, int numSamples, int firstOutOfRange) noexcept
 {
-    for (const auto& channel : filterState)
-        for (const auto& section : channel)
-            if (!section.isFinite())
-            {
-                filterState = {};
-                silenceFromFirstNonFinite (channels, 2, numSamples);
-                return;
-            }
+    const auto statesInRange =
+        std::all_of (filterState.begin(), filterState.end(),
+                     [] (const auto& channel) {
+                         return std::all_of (channel.begin(), channel.end(),
+                                             [] (const auto& section) { return section.isInRange(); });
+                     });
+
+    if (statesInRange && firstOutOfRange >= numSamples)
+        return;
+
+    filterState = {};
+    silenceFromFirstOutOfRange (channels, 2, numSamples, firstOutOfRange);
 }
 
 CppModuleProcessor* create()

@@ -69,9 +69,9 @@ private:
     void prepareAt (double newSampleRate) noexcept;
     std::array<double, numParameters> currentValues() const noexcept;
     void refreshCoefficients() noexcept;
-    /** Clears the filters and silences the block from its first non-finite sample when a filter's
-        history is no longer finite. */
-    void recoverFromNonFiniteState (double** channels, int numSamples) noexcept;
+    /** Clears the filters when a filter's history has left the audio range or the block's input did
+        (from firstOutOfRange on), and silences the block from there. */
+    void recoverFromOutOfRangeState (double** channels, int numSamples, int firstOutOfRange) noexcept;
     static double processChain (ChannelState& state, const SectionCoefficients& c, double x,
                                 double highpassWeight) noexcept;
 

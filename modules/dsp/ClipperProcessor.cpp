@@ -160,10 +160,10 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     blockGainReduction = levels.minimum;
     publish();
 
-    if (!isFiniteValue (meter))
+    if (!isInAudioRange (meter))
     {
         meter = 0.0;
-        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+        silenceFromFirstOutOfRange (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
     }
 }
 

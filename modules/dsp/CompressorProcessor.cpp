@@ -154,11 +154,11 @@ void Processor::clearAudioState() noexcept
     channelReduction[1].reset();
 }
 
-bool Processor::isAudioStateFinite() const noexcept
+bool Processor::isAudioStateInRange() const noexcept
 {
-    return rms[0].isFinite() && rms[1].isFinite() && gate.isFinite() && linkedReduction.isFinite()
-           && channelReduction[0].isFinite() && channelReduction[1].isFinite()
-           && areFinite (peakEnvelope[0], peakEnvelope[1], summedEnvelope);
+    return rms[0].isInRange() && rms[1].isInRange() && gate.isInRange() && linkedReduction.isInRange()
+           && channelReduction[0].isInRange() && channelReduction[1].isInRange()
+           && areInAudioRange (peakEnvelope[0], peakEnvelope[1], summedEnvelope);
 }
 
 void Processor::release()
@@ -253,6 +253,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         prepareAt (sampleRate, numSamples);
 
     updateTargets();
+    const auto firstOutOfRange = findFirstOutOfRange (channels, std::min (numChannels, 4), numSamples);
 
     auto* left = channels[0];
     auto* right = numChannels >= 2 ? channels[1] : nullptr;
@@ -304,10 +305,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         publishValues (std::min (reduction[0], reduction[1]), reduction[0], reduction[1]);
     }
 
-    if (!isAudioStateFinite())
+    if (firstOutOfRange < numSamples || !isAudioStateInRange())
     {
         clearAudioState();
-        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+        silenceFromFirstOutOfRange (channels, std::min (numChannels, getNumOutputChannels()), numSamples,
+                                    firstOutOfRange);
     }
 }
 

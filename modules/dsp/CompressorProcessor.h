@@ -62,7 +62,7 @@ private:
 
     /** Empties the lookahead delay and puts the detectors and gain ramps back to rest. */
     void clearAudioState() noexcept;
-    bool isAudioStateFinite() const noexcept;
+    bool isAudioStateInRange() const noexcept;
     void updateLookaheadSamples() noexcept;
     void updateTargets() noexcept;
 

@@ -194,7 +194,7 @@ public:
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
-    bool isFinite() const noexcept { return areFinite (x1, x2, y1, y2); }
+    bool isInRange() const noexcept { return areInAudioRange (x1, x2, y1, y2); }
 
 private:
     DirectFormBiquad (double newX1, double newX2, double newY1, double newY2) noexcept

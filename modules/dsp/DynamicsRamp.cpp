@@ -19,8 +19,8 @@ void DynamicsRamp::setState (double newCurrent, double newLastTarget) noexcept
     remaining = 0;
 }
 
-bool DynamicsRamp::isFinite() const noexcept
+bool DynamicsRamp::isInRange() const noexcept
 {
-    return areFinite (current, lastTarget, step);
+    return areInAudioRange (current, lastTarget, step);
 }
 } // namespace Tessavon::CppFx

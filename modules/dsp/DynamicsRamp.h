@@ -51,7 +51,7 @@ public:
     double getLastTarget() const noexcept { return lastTarget; }
     int getRemainingSteps() const noexcept { return remaining; }
 
-    bool isFinite() const noexcept;
+    bool isInRange() const noexcept;
 
 private:
     double advance (double target) noexcept

@@ -116,11 +116,11 @@ void Processor::FilterSet::resetStates() noexcept
     }
 }
 
-bool Processor::FilterSet::isFinite() const noexcept
+bool Processor::FilterSet::isInRange() const noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
         for (int k = 0; k < maxSections; ++k)
-            if (!lowPassStates[ch][k].isFinite() || !highPassStates[ch][k].isFinite())
+            if (!lowPassStates[ch][k].isInRange() || !highPassStates[ch][k].isInRange())
                 return false;
 
     return true;
@@ -247,6 +247,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     const auto approach = 1.0 - normalisationCoefficient (sampleRate);
     const auto numCurrentSections = sectionCount (slope);
     const auto numProcessed = std::min (numChannels, 2);
+    const auto firstOutOfRange = findFirstOutOfRange (channels, numProcessed, numSamples);
 
     if (!crossfade.isRunning() && numProcessed == 2 && channels[0] != nullptr && channels[1] != nullptr
         && channels[0] != channels[1])
@@ -272,11 +273,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         processBySample (channels, numProcessed, numSamples, approach);
     }
 
-    if (!current.isFinite() || !outgoing.isFinite())
+    if (firstOutOfRange < numSamples || !current.isInRange() || !outgoing.isInRange())
     {
         current.resetStates();
         outgoing.resetStates();
-        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+        silenceFromFirstOutOfRange (channels, numProcessed, numSamples, firstOutOfRange);
     }
 }
 

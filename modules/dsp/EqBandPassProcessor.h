@@ -46,7 +46,7 @@ private:
         double normalisation = 1.0, normalisationTarget = 1.0;
 
         void resetStates() noexcept;
-        bool isFinite() const noexcept;
+        bool isInRange() const noexcept;
         double processSample (int channel, double x, int numSections) noexcept;
 
         void advanceNormalisation (double approach) noexcept

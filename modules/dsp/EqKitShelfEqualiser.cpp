@@ -132,6 +132,7 @@ void ShelfEqualiser::process (double* const* channels, int numChannels, int numS
     if (!prepared)
         prepare (sampleRate);
 
+    const auto firstOutOfRange = findFirstOutOfRange (channels, 2, numSamples);
     frequencyRamp.setTargetValue (frequency);
     gainRamp.setTargetValue (getSelectedGain());
     qRamp.setTargetValue (getSelectedQ());
@@ -157,11 +158,11 @@ void ShelfEqualiser::process (double* const* channels, int numChannels, int numS
         }
     }
 
-    if (!history[0].isFinite() || !history[1].isFinite())
+    if (firstOutOfRange < numSamples || !history[0].isInRange() || !history[1].isInRange())
     {
         history[0].reset();
         history[1].reset();
-        silenceFromFirstNonFinite (channels, 2, numSamples);
+        silenceFromFirstOutOfRange (channels, 2, numSamples, firstOutOfRange);
     }
 }
 } // namespace Tessavon::CppFx::EqKit

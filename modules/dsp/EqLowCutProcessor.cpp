@@ -84,9 +84,9 @@ void Processor::Filter::resetState() noexcept
     onePoleStates[0] = onePoleStates[1] = 0.0;
 }
 
-bool Processor::Filter::isFinite() const noexcept
+bool Processor::Filter::isInRange() const noexcept
 {
-    return biquads[0].isFinite() && biquads[1].isFinite() && areFinite (onePoleStates[0], onePoleStates[1]);
+    return biquads[0].isInRange() && biquads[1].isInRange() && areInAudioRange (onePoleStates[0], onePoleStates[1]);
 }
 
 double Processor::Filter::processSample (int channel, double x, int filterSlope, double g) noexcept
@@ -229,6 +229,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     const auto g = onePoleCoefficient();
     const auto numProcessed = std::min (numChannels, 2);
+    const auto firstOutOfRange = findFirstOutOfRange (channels, numProcessed, numSamples);
     int i = 0;
 
     for (; i < numSamples && crossfade.isRunning(); ++i)
@@ -253,11 +254,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto* right = numProcessed > 1 && channels[1] != nullptr ? channels[1] + i : nullptr;
     current.processPair (left, right, numSamples - i, slope, g);
 
-    if (!current.isFinite() || !outgoing.isFinite())
+    if (firstOutOfRange < numSamples || !current.isInRange() || !outgoing.isInRange())
     {
         current.resetState();
         outgoing.resetState();
-        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+        silenceFromFirstOutOfRange (channels, numProcessed, numSamples, firstOutOfRange);
     }
 }
 

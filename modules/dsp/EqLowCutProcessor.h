@@ -42,7 +42,7 @@ private:
         double onePoleStates[2]{};
 
         void resetState() noexcept;
-        bool isFinite() const noexcept;
+        bool isInRange() const noexcept;
         double processSample (int channel, double x, int slope, double g) noexcept;
         /** Channels 0 and 1 over a block in place; a null channel is skipped. */
         void processPair (double* left, double* right, int numSamples, int slope, double g) noexcept;

@@ -70,9 +70,9 @@ void Processor::Filter::resetHistory() noexcept
         c.reset();
 }
 
-bool Processor::Filter::isFinite() const noexcept
+bool Processor::Filter::isInRange() const noexcept
 {
-    return channels[0].isFinite() && channels[1].isFinite();
+    return channels[0].isInRange() && channels[1].isInRange();
 }
 
 double Processor::Filter::processSample (int channel, double x, bool passThrough) noexcept
@@ -172,6 +172,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
         passThroughSinceReset = false;
 
     const auto numProcessed = std::min (numChannels, 2);
+    const auto firstOutOfRange = findFirstOutOfRange (channels, numProcessed, numSamples);
     const auto passThrough = cache.passThrough;
     int i = 0;
 
@@ -209,11 +210,11 @@ void Processor::process (double** channels, int numChannels, int numSamples)
             current.channels[1].passBlock (right, numSamples - i);
     }
 
-    if (!current.isFinite() || !outgoing.isFinite())
+    if (firstOutOfRange < numSamples || !current.isInRange() || !outgoing.isInRange())
     {
         current.resetHistory();
         outgoing.resetHistory();
-        silenceFromFirstNonFinite (channels, numProcessed, numSamples);
+        silenceFromFirstOutOfRange (channels, numProcessed, numSamples, firstOutOfRange);
     }
 }
 

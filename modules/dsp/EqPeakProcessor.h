@@ -40,7 +40,7 @@ private:
         DirectFormBiquad channels[2];
 
         void resetHistory() noexcept;
-        bool isFinite() const noexcept;
+        bool isInRange() const noexcept;
         double processSample (int channel, double x, bool passThrough) noexcept;
     };
 

@@ -169,6 +169,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     if (!prepared)
         prepareAt (sampleRate, numSamples);
 
+    const auto firstOutOfRange = findFirstOutOfRange (channels, 2, numSamples);
     frequencyGlide.setTarget (frequency, sampleRate);
     resonanceGlide.setTarget (resonance, sampleRate);
     gainGlide.setTarget (linearGain, sampleRate);
@@ -232,12 +233,13 @@ void Processor::process (double** channels, int numChannels, int numSamples)
                 data[n] = section.process (ch, data[n]);
     }
 
-    if (!section.isFinite() || !areFinite (lowpassStates[0], lowpassStates[1], highpassStates[0], highpassStates[1]))
+    if (firstOutOfRange < numSamples || !section.isInRange()
+        || !areInAudioRange (lowpassStates[0], lowpassStates[1], highpassStates[0], highpassStates[1]))
     {
         section.clearHistory();
         lowpassStates = {};
         highpassStates = {};
-        silenceFromFirstNonFinite (channels, 2, numSamples);
+        silenceFromFirstOutOfRange (channels, 2, numSamples, firstOutOfRange);
     }
 }
 

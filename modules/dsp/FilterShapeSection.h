@@ -50,8 +50,8 @@ public:
     /** Runs one sample of a channel (0 or 1) through the biquad. */
     double process (int channel, double x) noexcept { return history[channel].processSample (coefficients, x); }
 
-    /** True while both channels' histories are finite. */
-    bool isFinite() const noexcept { return history[0].isFinite() && history[1].isFinite(); }
+    /** True while both channels' histories are in the audio range. */
+    bool isInRange() const noexcept { return history[0].isInRange() && history[1].isInRange(); }
 
     /** Clears both channels' histories, keeping the design. */
     void clearHistory() noexcept

@@ -155,6 +155,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     auto* right = numChannels >= 2 ? channels[1] : nullptr;
     auto* trace = numChannels >= 3 ? channels[2] : nullptr;
     const auto separateRight = right != nullptr && right != left;
+    const auto firstOutOfRange = findFirstOutOfRange (channels, std::min (numChannels, 2), numSamples);
 
     retargetRamps();
     const auto settings = makeSettings();
@@ -207,11 +208,15 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     lastMinimumTrace = minimumTrace;
     publishGainReductionValue (0, lastMinimumTrace);
 
-    if (!unitA.isFinite() || !unitB.isFinite())
+    if (firstOutOfRange < numSamples || !unitA.isInRange() || !unitB.isInRange())
     {
+        // Starts over as after a prepare, the input fading in again.
         unitA.clear();
         unitB.clear();
-        silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+        inputGain.prepare (sampleRate);
+        ceiling.prepare (sampleRate);
+        silenceFromFirstOutOfRange (channels, std::min (numChannels, getNumOutputChannels()), numSamples,
+                                    firstOutOfRange);
     }
 }
 

@@ -255,10 +255,10 @@ void Unit::clear() noexcept
     overshootDb = 0.0;
 }
 
-bool Unit::isFinite() const noexcept
+bool Unit::isInRange() const noexcept
 {
-    return areFinite (previousInput[0], previousInput[1], highPassed[0], highPassed[1], envelope, heldPeak,
-                      fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
+    return areInAudioRange (previousInput[0], previousInput[1], highPassed[0], highPassed[1], envelope, heldPeak,
+                            fastEnvelope, slowEnvelope, smoothedEnvelope, gain, overshootDb);
 }
 
 void Unit::delayBlock (const double* lefts, const double* rights, double* delayedLefts, double* delayedRights,

@@ -34,8 +34,8 @@ public:
     /** Clears the rings and all state, keeping the memory. */
     void clear() noexcept;
 
-    /** False once infinity or not-a-number has reached the detector, the gain or the meter. */
-    bool isFinite() const noexcept;
+    /** False once a value out of the audio range has reached the detector, the gain or the meter. */
+    bool isInRange() const noexcept;
 
     /** The longest block processBlock takes. */
     static constexpr int maximumBlock = 64;

@@ -10,14 +10,32 @@ namespace Tessavon::CppFx
 void RmsWindow::reset() noexcept
 {
     squares.fill (0.0);
-    sum = 0.0;
+    sum = peakSum = 0.0;
     writeIndex = 0;
     count = 0;
 }
 
-bool RmsWindow::isFinite() const noexcept
+bool RmsWindow::isInRange() const noexcept
 {
-    return isFiniteValue (sum);
+    return isFiniteValue (sum) && sum <= windowLength * largestAudioLevel * largestAudioLevel;
+}
+
+void RmsWindow::settleSum() noexcept
+{
+    // Below a sum of 1 (an RMS of -30 dBFS) the error left is far below any level that matters.
+    constexpr double fall = 1.0e-6, smallestPeak = 1.0;
+
+    peakSum = std::max (peakSum, sum);
+
+    if (peakSum > smallestPeak && sum < peakSum * fall && isFiniteValue (sum))
+    {
+        sum = 0.0;
+
+        for (int i = 0; i < count; ++i)
+            sum += squares[(size_t) ((writeIndex + windowLength - i) % (windowLength + 1))];
+
+        peakSum = sum;
+    }
 }
 
 double RmsWindow::pushSquare (double square) noexcept
@@ -54,6 +72,7 @@ double RmsWindow::pushSquareMean (double square) noexcept
     sum = cursor.sum;
     writeIndex = cursor.writeIndex;
     count = cursor.count;
+    settleSum();
     return mean;
 }
 
@@ -135,6 +154,7 @@ void RmsWindow::pushSquareMeansOf (RmsWindow* const (&windows)[N], const double*
         windows[w]->sum = cursors[w].sum;
         windows[w]->writeIndex = cursors[w].writeIndex;
         windows[w]->count = cursors[w].count;
+        windows[w]->settleSum();
     }
 }
 

@@ -6,7 +6,11 @@ namespace Tessavon::CppFx
 {
 /** Root mean square over the last 1000 squared samples, whatever the sample rate.
 
-    Until 1000 squares have arrived the mean is taken over those that have. */
+    Until 1000 squares have arrived the mean is taken over those that have. The mean comes from a
+    running sum, which keeps a rounding error of its largest value: when the sum has fallen a
+    million-fold below its peak since the last exact count, it is summed again from the squares
+    held, so that a loud passage leaves no trace once it has left the window. Blocks of at most
+    windowLength squares are pushed, so that every square entered is still held at a block's end. */
 class RmsWindow
 {
 public:
@@ -37,8 +41,9 @@ public:
 
     int getCount() const noexcept { return count; }
 
-    /** False once a square that is not finite has entered: the running sum never recovers from it. */
-    bool isFinite() const noexcept;
+    /** False while the window holds a square that is not finite or a mean above the square of the
+        audio range: the running sum never recovers from the one and takes seconds over the other. */
+    bool isInRange() const noexcept;
 
 private:
     /** The window's running values, held outside the object while a block runs. */
@@ -50,8 +55,11 @@ private:
 
     static double push (Cursor& cursor, double* ring, double square) noexcept;
 
+    /** At a block's end: sums the squares again when the running sum has fallen far below its peak. */
+    void settleSum() noexcept;
+
     std::array<double, windowLength + 1> squares{};
-    double sum = 0.0;
+    double sum = 0.0, peakSum = 0.0;
     int writeIndex = 0, count = 0;
 };
 } // namespace Tessavon::CppFx

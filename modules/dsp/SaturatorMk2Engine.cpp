@@ -25,11 +25,11 @@ void Engine::GainFactors::update (double newDriveDb, double newOutputDb) noexcep
     }
 }
 
-bool Engine::Channel::isFinite() const noexcept
+bool Engine::Channel::isInRange() const noexcept
 {
-    return focusBoost.isFinite() && focusCut.isFinite() && lowShelf.isFinite() && highShelf.isFinite()
-           && areFinite (preLowpass.z, preHighpass.z, inputDc.previousInput, inputDc.previousOutput,
-                         outputDc.previousInput, outputDc.previousOutput, envelope);
+    return focusBoost.isInRange() && focusCut.isInRange() && lowShelf.isInRange() && highShelf.isInRange()
+           && areInAudioRange (preLowpass.z, preHighpass.z, inputDc.previousInput, inputDc.previousOutput,
+                               outputDc.previousInput, outputDc.previousOutput, envelope);
 }
 
 void Engine::Channel::reset() noexcept
@@ -97,6 +97,7 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
 
     double* left = channels[0];
     double* right = numChannels >= 2 ? channels[1] : nullptr;
+    const auto firstOutOfRange = findFirstOutOfRange (channels, std::min (numChannels, 2), numSamples);
 
     for (size_t i = 0; i < ramps.size(); ++i)
         if (i != showTab)
@@ -129,12 +130,12 @@ void Engine::process (double** channels, int numChannels, int numSamples) noexce
         }
     }
 
-    if (!channelStates[0].isFinite() || !channelStates[1].isFinite())
+    if (firstOutOfRange < numSamples || !channelStates[0].isInRange() || !channelStates[1].isInRange())
     {
         for (auto& channel : channelStates)
             channel.reset();
 
-        silenceFromFirstNonFinite (channels, std::min (numChannels, 2), numSamples);
+        silenceFromFirstOutOfRange (channels, std::min (numChannels, 2), numSamples, firstOutOfRange);
     }
 }
 

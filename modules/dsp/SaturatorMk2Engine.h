@@ -59,7 +59,7 @@ private:
     struct Channel
     {
         void reset() noexcept;
-        bool isFinite() const noexcept;
+        bool isInRange() const noexcept;
 
         OnePole preLowpass, preHighpass;
         TransposedBiquad focusBoost, focusCut, lowShelf, highShelf;

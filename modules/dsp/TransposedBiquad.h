@@ -52,7 +52,7 @@ public:
 
     void reset() noexcept { s1 = s2 = 0.0; }
 
-    bool isFinite() const noexcept { return areFinite (s1, s2); }
+    bool isInRange() const noexcept { return areInAudioRange (s1, s2); }
 
     /** True when the section passes its input unchanged: unity coefficients on an empty state. */
     bool passesUnchanged (const BiquadCoefficients& c) const noexcept

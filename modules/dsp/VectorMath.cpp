@@ -112,6 +112,25 @@ void Tanh (const double* values, double* results, int numValues)
 {
     forEachVector (values, results, numValues, [] (auto d, auto x) { return hn::Tanh (d, x); });
 }
+bool AllWithin (const double* values, int numValues, double limit)
+{
+    const hn::ScalableTag<double> d;
+    const auto lanes = (int) hn::Lanes (d);
+    const auto bound = hn::Set (d, limit);
+    auto outside = hn::Zero (d);
+    int i = 0;
+
+    // Not-a-number fails the comparison, as infinity does.
+    for (; i + lanes <= numValues; i += lanes)
+        outside = hn::Or (outside, hn::VecFromMask (d, hn::Not (hn::Le (hn::Abs (hn::LoadU (d, values + i)), bound))));
+
+    auto within = hn::AllFalse (d, hn::MaskFromVec (outside));
+
+    for (; i < numValues; ++i)
+        within = within && std::abs (values[i]) <= limit;
+
+    return within;
+}
 } // namespace Tessavon::CppFx::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -125,6 +144,7 @@ HWY_EXPORT (DecibelsToGains);
 HWY_EXPORT (SquareRoots);
 HWY_EXPORT (Exp);
 HWY_EXPORT (Tanh);
+HWY_EXPORT (AllWithin);
 
 void VectorMath::levelsToDecibels (const double* levels, double* decibels, int numValues) noexcept
 {
@@ -159,6 +179,11 @@ void VectorMath::exp (const double* values, double* results, int numValues) noex
 void VectorMath::tanh (const double* values, double* results, int numValues) noexcept
 {
     HWY_DYNAMIC_DISPATCH (Tanh) (values, results, numValues);
+}
+
+bool VectorMath::allWithin (const double* values, int numValues, double limit) noexcept
+{
+    return HWY_DYNAMIC_DISPATCH (AllWithin) (values, numValues, limit);
 }
 } // namespace Tessavon::CppFx
 #endif

@@ -2,7 +2,8 @@
 
 namespace Tessavon::CppFx
 {
-/** Block passes of the transcendental functions the modules need per sample, vectorised with
+/** Block passes of the transcendental functions the modules need per sample, and the range check
+    of a block, vectorised with
     Highway and dispatched at run time to the widest instructions the processor has. Each result is
     within a few units in the last place of the libm formula it replaces. Input and output may be
     the same array; nothing is allocated. */
@@ -30,5 +31,8 @@ struct VectorMath
 
     /** tanh of each value. */
     static void tanh (const double* values, double* results, int numValues) noexcept;
+
+    /** True when every value is finite and within ±limit: one pass without branches. */
+    static bool allWithin (const double* values, int numValues, double limit) noexcept;
 };
 } // namespace Tessavon::CppFx

@@ -65,9 +65,10 @@ void Crossover::clearStates() noexcept
         channelStates.fill (0.0);
 }
 
-bool Crossover::areStatesFinite() const noexcept
+bool Crossover::areStatesInRange() const noexcept
 {
-    return areFinite (states[0].data(), (int) states[0].size()) && areFinite (states[1].data(), (int) states[1].size());
+    return allInAudioRange (states[0].data(), (int) states[0].size())
+           && allInAudioRange (states[1].data(), (int) states[1].size());
 }
 
 void Crossover::computeSection (double frequency, double sampleRate, double& allpass, double& lowpass) noexcept

@@ -24,7 +24,7 @@ public:
     /** Zeroes the filter states, keeping the coefficients. */
     void clearStates() noexcept;
 
-    bool areStatesFinite() const noexcept;
+    bool areStatesInRange() const noexcept;
 
     /** True while updateCoefficients with these frequencies would change nothing: the glide has
         come to rest on them. */

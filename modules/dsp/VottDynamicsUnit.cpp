@@ -93,10 +93,10 @@ void DynamicsUnit::clear() noexcept
     publishedGainDb = 0.0;
 }
 
-bool DynamicsUnit::isFinite() const noexcept
+bool DynamicsUnit::isInRange() const noexcept
 {
-    return rms[0].isFinite() && rms[1].isFinite() && gate.isFinite() && gainDb.isFinite()
-           && areFinite (gateEnvelope, publishedGainDb);
+    return rms[0].isInRange() && rms[1].isInRange() && gate.isInRange() && gainDb.isInRange()
+           && areInAudioRange (gateEnvelope, publishedGainDb);
 }
 
 void DynamicsUnit::detect (const double* left, const double* right, int numSamples) noexcept

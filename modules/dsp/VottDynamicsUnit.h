@@ -29,8 +29,8 @@ public:
     /** Clears the delay and all detector and gain state, keeping the memory. */
     void clear() noexcept;
 
-    /** False once infinity or not-a-number has reached the detector or the gain. */
-    bool isFinite() const noexcept;
+    /** False once a value out of the audio range has reached the detector or the gain. */
+    bool isInRange() const noexcept;
 
     /** The longest block processBlock takes. */
     static constexpr int maximumBlock = 64;

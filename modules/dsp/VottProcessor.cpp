@@ -241,6 +241,7 @@ void Processor::process (double** channels, int numChannels, int numSamples)
 
     auto* const left = channels[0];
     auto* const right = channels[1];
+    const auto firstOutOfRange = findFirstOutOfRange (channels, 2, numSamples);
     double* const traces[4] = {numChannels > 2 ? channels[2] : nullptr, numChannels > 3 ? channels[3] : nullptr,
                                numChannels > 4 ? channels[4] : nullptr, numChannels > 5 ? channels[5] : nullptr};
     double bandMinimum[3] = {};
@@ -396,14 +397,15 @@ void Processor::process (double** channels, int numChannels, int numSamples)
     for (int band = 0; band < 3; ++band)
         publishGainReductionValue (band + 1, bandMinimum[band]);
 
-    recoverFromNonFiniteState (channels, numChannels, numSamples);
+    recoverFromOutOfRangeState (channels, numChannels, numSamples, firstOutOfRange);
 }
 
-void Processor::recoverFromNonFiniteState (double** channels, int numChannels, int numSamples) noexcept
+void Processor::recoverFromOutOfRangeState (double** channels, int numChannels, int numSamples,
+                                            int firstOutOfRange) noexcept
 {
-    const auto unitsFinite = std::all_of (units.begin(), units.end(), [] (const auto& u) { return u.isFinite(); });
+    const auto unitsInRange = std::all_of (units.begin(), units.end(), [] (const auto& u) { return u.isInRange(); });
 
-    if (unitsFinite && crossover.areStatesFinite())
+    if (firstOutOfRange >= numSamples && unitsInRange && crossover.areStatesInRange())
         return;
 
     crossover.clearStates();
@@ -411,7 +413,7 @@ void Processor::recoverFromNonFiniteState (double** channels, int numChannels, i
     for (auto& unit : units)
         unit.clear();
 
-    silenceFromFirstNonFinite (channels, std::min (numChannels, getNumOutputChannels()), numSamples);
+    silenceFromFirstOutOfRange (channels, std::min (numChannels, getNumOutputChannels()), numSamples, firstOutOfRange);
 }
 
 CppModuleProcessor* create()

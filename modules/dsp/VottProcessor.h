@@ -78,9 +78,9 @@ private:
 
     static constexpr int numSmoothed = 9;
 
-    /** Clears the crossover and every unit and silences the block from its first non-finite sample
-        when their state is no longer finite. */
-    void recoverFromNonFiniteState (double** channels, int numChannels, int numSamples) noexcept;
+    /** Clears the crossover and every unit when their state has left the audio range or the block's
+        input did (from firstOutOfRange on), and silences the block from there. */
+    void recoverFromOutOfRangeState (double** channels, int numChannels, int numSamples, int firstOutOfRange) noexcept;
 
     // Parameter values in their own units, by parameter index (the tab selector is not kept).
     std::array<double, numParameters> values{};

@@ -118,6 +118,57 @@ TEST (RmsWindow, AveragesTheLastThousandSquares)
     EXPECT_EQ (window.getCount(), 1000);
 }
 
+// A loud passage leaves no rounding error behind once it has left the window: the level of the
+// quiet squares after it is theirs alone, for a passage loud but sane (+60 dBFS) as for one no
+// signal holds. A running sum kept an error of its largest value: after a block at 1e7 the mean
+// of noise at -60 dBFS came out 94 % low, after one at 1e30 it was 1e43.
+TEST (RmsWindow, ALoudPassageLeavesNoTraceOnceItHasLeft)
+{
+    using Tessavon::CppFx::RmsWindow;
+    constexpr int block = 64;
+    const auto quiet = KestraTest::noise (40 * block, 4);
+
+    for (const auto loud : {1.0e3, 1.0e7, 1.0e30})
+    {
+        SCOPED_TRACE (loud);
+        RmsWindow left, right;
+        left.reset();
+        right.reset();
+        std::vector<double> squares (block), means (block);
+
+        const auto push = [&] (const double* values)
+        {
+            for (int i = 0; i < block; ++i)
+                squares[(size_t) i] = values[i] * values[i];
+
+            RmsWindow::pushSquareMeans (left, right, squares.data(), squares.data(), means.data(), means.data(), block);
+        };
+
+        const std::vector<double> burst (block, loud);
+
+        for (int b = 0; b < 7; ++b)
+            push (burst.data());
+
+        std::vector<double> quietBlock (block);
+
+        for (int b = 0; b < 40; ++b)
+        {
+            for (int i = 0; i < block; ++i)
+                quietBlock[(size_t) i] = 1.0e-3 * quiet[(size_t) (b * block + i)];
+
+            push (quietBlock.data());
+        }
+
+        auto exact = 0.0;
+
+        for (size_t i = quiet.size() - RmsWindow::windowLength; i < quiet.size(); ++i)
+            exact += 1.0e-6 * quiet[i] * quiet[i];
+
+        exact /= RmsWindow::windowLength;
+        EXPECT_NEAR (means.back(), exact, 1.0e-9 * exact);
+    }
+}
+
 // The block form keeps its windows' running values apart from the objects and runs full windows in
 // runs between the ring's wraps: it must give exactly what one push at a time gives, while the
 // windows fill and across many wraps, with the two windows wrapping at different samples.

@@ -115,7 +115,7 @@ TYPED_TEST (DoublePairForms, PairedBiquadGivesTheScalarHistoryAndOutput)
 
     // The left channel has rung down to an exactly empty history; the right one holds the NaN.
     EXPECT_EQ (paired[0].processSampleFlushingHistory (c, 0.0), 0.0);
-    EXPECT_FALSE (paired[1].isFinite());
+    EXPECT_FALSE (paired[1].isInRange());
 }
 // The block form runs without the flush until an output falls below its limit; through the ring-down
 // it must still give the scalar flushing recursion exactly, on both channels and on one.

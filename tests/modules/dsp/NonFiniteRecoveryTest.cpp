@@ -64,13 +64,15 @@ bool allFinite (const juce::AudioBuffer<double>& buffer)
     return true;
 }
 
+/** The largest difference on the main pair; infinity where a difference is not finite. */
 double largestDifference (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b)
 {
     auto largest = 0.0;
 
     for (int ch = 0; ch < juce::jmin (2, a.getNumChannels()); ++ch)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            if (const auto difference = std::abs (a.getSample (ch, i) - b.getSample (ch, i)); !(difference <= largest))
+                largest = std::isnan (difference) ? infinity : difference;
 
     return largest;
 }
@@ -155,6 +157,78 @@ TEST (NonFiniteRecovery, EveryModuleRecoversWithinOneBlock)
                     for (int output = 0; output < host.module().getNumGainReductionValues(); ++output)
                         EXPECT_NEAR (host.module().getGainReductionValue (output),
                                      twin.module().getGainReductionValue (output), 0.5);
+                }
+    }
+}
+
+// A 10 ms block of a square far beyond any signal (±1e7, ±1e30) leaves no mark on any module: from
+// 50 ms after it the output is within 1e-3 of a fresh module's, at the same settled settings, fed
+// the same input since. Kept, such a burst rings out of low filters for seconds, holds a detector's
+// gain reduction (silence) and leaves its rounding error in an RMS window's running sum. Delays pass
+// the burst on after their delay like any other samples, so the delay settings are left at 0.
+TEST (OutOfRangeRecovery, EveryModuleForgetsAHugeBurstWithin50ms)
+{
+    const auto* entries = getModuleEntries();
+
+    for (int e = 0; e < ModuleTypes::numModuleTypes; ++e)
+    {
+        SCOPED_TRACE (entries[e].typeId);
+
+        for (const auto sampleRate : {44100.0, 384000.0})
+            for (const auto position : {-1.0f, 0.0f, 0.5f, 1.0f})
+                for (const auto level : {1.0e7, 1.0e30})
+                {
+                    SCOPED_TRACE (testing::Message() << sampleRate << " Hz, position " << position << ", +-" << level);
+                    const auto tenMilliseconds = (int) (0.01 * sampleRate);
+                    KestraTest::ModuleTestHost host (entries[e].typeId, sampleRate, tenMilliseconds);
+                    KestraTest::ModuleTestHost fresh (entries[e].typeId, sampleRate, tenMilliseconds);
+
+                    for (auto* h : {&host, &fresh})
+                    {
+                        applyPosition (*h, position);
+
+                        if (const auto delay = h->parameterIndex ("delaySamples"); delay >= 0)
+                            h->setParameter (delay, 0.0f);
+
+                        // Prepared once more with the values taken, so that no parameter glides.
+                        h->prepare (sampleRate, tenMilliseconds);
+                        h->prepare (sampleRate, tenMilliseconds);
+                    }
+
+                    auto buffer = host.makeBuffer (tenMilliseconds), freshBuffer = fresh.makeBuffer (tenMilliseconds);
+                    const auto input = KestraTest::noise (tenMilliseconds * 16, e + 1);
+                    const auto fill = [&] (juce::AudioBuffer<double>& target, int block)
+                    {
+                        for (int ch = 0; ch < 2; ++ch)
+                            for (int i = 0; i < tenMilliseconds; ++i)
+                                target.setSample (ch, i, 0.5 * input[(size_t) (block * tenMilliseconds + i + ch * 7)]);
+                    };
+
+                    constexpr int burstBlock = 5, numBlocks = 16;
+                    auto largest = 0.0;
+
+                    for (int block = 0; block < numBlocks; ++block)
+                    {
+                        fill (buffer, block);
+
+                        if (block == burstBlock)
+                            for (int ch = 0; ch < 2; ++ch)
+                                for (int i = 0; i < tenMilliseconds; ++i)
+                                    buffer.setSample (ch, i, (i / 20) % 2 == 0 ? level : -level);
+
+                        host.process (buffer);
+
+                        if (block <= burstBlock)
+                            continue;
+
+                        fill (freshBuffer, block);
+                        fresh.process (freshBuffer);
+
+                        if (block > burstBlock + 5)
+                            largest = juce::jmax (largest, largestDifference (buffer, freshBuffer));
+                    }
+
+                    EXPECT_LE (largest, 1.0e-3);
                 }
     }
 }

@@ -146,4 +146,33 @@ TEST (VectorMath, ShortcutsGiveTheBitsOfTheFullLogarithm)
         }
     }
 }
+// The range check finds one value out of range wherever it lies, in whole vectors or in the tail
+// after them, and takes the bounds themselves as in range.
+TEST (VectorMath, RangeCheckFindsAnyValueOutsideWhereverItLies)
+{
+    constexpr double limit = 1.0e5;
+    const double outside[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::nextafter (limit, 2.0 * limit), -1.0e30};
+
+    for (int numValues = 1; numValues <= 19; ++numValues)
+    {
+        std::vector<double> values ((size_t) numValues);
+
+        for (int i = 0; i < numValues; ++i)
+            values[(size_t) i] = i % 2 == 0 ? limit : -limit;
+
+        EXPECT_TRUE (VectorMath::allWithin (values.data(), numValues, limit)) << numValues;
+
+        for (int position = 0; position < numValues; ++position)
+            for (const auto value : outside)
+            {
+                auto spoilt = values;
+                spoilt[(size_t) position] = value;
+                EXPECT_FALSE (VectorMath::allWithin (spoilt.data(), numValues, limit))
+                    << value << " at " << position << " of " << numValues;
+            }
+    }
+
+    EXPECT_TRUE (VectorMath::allWithin (nullptr, 0, limit));
+}
 } // namespace VectorMathTests
