@@ -1,5 +1,7 @@
 #include "modules/host/oversampling/OversamplingProcessor.h"
 
+#include "modules/dsp/NonFiniteAudio.h"
+
 #include <cmath>
 
 namespace QZ
@@ -104,6 +106,13 @@ void OversamplingProcessor::processChunk (const juce::AudioBuffer<double>& input
         return;
     }
 
+    const double* chunkInput[maxViewChannels] = {};
+
+    for (int ch = 0; ch < channels; ++ch)
+        chunkInput[ch] = input.getReadPointer (ch, start);
+
+    const auto firstOutOfRange = Tessavon::CppFx::findFirstOutOfRange (chunkInput, channels, numSamples);
+
     const juce::dsp::AudioBlock<const double> in (input.getArrayOfReadPointers(), (size_t) channels, (size_t) start,
                                                   (size_t) numSamples);
     auto up = oversampling.processSamplesUp (in);
@@ -119,5 +128,13 @@ void OversamplingProcessor::processChunk (const juce::AudioBuffer<double>& input
     juce::dsp::AudioBlock<double> out (output.getArrayOfWritePointers(), (size_t) channels, (size_t) start,
                                        (size_t) numSamples);
     oversampling.processSamplesDown (out);
+
+    // Input that no signal holds would ring out of the half-band filters for long after: they start
+    // over, as the processing inside does, and the chunk is silent from there.
+    if (firstOutOfRange < numSamples)
+    {
+        oversampling.reset();
+        out.getSubBlock ((size_t) firstOutOfRange).clear();
+    }
 }
 } // namespace QZ
