@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/StateCaps.h"
+#include "modules/dsp/NonFiniteAudio.h"
 #include "modules/host/node/BufferConversion.h"
 #include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "parameters/BypassParameter.h"
@@ -150,6 +151,12 @@ void Wrapper::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&
 {
     const juce::ScopedNoDenormals noDenormals;
     wasBypassed = false;
+
+    // The host's samples are outside input: one that is not finite or lies far beyond any signal
+    // counts as missing, so that it never reaches a filter or detector of the rack.
+    CppFx::silenceOutOfRangeSamples (buffer.getArrayOfWritePointers(),
+                                     juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels()),
+                                     buffer.getNumSamples());
 
     if (sidechainInput != nullptr)
         sidechainInput->writeHostChannels (buffer);

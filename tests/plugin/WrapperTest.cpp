@@ -113,8 +113,9 @@ TEST (Wrapper, PassesFloatBlocksThroughDoublePrecisionBitExactly)
     FakeFront front (FakeFront::stereoSettings());
     front.prepareToPlay (48000.0, 512);
 
+    // The largest sample taken as it is: one beyond 1e5 counts as missing.
     auto block = noiseBlock (2, 512, 3);
-    block.setSample (0, 1, std::numeric_limits<float>::max());
+    block.setSample (0, 1, 1.0e5f);
     block.setSample (1, 2, std::numeric_limits<float>::denorm_min());
     block.setSample (1, 3, -0.0f);
     const auto original = block;
