@@ -1,4 +1,4 @@
-#include "plugin/standalone/TopLevelWindows.h"
+#include "support/TopLevelWindows.h"
 #include "support/MessagePump.h"
 #include "support/ScreenDriver.h"
 #include "support/UniqueFolder.h"

@@ -1,7 +1,7 @@
 #include "plugin/HaldrinProcessor.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
-#include "plugin/hosted/window/ShowingWindows.h"
+#include "support/TopLevelWindows.h"
 #include "presets/Presets.h"
 #include "support/MessagePump.h"
 
