@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using Tessavon::HaldrinProcessor;
@@ -601,4 +605,79 @@ TEST (HaldrinProcessor, TheStartingTreeRestoresAsItsBinaryFormDoes)
     const auto binaryState = savedWithoutIds (viaBinary);
     EXPECT_GT (binaryState.getSize(), 1000u);
     EXPECT_TRUE (binaryState == savedWithoutIds (handedOver));
+}
+
+// A host automates the parameters of a rack's module nodes on its audio thread. Every parameter of
+// every node of the creator rack (each module type is there) is set to its ends and back while the
+// rack plays and the message thread dispatches what the changes post: the audio thread allocates
+// nothing, in the change nor in the blocks after it, when latencies move and oversampling switches.
+TEST (HaldrinProcessor, NodeParameterChangesOnTheAudioThreadAllocateNothing)
+{
+    HaldrinProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto* rack = dynamic_cast<Tessavon::FxRack::Processor*> (&processor.getRack()->getRackProcessor());
+    ASSERT_NE (rack, nullptr);
+
+    struct Change
+    {
+        juce::String name;
+        juce::AudioProcessorParameter* parameter;
+        float value;
+    };
+
+    std::vector<Change> changes;
+
+    for (auto* row : rack->getRows())
+        for (auto* node : row->getModuleNodes())
+            for (auto* parameter : node->getAudioProcessor().getParameters())
+            {
+                const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                const auto name = node->getTypeId() + " " + (ranged != nullptr ? ranged->getParameterID() : "");
+
+                for (const auto value : {1.0f, 0.0f, parameter->getValue()})
+                    changes.push_back ({name, parameter, value});
+            }
+
+    ASSERT_GT (changes.size(), 500u);
+    juce::AudioBuffer<float> block (2, 256);
+    const auto noise = KestraTest::pinkNoise (256, 11);
+    juce::MidiBuffer midi;
+    std::vector<long> allocations (changes.size());
+    std::atomic<bool> done{false};
+
+    std::thread audio (
+        [&]
+        {
+            for (size_t c = 0; c < changes.size(); ++c)
+            {
+                const KestraTest::AllocationCounter counter;
+                changes[c].parameter->setValueNotifyingHost (changes[c].value);
+
+                for (int b = 0; b < 8; ++b)
+                {
+                    for (int channel = 0; channel < 2; ++channel)
+                        block.copyFrom (channel, 0, noise.data(), 256);
+
+                    processor.processBlock (block, midi);
+                }
+
+                allocations[c] = counter.getCount();
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+
+            done = true;
+        });
+
+    while (!done)
+        KestraTest::pumpMessagesFor (5);
+
+    audio.join();
+    juce::StringArray allocating;
+
+    for (size_t c = 0; c < changes.size(); ++c)
+        if (allocations[c] != 0)
+            allocating.addIfNotAlreadyThere (changes[c].name);
+
+    EXPECT_TRUE (allocating.isEmpty()) << allocating.joinIntoString (", ");
+    processor.releaseResources();
 }
