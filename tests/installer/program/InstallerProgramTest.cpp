@@ -567,7 +567,9 @@ TEST_F (InstallerProgramStop, ASignalDuringTheSwapOfAnUpdateBringsTheOldBundleBa
 // A kill at each step of an update's swap, then the next run, then an uninstall: the VST3 folder
 // holds the old or the new bundle at every step (where the file system swaps in one step; with two
 // moves the staging folder records the one moved aside, and the next run puts it right), and the
-// uninstall leaves nothing of the product's.
+// uninstall leaves nothing of the product's. A kill at a rename of another file (the installer's
+// settings, then the uninstall entry, each written through a temporary sibling) leaves nothing
+// either.
 TEST_F (InstallerProgram, AKillAtEachRenameOfAnUpdateIsPutRightByTheNextRunAndTheUninstall)
 {
     ASSERT_NE (findStrace(), "") << "strace is missing: build.sh installs it";
@@ -581,6 +583,8 @@ TEST_F (InstallerProgram, AKillAtEachRenameOfAnUpdateIsPutRightByTheNextRunAndTh
 
     const std::vector<Chain> chains{
         {"killed at the swap", {"renameat2:signal=SIGKILL:when=1"}, true},
+        {"killed at the first rename of a file", {"rename:signal=SIGKILL:when=1"}, true},
+        {"killed at the second rename of a file", {"rename:signal=SIGKILL:when=2"}, true},
         {"killed before the first move", {"renameat2:error=EINVAL", "renameat:signal=SIGKILL:when=1"}, true},
         {"killed between the moves", {"renameat2:error=EINVAL", "renameat:signal=SIGKILL:when=2"}, true},
         {"killed between the moves, then uninstalled",
@@ -614,8 +618,9 @@ TEST_F (InstallerProgram, AKillAtEachRenameOfAnUpdateIsPutRightByTheNextRunAndTh
         return endings;
     };
 
-    const auto killed = runAll (
-        [&] (size_t i) { return machines[i]->start ({}, underStrace ("renameat,renameat2", chains[i].injections)); });
+    const auto killed =
+        runAll ([&] (size_t i)
+                { return machines[i]->start ({}, underStrace ("rename,renameat,renameat2", chains[i].injections)); });
 
     for (size_t i = 0; i < chains.size(); ++i)
     {
