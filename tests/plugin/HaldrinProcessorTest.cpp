@@ -607,11 +607,12 @@ TEST (HaldrinProcessor, TheStartingTreeRestoresAsItsBinaryFormDoes)
     EXPECT_TRUE (binaryState == savedWithoutIds (handedOver));
 }
 
-// A host automates the parameters of a rack's module nodes on its audio thread. Every parameter of
-// every node of the creator rack (each module type is there) is set to its ends and back while the
-// rack plays and the message thread dispatches what the changes post: the audio thread allocates
-// nothing, in the change nor in the blocks after it, when latencies move and oversampling switches.
-TEST (HaldrinProcessor, NodeParameterChangesOnTheAudioThreadAllocateNothing)
+// A host automates the plug-in's parameters and those of its rack's module nodes on its audio
+// thread. Every one of them (each module type is in the creator rack) is set to its ends and back
+// while the rack plays and the message thread dispatches what the changes post: the audio thread
+// allocates nothing, in the change nor in the blocks after it, when latencies move and oversampling
+// switches.
+TEST (HaldrinProcessor, ParameterChangesOnTheAudioThreadAllocateNothing)
 {
     HaldrinProcessor processor;
     processor.prepareToPlay (48000.0, 256);
@@ -626,6 +627,10 @@ TEST (HaldrinProcessor, NodeParameterChangesOnTheAudioThreadAllocateNothing)
     };
 
     std::vector<Change> changes;
+
+    for (auto* parameter : processor.getParameters())
+        for (const auto value : {1.0f, 0.0f, parameter->getValue()})
+            changes.push_back ({"plug-in " + parameter->getName (64), parameter, value});
 
     for (auto* row : rack->getRows())
         for (auto* node : row->getModuleNodes())

@@ -31,6 +31,7 @@ constexpr Burst bursts[] = {
     {"+-1e30 square", 1.0e30f, -1.0e30f},       {"DC +1", 1.0f, 1.0f},
     {"NaN", std::nanf (""), std::nanf ("")},    {"full-scale square", 1.0f, -1.0f},
     {"+-infinity square", infinity, -infinity}, {"DC -1", -1.0f, -1.0f},
+    {"+-1e7 square", 1.0e7f, -1.0e7f},
 };
 
 constexpr double leadInSeconds = 0.03, burstSeconds = 0.01, settleSeconds = 0.05, comparedSeconds = 0.02;
@@ -169,12 +170,12 @@ std::vector<std::vector<float>> endSettings (int numMacros, const juce::StringAr
 }
 } // namespace
 
-// Whatever a host feeds the plug-in, samples that no signal holds (not a number, infinities, ±1e30)
-// leave no mark: from 50 ms after the input turns sane again, the output is within 1e-3 of a twin
-// instance's that was given silence in their place, at every rate from 8 to 384 kHz, with the
-// macros at their ends and at 50 random settings. Loud but sane input (DC, full-scale squares)
-// reaches both alike: its legitimate aftermath (detectors releasing) is the same in both, and what
-// is compared is what the hostile bursts left behind.
+// Whatever a host feeds the plug-in, samples that no signal holds (not a number, infinities, ±1e7,
+// ±1e30) leave no mark: from 50 ms after the input turns sane again, the output is within 1e-3 of a
+// twin instance's that was given silence in their place, at every rate from 8 to 384 kHz, with the
+// macros at their ends, at their defaults and at 50 random settings. Loud but sane input (DC,
+// full-scale squares) reaches both alike: its legitimate aftermath (detectors releasing) is the same
+// in both, and what is compared is what the hostile bursts left behind.
 TEST (HostedHostileInput, LeavesNoMarkOnceTheInputIsSaneAgain)
 {
     Tessavon::HaldrinProcessor maker;
@@ -198,6 +199,12 @@ TEST (HostedHostileInput, LeavesNoMarkOnceTheInputIsSaneAgain)
         for (size_t s = 0; s < ends.size(); ++s)
             cases.push_back ({ends[s], rate, "end setting " + juce::String ((int) s)});
 
+    std::vector<float> defaults;
+
+    for (int i = 1; i < maker.getParameters().size(); ++i)
+        defaults.push_back (maker.getParameters()[i]->getDefaultValue());
+
+    cases.push_back ({defaults, 48000.0, "default setting"});
     juce::Random random (64);
 
     for (int r = 0; r < 50; ++r)
