@@ -230,6 +230,12 @@ void Processor::prepare (double newSampleRate, int)
     prepareAt (newSampleRate);
 }
 
+void Processor::settle()
+{
+    for (size_t i = 0; i < smoothers.size(); ++i)
+        smoothers[i].setCurrentAndTargetValue (parameterValues[i]);
+}
+
 void Processor::prepareAt (double newSampleRate) noexcept
 {
     sampleRate = sanitiseSampleRate (newSampleRate);

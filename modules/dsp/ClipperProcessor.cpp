@@ -102,6 +102,11 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    push.setCurrentAndTargetValue (values[pushParameter]);
+}
+
 void Processor::setParameter (int index, float value)
 {
     if (const auto v = conditionedValue (rows, index, value))

@@ -139,6 +139,12 @@ void Processor::prepareAt (double newSampleRate, int maximumBlockSize)
     prepared = true;
 }
 
+void Processor::settle()
+{
+    forEachSmoothedTarget ([] (compat::LinearSmoothedValue<double>& smoothed, double target)
+                           { smoothed.setCurrentAndTargetValue (target); });
+}
+
 void Processor::clearAudioState() noexcept
 {
     delayLine.clear();

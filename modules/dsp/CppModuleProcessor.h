@@ -11,7 +11,7 @@ namespace Tessavon
 
     A module describes itself through the flat records of ModuleRecords.h and processes audio in
     double precision, in place, on plain channel arrays. Descriptor queries answer from constants
-    and may be asked of a fresh instance; prepare, setParameter, processWithTransport and
+    and may be asked of a fresh instance; prepare, setParameter, settle, processWithTransport and
     postProcess are called from one thread at a time, and setParameter and process never allocate
     or lock. The JSON description is parsed only when its description text or tooltips are asked for.
 */
@@ -67,6 +67,10 @@ public:
     /** A rate of 0 or less means 44100 Hz. */
     virtual void prepare (double sampleRate, int maximumBlockSize) = 0;
     virtual void release() = 0;
+
+    /** Ends every parameter ramp and blend at the values set, keeping the audio history: the next
+        block runs as if they had been set long before. Same thread as process; allocates nothing. */
+    virtual void settle() {}
 
     /** Value in the parameter's own units; out-of-range indices and non-finite values are ignored. */
     virtual void setParameter (int index, float value) = 0;

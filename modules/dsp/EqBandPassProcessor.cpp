@@ -200,6 +200,13 @@ void Processor::release()
     stopAndClear();
 }
 
+void Processor::settle()
+{
+    designCurrentSet();
+    crossfade.stop();
+    current.normalisation = current.normalisationTarget;
+}
+
 void Processor::startCrossfade() noexcept
 {
     // Changes that arrive together blend from the filter that was playing, not from a half-changed one.

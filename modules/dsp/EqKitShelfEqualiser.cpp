@@ -78,6 +78,13 @@ double ShelfEqualiser::getSelectedQ() const noexcept
     return qs[selectedPair (shelfType)];
 }
 
+void ShelfEqualiser::settle() noexcept
+{
+    frequencyRamp.setCurrentAndTargetValue (frequency);
+    gainRamp.setCurrentAndTargetValue (getSelectedGain());
+    qRamp.setCurrentAndTargetValue (getSelectedQ());
+}
+
 void ShelfEqualiser::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

@@ -49,6 +49,9 @@ public:
     void prepare (double sampleRate) noexcept;
     void release() noexcept { prepared = false; }
 
+    /** Ends the glides at the values set, keeping the filter's history. */
+    void settle() noexcept;
+
     /** Filters channels 0 and 1 in place; a mono block is left untouched. */
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
 

@@ -140,6 +140,11 @@ void ShelfProcessor::release()
     shelf.release();
 }
 
+void ShelfProcessor::settle()
+{
+    shelf.settle();
+}
+
 void ShelfProcessor::setParameter (int index, float value)
 {
     shelf.setParameter (index, value);

@@ -57,6 +57,7 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize) override;
     void release() override;
+    void settle() override;
     void setParameter (int index, float value) override;
     void process (double** channels, int numChannels, int numSamples) override;
 

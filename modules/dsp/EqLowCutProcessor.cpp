@@ -181,6 +181,11 @@ void Processor::release()
     stopAndClear();
 }
 
+void Processor::settle()
+{
+    crossfade.stop();
+}
+
 void Processor::setParameter (int index, float value)
 {
     const auto v = conditionedValue (rows, index, value);

@@ -123,6 +123,13 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    frequencyGlide.reset (frequency);
+    resonanceGlide.reset (resonance);
+    gainGlide.reset (linearGain);
+}
+
 void Processor::setParameter (int index, float value)
 {
     const auto conditioned = conditionedValue (rows, index, value);

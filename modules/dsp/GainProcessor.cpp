@@ -59,6 +59,11 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    gain.setCurrentAndTargetValue (decibelsToFactor (gainDecibels));
+}
+
 void Processor::setParameter (int index, float value)
 {
     if (const auto v = conditionedValue (rows, index, value))

@@ -21,6 +21,13 @@ void GainRamp::setTarget (double newTarget) noexcept
     step = (target - current) / remaining;
 }
 
+void GainRamp::settleAt (double value) noexcept
+{
+    current = target = value;
+    step = 0.0;
+    remaining = 0;
+}
+
 void GainRamp::advance() noexcept
 {
     if (remaining <= 0)

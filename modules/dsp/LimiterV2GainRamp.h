@@ -12,6 +12,9 @@ public:
 
     void setTarget (double newTarget) noexcept;
 
+    /** Ends the ramp at the value, which becomes the target. */
+    void settleAt (double value) noexcept;
+
     /** Moves one step; the last step lands on the target. */
     void advance() noexcept;
 

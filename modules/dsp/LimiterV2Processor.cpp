@@ -119,6 +119,12 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    inputGain.settleAt (decibelsToGain (inputGainDb));
+    ceiling.settleAt (decibelsToGain (ceilingDb));
+}
+
 void Processor::setParameter (int index, float value)
 {
     const auto snapped = conditionedValue (rows, index, value);

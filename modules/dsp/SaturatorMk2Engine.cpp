@@ -56,6 +56,14 @@ void Engine::setValue (int index, double value) noexcept
         values[(size_t) index] = value;
 }
 
+void Engine::settle() noexcept
+{
+    for (size_t i = 0; i < ramps.size(); ++i)
+        ramps[i].setCurrentAndTargetValue (values[i]);
+
+    coefficients.update (designInputs(), sampleRate);
+}
+
 void Engine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

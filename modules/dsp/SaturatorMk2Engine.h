@@ -50,6 +50,10 @@ public:
 
     void prepare (double newSampleRate) noexcept;
     void release() noexcept { prepared = false; }
+
+    /** Ends the ramps at the values set and designs the filters for them, keeping the history. */
+    void settle() noexcept;
+
     bool isPrepared() const noexcept { return prepared; }
     double getSampleRate() const noexcept { return sampleRate; }
 

@@ -259,6 +259,11 @@ void Processor::release()
     engine.release();
 }
 
+void Processor::settle()
+{
+    engine.settle();
+}
+
 void Processor::setParameter (int index, float value)
 {
     if (const auto v = conditionedValue (rows, index, value))

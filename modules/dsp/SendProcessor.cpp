@@ -76,6 +76,12 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    gainFactor = decibelsToGain (gainDecibels);
+    sendGain.setCurrentAndTargetValue (gainFactor);
+}
+
 void Processor::setParameter (int index, float value)
 {
     const auto conditioned = conditionedValue (rows, index, value);

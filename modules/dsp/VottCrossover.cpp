@@ -106,6 +106,12 @@ void Crossover::updateCoefficients (double frequencyA, double frequencyB) noexce
     coefficients.lowpassHigh += (target.lowpassHigh - coefficients.lowpassHigh) * glide;
 }
 
+void Crossover::settleAt (double frequencyA, double frequencyB) noexcept
+{
+    coefficientsSet = false;
+    updateCoefficients (frequencyA, frequencyB);
+}
+
 bool Crossover::isSettledAt (double frequencyA, double frequencyB) const noexcept
 {
     const auto nyquist = std::max (1.0, rate / 2.0);

@@ -21,6 +21,9 @@ public:
     /** Moves the coefficients towards the two split frequencies (given in either order). */
     void updateCoefficients (double frequencyA, double frequencyB) noexcept;
 
+    /** Takes the coefficients of the two split frequencies at once, keeping the filter states. */
+    void settleAt (double frequencyA, double frequencyB) noexcept;
+
     /** Zeroes the filter states, keeping the coefficients. */
     void clearStates() noexcept;
 

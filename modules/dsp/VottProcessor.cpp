@@ -196,6 +196,14 @@ void Processor::release()
     prepared = false;
 }
 
+void Processor::settle()
+{
+    for (size_t i = 0; i < smoothed.size(); ++i)
+        smoothed[i].setCurrentAndTargetValue (values[(size_t) smoothedParameters[i]]);
+
+    crossover.settleAt (smoothed[frequencyLowValue].getTargetValue(), smoothed[frequencyHighValue].getTargetValue());
+}
+
 void Processor::setParameter (int index, float value)
 {
     const auto v = conditionedValue (rows, index, value);

@@ -85,11 +85,8 @@ float ModuleTestHost::getParameter (int index) const
     return values.at ((size_t) index);
 }
 
-void ModuleTestHost::process (juce::AudioBuffer<double>& buffer)
+void ModuleTestHost::applyPendingChanges()
 {
-    if (processor == nullptr)
-        return;
-
     for (size_t i = 0; i < values.size(); ++i)
     {
         if (pending[i] != 0)
@@ -98,6 +95,23 @@ void ModuleTestHost::process (juce::AudioBuffer<double>& buffer)
             Tessavon::CppFx::setModuleParameter (processor->getTypeId(), processor.get(), (int) i, values[i]);
         }
     }
+}
+
+void ModuleTestHost::settle()
+{
+    if (processor == nullptr)
+        return;
+
+    applyPendingChanges();
+    processor->settle();
+}
+
+void ModuleTestHost::process (juce::AudioBuffer<double>& buffer)
+{
+    if (processor == nullptr)
+        return;
+
+    applyPendingChanges();
 
     auto** channels = const_cast<double**> (buffer.getArrayOfWritePointers());
     processor->processWithTransport (channels, buffer.getNumChannels(), buffer.getNumSamples(), &transport);

@@ -39,6 +39,10 @@ public:
     /** Runs one block in place. */
     void process (juce::AudioBuffer<double>& buffer);
 
+    /** Hands the recorded changes to the module and settles it, as a node does before the first
+        block of a restored state. */
+    void settle();
+
     /** Channels the node hands the module: max(1, inputs, outputs, gain-reduction channel + 1,
         side-chain channels + 1). */
     int getRequiredChannels() const noexcept;
@@ -50,6 +54,8 @@ public:
     Tessavon::CppFx::TransportInfo transport;
 
 private:
+    void applyPendingChanges();
+
     std::unique_ptr<Tessavon::CppModuleProcessor> processor;
     std::unique_ptr<Tessavon::CppFx::ModuleDescriptor> moduleDescriptor;
     juce::StringArray parameterIds;
