@@ -170,6 +170,7 @@ public:
     void storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup) override;
     const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override;
     void settlePendingLatency() override { offlineLatency.settle(); }
+    void settleRestoredValues() override;
 
     //==============================================================================
     void presetLoaded (const juce::File& file) override;

@@ -3,6 +3,7 @@
 #include "rack/GraphRenderSequence.h"
 
 #include "rack/fxrack/ProcessorRow.h"
+#include "rack/fxrack/RowChainWalks.h"
 #include "rack/fxrack/RowMixParameter.h"
 
 #include <cmath>
@@ -126,6 +127,7 @@ void RowAudioPath::renderWet (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
         dryPath.record (buffer);
     }
 
+    RowChainWalks::orderSwitches (row);
     row.renderChain (buffer, midi);
 
     if (mix != nullptr)

@@ -42,6 +42,34 @@ void RowChainWalks::markModulesSuspended (ProcessorRow& row, bool shouldBeSuspen
         });
 }
 
+void RowChainWalks::orderSwitches (ProcessorRow& row)
+{
+    auto index = 0, lastComingIn = -1, firstGoingOut = -1;
+
+    row.forEachChainEntry (
+        [&] (juce::AudioProcessor*, FxModuleProcessor* module, ProcessorRow*)
+        {
+            if (module != nullptr && module->isComingIn())
+                lastComingIn = index;
+
+            if (module != nullptr && firstGoingOut < 0 && module->isGoingOut())
+                firstGoingOut = index;
+
+            ++index;
+        });
+
+    index = 0;
+
+    row.forEachChainEntry (
+        [&] (juce::AudioProcessor*, FxModuleProcessor* module, ProcessorRow*)
+        {
+            if (module != nullptr)
+                module->holdSwitch (index < lastComingIn, firstGoingOut >= 0 && index > firstGoingOut);
+
+            ++index;
+        });
+}
+
 void RowChainWalks::wakeActiveModules (ProcessorRow& row)
 {
     const auto* parentRow = row.getParentRow();

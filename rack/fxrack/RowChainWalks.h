@@ -14,6 +14,11 @@ public:
     static void markModulesSuspended (ProcessorRow& row, bool shouldBeSuspended);
     static void wakeActiveModules (ProcessorRow& row);
 
+    /** Orders the switches of the row's modules for the coming block (FxModuleProcessor::holdSwitch):
+        one switched on waits while a module after it is still coming in, one switched off while
+        a module before it is still going out. Rendering thread. */
+    static void orderSwitches (ProcessorRow& row);
+
     /** Rebuilds the source maps of every sidechain input in the row's rack. Message thread. */
     static void refreshSidechainInputs (ProcessorRow& row);
 

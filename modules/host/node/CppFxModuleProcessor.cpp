@@ -68,7 +68,7 @@ CppFxModuleProcessor::CppFxModuleProcessor (const juce::String& moduleTypeId, Ra
     gainReductionOutputs.attach (*descriptor, *this);
     createBandMeter();
     createParameters();
-    setMixParameter (findMixParameter (getParameters()));
+    setMixParameter (ModuleHostParameters::findMixParameter (getParameters()));
 
     if (oversamplingParameter != nullptr)
         oversamplingSwitcher = std::make_unique<CppOversamplingSwitcher> (*this);
@@ -97,22 +97,6 @@ CppFxModuleProcessor::~CppFxModuleProcessor()
 
     module.reset();
     moduleAlive.reset();
-}
-
-bool CppFxModuleProcessor::isMixParameterId (const juce::String& parameterId)
-{
-    return parameterId.equalsIgnoreCase ("mix") || parameterId.endsWithIgnoreCase ("/mix");
-}
-
-juce::RangedAudioParameter*
-CppFxModuleProcessor::findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    for (auto* parameter : parameters)
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (isMixParameterId (ranged->getParameterID()))
-                return ranged;
-
-    return nullptr;
 }
 
 void CppFxModuleProcessor::createBandMeter()
@@ -284,21 +268,10 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
     if (!hasLiveModule())
         return;
 
-    if (oversamplingSwitcher == nullptr)
-    {
-        if (applyPendingParameterChanges() && refreshBackendLatency())
-        {
-            linearPhaseHoldSamples = 0;
-            applyLatencyChangeWhileRendering();
-        }
-    }
-    else if (const auto current = oversamplingSwitcher->getCurrentProcessor())
-    {
-        // The oversampled module is touched here only, on the processing thread.
-        parameterLinks.takeOversampledChanges (
-            [&] (const ModuleParameterLinks::Link& link)
-            { current->parameterChanged (link.hostIndex, link.parameter->getValue()); });
-    }
+    // A switched-off stage fades out as it played: its module's changes wait until it is switched
+    // on again, where its warm-up takes them before it is heard.
+    if (!isDisabled())
+        handOverParameterChanges();
 
     beforeBackendBlock (buffer);
 
@@ -330,6 +303,39 @@ void CppFxModuleProcessor::processBackendBlock (juce::AudioBuffer<double>& buffe
             {
             }
         }
+    }
+}
+
+void CppFxModuleProcessor::handOverParameterChanges()
+{
+    if (oversamplingSwitcher == nullptr)
+    {
+        if (applyPendingParameterChanges() && refreshBackendLatency())
+        {
+            linearPhaseHoldSamples = 0;
+            applyLatencyChangeWhileRendering();
+        }
+    }
+    else
+    {
+        // The oversampled module is touched here only, on the processing thread; the node's own
+        // module post-processes at the base rate.
+        if (const auto current = oversamplingSwitcher->getCurrentProcessor())
+            parameterLinks.takeOversampledChanges (
+                [&] (const ModuleParameterLinks::Link& link)
+                { current->parameterChanged (link.hostIndex, link.parameter->getValue()); });
+
+        if (descriptor->hasPostProcess != 0)
+            applyPendingParameterChanges();
+    }
+
+    if (settleRequested.exchange (false))
+    {
+        if (isRegistered())
+            module->settle();
+
+        if (const auto current = getCurrentOversamplingProcessor())
+            current->settle();
     }
 }
 
@@ -368,8 +374,6 @@ void CppFxModuleProcessor::processAfterBackend (juce::AudioBuffer<double>& buffe
     // stays at the 0 dB set for bypass instead of the module's last reading.
     if (descriptor->hasPostProcess != 0 && hasLiveModule() && !feedingDryBlock)
     {
-        applyPendingParameterChanges();
-
         if (isRegistered() && module->hasPostProcess())
             module->postProcess (const_cast<double**> (buffer.getArrayOfWritePointers()), buffer.getNumChannels(),
                                  buffer.getNumSamples(), getSampleRate());

@@ -85,12 +85,6 @@ public:
     void startLinearPhaseHold();
     int getLinearPhaseHoldSamples() const noexcept { return linearPhaseHoldSamples; }
 
-    /** "mix", or an id ending in "/mix", in any letter case. */
-    static bool isMixParameterId (const juce::String& parameterId);
-
-    /** The first ranged parameter whose id is a mix id, or null. */
-    static juce::RangedAudioParameter* findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters);
-
     /** Fills the record from the play head; defaults where the host gives nothing. */
     static void buildTransportInfo (CppFx::TransportInfo& record, juce::AudioPlayHead* playHead)
     {
@@ -157,6 +151,10 @@ protected:
 
     /** Hands the module the parameter changes recorded since the last block; true when any. */
     bool applyPendingParameterChanges();
+
+    /** Hands the recorded changes to the module that is heard, the node's or the oversampled one,
+        and publishes a latency they move. Processing thread. */
+    void handOverParameterChanges();
 
     /** Reads the module's gain-reduction outputs from the block or its published values. */
     void readGainReductionOutputs (CppModuleProcessor* source, const juce::AudioBuffer<double>& block);

@@ -281,7 +281,10 @@ void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::M
         bypassStates.lastBypassed = false;
     }
 
-    bypassMixer.setBypassed (isSwitchedOff());
+    // A switch the row holds for this block stays where it stands (holdSwitch).
+    const auto switchedOff = isSwitchedOff();
+    const auto held = switchedOff ? switchOffHeld.load() : switchOnHeld.load();
+    bypassMixer.setBypassed (held ? bypassMixer.isBypassed() : switchedOff);
     bypassMixer.setLatencySamples (juce::jmax (0, reportedLatency.load()));
 
     if (const auto tail = juce::jmax (0, getTailSamples()); tail != bypassMixer.getTailSamples())
@@ -289,6 +292,7 @@ void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::M
 
     bypassMixer.process (buffer, midi, {}, processStateCallback);
     mixerSettledInBypass = bypassMixer.isFullyBypassed();
+    mixerSettledOn = !bypassMixer.isBypassed() && !mixerMixing;
 
     if (mixerSettledInBypass)
         flushWithSilence (buffer);
@@ -296,6 +300,7 @@ void FxModuleProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::M
 
 void FxModuleProcessor::handleProcessState (const BypassMixer::ProcessState& state)
 {
+    mixerMixing = state.mixing;
     auto& s = bypassStates;
 
     if (state.bypassed && !s.lastBypassed)
@@ -419,6 +424,7 @@ void FxModuleProcessor::notifyPositionChanged()
 void FxModuleProcessor::resetBypassToActive() noexcept
 {
     mixerSettledInBypass = false;
+    mixerSettledOn = true;
     bypassResetPending = true;
 }
 
@@ -432,6 +438,16 @@ bool FxModuleProcessor::isDisabled() const
 {
     return (row != nullptr && row->isDisabledInHierarchy())
            || (callbacks.isDisabled != nullptr && callbacks.isDisabled()) || isSwitchedOff();
+}
+
+bool FxModuleProcessor::isComingIn() const noexcept
+{
+    return !isSwitchedOff() && !mixerSettledOn;
+}
+
+bool FxModuleProcessor::isGoingOut() const noexcept
+{
+    return isSwitchedOff() && !mixerSettledInBypass;
 }
 
 bool FxModuleProcessor::isSwitchedOff() const
@@ -457,7 +473,9 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
     if (sidechainInput != nullptr)
         sidechainInput->prepare (sampleRate, maximumBlockSize);
 
+    // A prepare leaves the module's values settled: a settle asked for before it is done.
     preparingFlag = true;
+    settleRequested = false;
     prepareBackend (sampleRate, maximumBlockSize);
 
     const int latency = reportedLatency;
@@ -469,6 +487,8 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
     bypassMixer.setBypassed (isSwitchedOff());
     bypassMixer.reset();
     mixerSettledInBypass = bypassMixer.isFullyBypassed();
+    mixerSettledOn = !bypassMixer.isBypassed();
+    mixerMixing = switchOnHeld = switchOffHeld = false;
 
     monoFlag = callbacks.isMono != nullptr ? callbacks.isMono() : (inputChannels == 1 && outputChannels == 1);
 

@@ -192,6 +192,29 @@ public:
         the callback lock that also guards the mixer's latency changes. */
     void resetBypassToActive() noexcept;
 
+    /** Has the module's parameter ramps and blends end at their values where its next block takes
+        its changes: at once, or for a stage being switched off when it is switched on again. A
+        restored state settles so before the first block that uses it. Any thread. */
+    void settleAtNextBlock() noexcept { settleRequested = true; }
+
+    /** The row orders the stages of one change: while a stage after this node is still coming
+        in, the node's switch, turned on, waits; while a stage before it is still going out, its
+        switch, turned off, waits. So a gain is never heard crossing in or out through a stage that
+        is crossing too. Rendering thread, before the node's block. */
+    void holdSwitch (bool whileLaterStagesComeIn, bool whileEarlierStagesGoOut) noexcept
+    {
+        switchOnHeld = whileLaterStagesComeIn;
+        switchOffHeld = whileEarlierStagesGoOut;
+    }
+
+    /** The switch is on and the node has not settled there yet (warming up, crossfading or held).
+        Any thread, as of the last block. */
+    bool isComingIn() const noexcept;
+
+    /** The switch is off and the node has not settled in bypass yet. Any thread, as of the last
+        block. */
+    bool isGoingOut() const noexcept;
+
     /** Set while the node runs its prepareToPlay. Any thread. */
     bool isPreparing() const noexcept { return preparingFlag.load(); }
 
@@ -306,8 +329,8 @@ protected:
     BypassStates bypassStates;
 
     /** The mixer's settled bypass as of the last block, for readers on other threads. */
-    std::atomic<bool> mixerSettledInBypass{false};
-    std::atomic<bool> bypassResetPending{false};
+    std::atomic<bool> mixerSettledInBypass{false}, mixerSettledOn{true}, switchOnHeld{false}, switchOffHeld{false};
+    std::atomic<bool> bypassResetPending{false}, settleRequested{false};
     const ModuleHostCallbacks callbacks;
     juce::AudioBuffer<double> scratchBuffer;
     juce::Random random;
@@ -327,6 +350,7 @@ private:
     std::atomic<int> reportedLatency{0}, backendLatency{0};
     std::atomic<double> tailSeconds{0.0};
     std::function<void (const BypassMixer::ProcessState&)> processStateCallback;
+    bool mixerMixing = false;
     RealtimeListenerArray<Listener> listeners;
     juce::WeakReference<FxModuleProcessor> selfReference;
     juce::WeakReference<ModuleEditorMarks> editorMarks;

@@ -178,6 +178,12 @@ void CppOversamplingProcessor::updateParameters (bool)
     refreshTail();
 }
 
+void CppOversamplingProcessor::settle()
+{
+    if (moduleAlive != nullptr && module != nullptr && isKnown())
+        module->settle();
+}
+
 void CppOversamplingProcessor::parameterChanged (int parameterIndex, float newValue)
 {
     if (!isLive() || node->isNodeParameter (parameterIndex))

@@ -31,6 +31,10 @@ public:
     void processOversampled (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) override;
     int getProcessorLatency (double factor) override;
     void updateParameters (bool force) override;
+
+    /** Ends the module's parameter ramps at their values (CppModuleProcessor::settle). Processing
+        thread. */
+    void settle();
     void parameterChanged (int parameterIndex, float newValue) override;
     void latencyChanged() override;
 

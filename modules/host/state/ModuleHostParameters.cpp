@@ -210,4 +210,20 @@ int ModuleHostParameters::toLatencySamples (double plainValue, int unit, double 
 
     return 0;
 }
+
+bool ModuleHostParameters::isMixParameterId (const juce::String& parameterId)
+{
+    return parameterId.equalsIgnoreCase ("mix") || parameterId.endsWithIgnoreCase ("/mix");
+}
+
+juce::RangedAudioParameter*
+ModuleHostParameters::findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (isMixParameterId (ranged->getParameterID()))
+                return ranged;
+
+    return nullptr;
+}
 } // namespace Tessavon::FxRack

@@ -76,6 +76,12 @@ public:
     /** A latency parameter's plain value as whole samples at the given rate. */
     static int toLatencySamples (double plainValue, int unit, double sampleRate) noexcept;
 
+    /** "mix", or an id ending in "/mix", in any letter case. */
+    static bool isMixParameterId (const juce::String& parameterId);
+
+    /** The first ranged parameter whose id is a mix id, or null. */
+    static juce::RangedAudioParameter* findMixParameter (const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
 private:
     juce::RangedAudioParameter* findParameter (const juce::String& id) const;
     void registerParameter (std::unique_ptr<juce::RangedAudioParameter> parameter);

@@ -161,6 +161,52 @@ TEST (ModuleNode, SwitchingOnAndOffIsClickFree)
     }
 }
 
+// A stage switched off, by its own switch or its row's, in the same change that moves its gain
+// fades out as it played: the change waits until the stage is silent. Switched on again, the stage
+// comes in at the new gain.
+TEST (ModuleNode, AGainChangedAsTheStageSwitchesOffWaitsUntilItIsSilent)
+{
+    for (const auto byRow : {false, true})
+    {
+        SCOPED_TRACE (byRow ? "the row switched off" : "the node switched off");
+        FakeRow row;
+        TestModuleNode node (ModuleTypes::gainTypeId, {}, &row);
+        node.prepareToPlay (sampleRate, 256);
+        auto* gain = dynamic_cast<juce::RangedAudioParameter*> (node.getParameterById ("gain/gain"));
+        ASSERT_NE (gain, nullptr);
+
+        const auto switchStage = [&] (bool on)
+        {
+            if (byRow)
+                row.disabled = !on;
+            else
+                node.setEnabled (on);
+        };
+
+        const auto output = runInBlocks (node, sine (48000, 441.0, 0.25), 256,
+                                         [&] (int block)
+                                         {
+                                             if (block == 20)
+                                             {
+                                                 gain->setValueNotifyingHost (gain->convertTo0to1 (12.0f));
+                                                 switchStage (false);
+                                             }
+                                             else if (block == 120)
+                                             {
+                                                 switchStage (true);
+                                             }
+                                         });
+
+        const auto peakOf = [&output] (int from, int to)
+        {
+            return std::abs (*std::max_element (output.begin() + from, output.begin() + to,
+                                                [] (double a, double b) { return std::abs (a) < std::abs (b); }));
+        };
+        EXPECT_LE (peakOf (20 * 256, 120 * 256), 0.25 + 1.0e-9);
+        EXPECT_NEAR (peakOf (170 * 256, (int) output.size()), 0.25 * decibelsToGain (12.0), 1.0e-3);
+    }
+}
+
 TEST (ModuleNode, DrySignalArrivesAtTheReportedLatency)
 {
     // Sample Delay with its latency parameter: wet and dry both lag by exactly the latency, so the

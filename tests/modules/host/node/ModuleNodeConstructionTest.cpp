@@ -139,14 +139,14 @@ TEST (ModuleNodeConstruction, MixParameterIsMixOrEndsWithSlashMixInAnyCase)
     for (const auto& c :
          {Case{"mix", true}, Case{"MIX", true}, Case{"clipper/mix", true}, Case{"a/b/Mix", true}, Case{"xmix", false},
           Case{"clipper/xmix", false}, Case{"mix/level", false}, Case{"mixer", false}, Case{"", false}})
-        EXPECT_EQ (CppFxModuleProcessor::isMixParameterId (c.id), c.isMix) << c.id;
+        EXPECT_EQ (FxRack::ModuleHostParameters::isMixParameterId (c.id), c.isMix) << c.id;
 
     // The first match wins; a parameter that is not ranged is passed over.
     QZ::GainReductionParameter notRanged;
     juce::AudioParameterFloat xmix ({"a/xmix", 1}, "X", 0.0f, 1.0f, 0.0f), upper ({"b/MIX", 1}, "B", 0.0f, 1.0f, 0.0f),
         plain ({"mix", 1}, "M", 0.0f, 1.0f, 0.0f);
-    EXPECT_EQ (CppFxModuleProcessor::findMixParameter ({&notRanged, &xmix, &upper, &plain}), &upper);
-    EXPECT_EQ (CppFxModuleProcessor::findMixParameter ({&notRanged, &xmix}), nullptr);
+    EXPECT_EQ (FxRack::ModuleHostParameters::findMixParameter ({&notRanged, &xmix, &upper, &plain}), &upper);
+    EXPECT_EQ (FxRack::ModuleHostParameters::findMixParameter ({&notRanged, &xmix}), nullptr);
 
     const TestModuleNode clipper (ModuleTypes::clipperTypeId), compressor (ModuleTypes::compressorTypeId),
         gain (ModuleTypes::gainTypeId);
