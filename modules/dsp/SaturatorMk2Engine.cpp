@@ -64,6 +64,19 @@ void Engine::settle() noexcept
     coefficients.update (designInputs(), sampleRate);
 }
 
+double Engine::getTailSeconds() const noexcept
+{
+    constexpr double decayDecibels = 75.0;
+    const auto wet = values[(size_t) mix] / 100.0;
+
+    if (values[(size_t) dcFilter] < 0.5 || !(wet > 0.0))
+        return 0.0;
+
+    const auto decibels = decayDecibels + 20.0 * std::log10 (std::min (wet, 1.0));
+    const auto decibelsPerSample = -20.0 * std::log10 (0.9997);
+    return std::max (0.0, decibels) / decibelsPerSample / sampleRate;
+}
+
 void Engine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;

@@ -54,6 +54,11 @@ public:
     /** Ends the ramps at the values set and designs the filters for them, keeping the history. */
     void settle() noexcept;
 
+    /** What the output goes on for once the input stops: the DC filters' memory of the offset the
+        circuits leave, decaying by 0.9997 per sample, from about -45 dBFS (the offset at the
+        creator rack's levels) to -120 dBFS, less what the mix takes off; 0 with the filters off. */
+    double getTailSeconds() const noexcept;
+
     bool isPrepared() const noexcept { return prepared; }
     double getSampleRate() const noexcept { return sampleRate; }
 

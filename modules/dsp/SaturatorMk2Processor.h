@@ -30,6 +30,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void release() override;
     void settle() override;
+    double getTailSeconds() const override { return engine.getTailSeconds(); }
     void setParameter (int index, float value) override;
     void process (double** channels, int numChannels, int numSamples) override;
 

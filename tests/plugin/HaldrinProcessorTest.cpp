@@ -121,7 +121,7 @@ TEST (HaldrinProcessor, StartsFromTheCreatorRackWithBypassThenTheUsedMacros)
 
     EXPECT_FALSE (processor.isPreparingToPlay());
     EXPECT_FALSE (processor.isRestoring());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getTailLengthSeconds(), rack->getTailLengthSeconds());
     EXPECT_EQ (processor.getSidechainInput(), nullptr);
 }
 

@@ -213,6 +213,30 @@ TEST (HostedVst3, ReportsTheLatencyOfTheImpulsesOnset)
     }
 }
 
+// The tail the host is told is how long the output goes on once the input stops: within 10 % of
+// the time the default state's output takes to fall below -120 dBFS after pink noise.
+TEST (HostedVst3, ReportsTheTimeItsOutputTakesToFallBelow120dBFSAsItsTail)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+    HostedPlugin::prepareOffline (*instance);
+
+    auto input = KestraTest::pinkNoise (48000, 10, 0.14f); // about -12 dBFS RMS
+    const auto end = (int) input.size();
+    input.resize (input.size() + 2 * 48000, 0.0f);
+    const auto output = HostedPlugin::process (*instance, input, input);
+    const auto total = (int) input.size();
+    auto last = end;
+
+    for (int i = end; i < total; ++i)
+        if (juce::jmax (std::abs (output[(size_t) i]), std::abs (output[(size_t) (total + i)])) > 1.0e-6f)
+            last = i;
+
+    const auto measured = (last - end) / 48000.0;
+    EXPECT_GT (measured, 0.1);
+    EXPECT_NEAR (instance->getTailLengthSeconds(), measured, 0.1 * measured);
+}
+
 TEST (HostedVst3, RefusesTruncatedAndRandomStateBlocksChangingNothing)
 {
     auto instance = HostedPlugin::load();
