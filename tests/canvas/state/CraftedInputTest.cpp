@@ -245,6 +245,61 @@ TEST (CraftedInput, AssetBytesBeyondTheLimitsHaveNoContent)
     }
 }
 
+/** A picture of 24 x 16 pixels, as a JUCE writer writes it. */
+juce::MemoryBlock written (juce::ImageFileFormat&& format)
+{
+    juce::Image image (juce::Image::RGB, 24, 16, true);
+    image.clear ({0, 0, 12, 16}, juce::Colours::teal);
+    juce::MemoryOutputStream out;
+    format.writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+// A PNG or JPEG cut short or with a broken header decodes to nothing (libpng and libjpeg report
+// the damage, and JUCE's readers once went on as if they had not: SIGSEGV, SIGFPE), alone and
+// embedded in a drawing, which then draws without it (or is refused when the picture's size
+// cannot be read).
+TEST (CraftedInput, DamagedPicturesDecodeToNothing)
+{
+    for (auto* format : {static_cast<juce::ImageFileFormat*> (new juce::PNGImageFormat()),
+                         static_cast<juce::ImageFileFormat*> (new juce::JPEGImageFormat())})
+    {
+        const std::unique_ptr<juce::ImageFileFormat> owner (format);
+        const auto intact = written (std::move (*format));
+        SCOPED_TRACE (format->getFormatName());
+
+        const auto asset = KestraTest::assetOf (intact);
+        ASSERT_TRUE (asset->hasContent());
+        EXPECT_EQ (asset->getBounds(), juce::Rectangle<float> (24.0f, 16.0f));
+
+        std::vector<juce::MemoryBlock> damaged;
+
+        for (size_t length = 40; length < intact.getSize(); length += intact.getSize() / 8)
+            damaged.emplace_back (intact.getData(), length);
+
+        // Cut in its last chunk: libpng once read its stale buffer over and over for seconds.
+        damaged.emplace_back (intact.getData(), intact.getSize() - 2);
+
+        auto brokenHeader = intact;
+        const auto headerAt = format->getFormatName() == "PNG" ? 24 : 2;
+
+        for (int i = 0; i < 8; ++i)
+            brokenHeader[(size_t) headerAt + (size_t) i] = (char) 0xff;
+
+        damaged.push_back (brokenHeader);
+
+        for (const auto& bytes : damaged)
+        {
+            EXPECT_FALSE (KestraTest::assetOf (bytes)->hasContent()) << bytes.getSize() << " bytes";
+
+            const auto drawing = KestraTest::assetOf (KestraTest::svgBytes ("4", "4", imageElement (bytes)));
+
+            if (drawing->hasContent())
+                EXPECT_EQ (drawing->getDrawable()->getNumChildComponents(), 1) << bytes.getSize() << " bytes";
+        }
+    }
+}
+
 TEST (CraftedInput, UseChainsLongerThanThirtyTwoAreRefused)
 {
     const auto chain = [] (int links)
