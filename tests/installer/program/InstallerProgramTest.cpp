@@ -387,6 +387,7 @@ TEST_F (InstallerProgram, AWriteBeyondTheFileSizeLimitFailsTheRunAndKeepsTheInst
     const auto errors = run.output.fromLastOccurrenceOf ("Installation finished with errors.\n", false, false);
     EXPECT_EQ (countOf (errors, "Error installing " + vst3Folder.getFullPathName() + "."), 1) << run.output;
     EXPECT_TRUE (errors.contains ("File too large")) << run.output;
+    EXPECT_EQ (wordsOfAnotherPlatform (run.output), juce::StringArray()) << run.output;
     EXPECT_TRUE (sandboxState() == before);
 }
 
