@@ -128,7 +128,7 @@ void Wrapper::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     const auto numChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
     doubleBuffer.setSize (numChannels, maximumBlockSize);
-    bypassDelay.setSize (numChannels, juce::jmax (1, getLatencySamples()));
+    bypassDelay.setSize (numChannels, juce::jmax (1, toldLatency.load()));
     bypassDelay.clear();
     bypassDelayPosition = 0;
     wasBypassed = false;
@@ -191,7 +191,7 @@ void Wrapper::delayBypassedBlock (juce::AudioBuffer<Sample>& buffer)
         buffer.clear (channel, 0, numSamples);
 
     const auto capacity = bypassDelay.getNumSamples();
-    const auto delay = juce::jmin (getLatencySamples(), capacity);
+    const auto delay = juce::jmin (toldLatency.load(), capacity);
 
     if (delay <= 0 || numSamples < 1)
         return;
@@ -527,10 +527,20 @@ void Wrapper::updateTailLength()
 
 void Wrapper::syncLatencyWithRack()
 {
-    const auto latency = rack != nullptr ? rack->getRackProcessor().getLatencySamples() : 0;
+    // One thread at a time sets the latency; it looks again when another asked meanwhile, so the
+    // last rack latency is the one told. Nobody waits: a host told of a change may call back in.
+    latencySyncWanted = true;
 
-    if (getLatencySamples() != latency)
-        setLatencySamples (latency);
+    while (latencySyncWanted.load() && !latencySyncRunning.exchange (true))
+    {
+        latencySyncWanted = false;
+        const auto latency = rack != nullptr ? rack->getRackLatency() : 0;
+
+        if (toldLatency.exchange (latency) != latency)
+            setLatencySamples (latency);
+
+        latencySyncRunning = false;
+    }
 }
 
 void Wrapper::audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue)

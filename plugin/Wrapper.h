@@ -118,7 +118,8 @@ public:
         by more than 1e-9 s. Any thread. */
     void updateTailLength();
 
-    /** Reports the rack's latency to the host when it differs from the reported one. */
+    /** Reports the rack's latency to the host when it differs from the reported one. Any thread;
+        while another thread reports, that thread reports this call's change too. */
     void syncLatencyWithRack();
 
     WrapperRackContext* getRack() const noexcept { return rack.get(); }
@@ -175,6 +176,8 @@ private:
     std::atomic<double> tailLengthSeconds{0.0};
     std::atomic<bool> destroying{false};
     std::atomic<bool> renderingBlock{false}, renderingOffline{false};
+    std::atomic<int> toldLatency{0};
+    std::atomic<bool> latencySyncWanted{false}, latencySyncRunning{false};
     compat::AudioWorkgroup workgroup;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     juce::Uuid instanceUuid;

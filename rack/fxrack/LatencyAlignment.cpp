@@ -56,7 +56,7 @@ int getAlignmentLatency (const ProcessorRow& row)
 
     for (auto* node : row.getChain())
         if (!holdsSampleDelay (*node))
-            latency += node->getProcessor()->getLatencySamples();
+            latency += ProcessorRow::getNodeLatency (*node);
 
     return latency;
 }

@@ -384,7 +384,7 @@ bool Processor::alignAndReportLatency (bool postWhenBusy)
         if (auto* first = stage.getFirst())
         {
             first->updateLatency (false);
-            total += first->getLatencySamples();
+            total += first->getReportedLatency();
         }
     }
 

@@ -169,6 +169,7 @@ public:
     // The plug-in front's view.
     void storeAudioWorkgroup (const compat::AudioWorkgroup& workgroup) override;
     const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override;
+    int getRackLatency() override { return getReportedLatency(); }
     void settlePendingLatency() override { offlineLatency.settle(); }
     void settleRestoredValues() override;
 

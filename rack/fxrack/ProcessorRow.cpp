@@ -310,7 +310,7 @@ void ProcessorRow::updateLatency (bool notify)
     auto latency = 0;
 
     for (auto* node : chain)
-        latency += node->getProcessor()->getLatencySamples();
+        latency += getNodeLatency (*node);
 
     audioPath.publishLatency (latency);
 
@@ -321,6 +321,19 @@ void ProcessorRow::updateLatency (bool notify)
         if (notify)
             notifyLatencyChanged();
     }
+}
+
+int ProcessorRow::getNodeLatency (const Node& node)
+{
+    const auto* processor = node.getProcessor();
+
+    if (const auto* module = dynamic_cast<const FxModuleProcessor*> (processor))
+        return module->getReportedLatency();
+
+    if (const auto* row = dynamic_cast<const ProcessorRow*> (processor))
+        return row->getReportedLatency();
+
+    return processor != nullptr ? processor->getLatencySamples() : 0;
 }
 
 bool ProcessorRow::updateTailLength (bool notify)

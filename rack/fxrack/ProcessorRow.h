@@ -233,6 +233,13 @@ public:
     const juce::Array<Connection>& getMidiConnections() const noexcept { return midiConnections; }
 
     RowAudioPath& getAudioPath() noexcept { return audioPath; }
+
+    /** The latency the row last published to its dry path, which its rack adds up. Any thread. */
+    int getReportedLatency() const noexcept { return audioPath.getPublishedLatency(); }
+
+    /** A chain node's latency as its module or row last reported it. Any thread: the processor's
+        own latency field is written by whichever thread reports and is not read here. */
+    static int getNodeLatency (const Node& node);
     NodeRemover& getNodeRemover() noexcept { return *nodeRemover; }
 
     /** The stage size cached at the last parallel-gain update. */

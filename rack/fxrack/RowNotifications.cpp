@@ -22,7 +22,7 @@ void RowNotifications::notifyLatencyChanged (ProcessorRow& row)
         return;
     }
 
-    const auto latency = row.getLatencySamples();
+    const auto latency = row.getReportedLatency();
     row.callLatencyCallbacks (latency);
     row.listeners.call ([&] (ProcessorRow::Listener& l) { l.latencyChanged (row, latency); });
 }

@@ -24,6 +24,9 @@ public:
     /** The rack as an audio processor that takes double-precision blocks. */
     virtual juce::AudioProcessor& getRackProcessor() = 0;
 
+    /** The latency the rack last reported. Any thread. */
+    virtual int getRackLatency() { return getRackProcessor().getLatencySamples(); }
+
     /** The rack's "bypass" parameter, which it added to the front; null when it has none. */
     virtual juce::AudioProcessorParameter* getRackBypassParameter() const = 0;
 
