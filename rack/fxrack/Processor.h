@@ -150,6 +150,7 @@ public:
     Pellomir::CanvasState* getCanvasState() const override { return getRackCanvasState(); }
     QZ::SidechainInputBuffer* getHostSidechainBuffer() const override;
     bool isFrontPreparing() const override;
+    bool isFrontRenderingOffline() const override { return front.isFrontRenderingOffline(); }
     OversamplingManager* getOversamplingManager() const override { return oversamplingManager.get(); }
     const CppFx::TransportInfo* getBlockTransport (const juce::AudioPlayHead* playHead) const noexcept override;
 

@@ -104,6 +104,10 @@ public:
     /** The plug-in front is inside its prepareToPlay. Any thread. */
     virtual bool isFrontPreparing() const { return false; }
 
+    /** The host renders offline, as the plug-in front heard at its latest prepare or block. Any
+        thread. */
+    virtual bool isFrontRenderingOffline() const { return false; }
+
     /** The manager of the rack-wide oversampling parameter; null when none. Message thread. */
     virtual OversamplingManager* getOversamplingManager() const { return nullptr; }
 

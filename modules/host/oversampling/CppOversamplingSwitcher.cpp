@@ -27,6 +27,13 @@ bool CppOversamplingSwitcher::isNonRealtime() const
     return node.isNonRealtime();
 }
 
+bool CppOversamplingSwitcher::isRenderingOffline() const
+{
+    // A node prepared for real time may still render a host's export offline.
+    const auto* rack = node.getRack();
+    return node.isNonRealtime() || (rack != nullptr && rack->isFrontRenderingOffline());
+}
+
 bool CppOversamplingSwitcher::isIdle() const
 {
     return node.isIdle();

@@ -18,6 +18,7 @@ public:
 protected:
     QZ::OversamplingProcessor::Ptr createProcessor (int stageCount, int filterType, int blockSize) override;
     bool isNonRealtime() const override;
+    bool isRenderingOffline() const override;
     bool isIdle() const override;
     void latencyChanged() override;
 

@@ -200,7 +200,7 @@ void OversamplingSwitcher::setFilterType (int type)
     if (filterType.exchange (type) == type)
         return;
 
-    if (isNonRealtime())
+    if (isRenderingOffline())
         rebuildProcessor (BuildContext::direct);
     else
         rebuildPending = true;
@@ -218,7 +218,7 @@ void OversamplingSwitcher::parameterValueChanged (int, float)
         return;
 
     // Built here only where building is allowed; anywhere else the updater thread builds it.
-    if (isNonRealtime() || (isIdle() && isMessageThread()))
+    if (isRenderingOffline() || (isIdle() && isMessageThread()))
         rebuildProcessor (BuildContext::direct);
     else
         rebuildPending = true;
@@ -284,7 +284,7 @@ void OversamplingSwitcher::rebuildProcessor (BuildContext context)
         allProcessors.addIfNotAlreadyThere (processor.get());
     }
 
-    if ((context == BuildContext::direct && isNonRealtime()) || context == BuildContext::prepare || isIdle())
+    if ((context == BuildContext::direct && isRenderingOffline()) || context == BuildContext::prepare || isIdle())
     {
         install (std::move (processor));
         return;
@@ -320,7 +320,7 @@ void OversamplingSwitcher::install (OversamplingProcessor::Ptr processor)
 
 void OversamplingSwitcher::reportLatencyChange (bool onProcessingThread)
 {
-    if (isNonRealtime())
+    if (isRenderingOffline())
         latencyChanged();
     else if (onProcessingThread)
         latencyReportPending = true; // posted by the updater thread: posting allocates

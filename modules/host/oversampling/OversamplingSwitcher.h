@@ -107,8 +107,12 @@ protected:
     /** A new processor for these settings, or null when none can be built. */
     virtual OversamplingProcessor::Ptr createProcessor (int stageCount, int filterType, int blockSize) = 0;
 
-    /** The owner renders offline. */
+    /** The owner was prepared to render offline. */
     virtual bool isNonRealtime() const = 0;
+
+    /** The owner renders offline now: a processor is then built and installed on the thread
+        that asks for it, and its latency reported there. As prepared unless overridden. */
+    virtual bool isRenderingOffline() const { return isNonRealtime(); }
 
     /** The owner produces no audio that anybody hears. */
     virtual bool isIdle() const = 0;

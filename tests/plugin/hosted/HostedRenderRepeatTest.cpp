@@ -144,6 +144,42 @@ TEST (HostedRenderRepeat, BypassedRenderAfterAQualityChangeIsDelayedByTheReporte
     }
 }
 
+// The host prepares for playback in real time, then exports offline with Quality automated: a
+// change made between two offline blocks is heard and reported at the same block in every run.
+TEST (HostedRenderRepeat, QualityChangeInAnOfflineRenderOfAnInstancePreparedInRealTimeRendersTheSameInEveryRun)
+{
+    const std::vector<float> firstBlock (512, 0.0f);
+    const auto input = KestraTest::pinkNoise (24000, 33);
+    const auto settled = 4800; // past the dry path's crossfade to the new latency
+    std::vector<float> first;
+
+    for (int run = 0; run < renderRuns; ++run)
+    {
+        auto instance = HostedPlugin::load();
+        ASSERT_NE (instance, nullptr);
+        const ScopedSingleCore oneCore;
+        instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+        instance->setNonRealtime (false);
+        instance->prepareToPlay (48000.0, 512);
+        instance->setNonRealtime (true);
+        HostedPlugin::process (*instance, firstBlock, firstBlock);
+        setQuality (*instance, 3);
+
+        const auto output = HostedPlugin::process (*instance, input, input);
+        const auto latency = HostedPlugin::askLatency (*instance);
+        ASSERT_GT (latency, 168) << "run " << run;
+        ASSERT_EQ (firstSampleNotDelayedBy (output, input, latency, settled), -1)
+            << "run " << run << ", latency " << latency;
+
+        if (run == 0)
+            first = output;
+        else
+            ASSERT_EQ (firstDifference (output, first), -1) << "run " << run;
+
+        instance->releaseResources();
+    }
+}
+
 // The host restores a session with the plug-in bypassed and at another Quality into an instance
 // it has prepared already, and renders at once.
 TEST (HostedRenderRepeat, BypassedStateWithAnotherQualityRestoredAfterPrepareRendersTheSameInEveryRun)
