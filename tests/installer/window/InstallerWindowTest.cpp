@@ -73,9 +73,15 @@ protected:
     /** Starts the installer with the command line and its window. */
     UI& start (const juce::String& commandLine)
     {
-        QZ::ZibApp::Environment appEnvironment{
-            platform, [this] { ++quits; }, [this] (int code) { exitCodes.add (code); }, false,
-            [this] { return stopAsked ? juce::String ("SIGTERM") : juce::String(); }};
+        QZ::ZibApp::Environment appEnvironment{platform, [this] { ++quits; },
+                                               [this] (int code) { exitCodes.add (code); }, false,
+                                               [this]
+                                               {
+                                                   if (stopOnceThisExists.exists())
+                                                       stopAsked = true;
+
+                                                   return stopAsked ? juce::String ("SIGTERM") : juce::String();
+                                               }};
         ::testing::internal::CaptureStdout();
         app = std::make_unique<ZibWorks::AppInstaller> (appEnvironment, ZibWorks::createInstallerWorker);
         app->initialise (commandLine);
@@ -129,6 +135,7 @@ protected:
     int quits = 0;
     juce::Array<int> exitCodes;
     std::atomic<bool> stopAsked{false};
+    juce::File stopOnceThisExists; // set before the run starts; its stop checks then stop it once it exists
 };
 
 TEST_F (InstallerWindow, AgreeingAndClickingInstallPutsTheBundleWhereHostsLook)
@@ -315,12 +322,12 @@ TEST_F (InstallerWindow, AStopDuringTheRunRollsBackAndQuitsWithNine)
     ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
 
     const auto staged = vst3Folder.getChildFile ("." + juce::String ("4589f4b2049141d59eb91b9ff1357a95") + ".staging");
+    stopOnceThisExists = staged;
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE (click (welcome->installButton, [&staged] { return staged.exists(); }));
-    stopAsked = true;
-    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([this] { return quits == 1; }, 10000));
+    const auto quit = click (welcome->installButton, [this] { return quits == 1; });
     const auto output = ::testing::internal::GetCapturedStdout();
 
+    EXPECT_TRUE (quit) << output;
     EXPECT_TRUE (output.find ("Stopped by SIGTERM: nothing changed") != std::string::npos) << output;
     EXPECT_EQ (app->getApplicationReturnValue(), 9);
     EXPECT_FALSE (vst3Folder.getChildFile (bundleName).exists());
