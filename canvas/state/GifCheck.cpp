@@ -322,7 +322,8 @@ private:
 };
 } // namespace
 
-std::optional<std::uint64_t> GifCheck::soundPixels (const void* data, std::size_t numBytes, std::uint64_t maxPixels)
+std::optional<std::pair<std::uint32_t, std::uint32_t>> GifCheck::soundSize (const void* data, std::size_t numBytes,
+                                                                           std::uint64_t maxPixels)
 {
     if (data == nullptr)
         return std::nullopt;
@@ -392,7 +393,7 @@ std::optional<std::uint64_t> GifCheck::soundPixels (const void* data, std::size_
                     return std::nullopt;
 
             if (!rows.nextRow())
-                return (std::uint64_t) width * (std::uint64_t) height;
+                return std::pair ((std::uint32_t) width, (std::uint32_t) height);
         }
     }
 }

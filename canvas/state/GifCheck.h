@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace Tessavon::Pellomir
 {
@@ -32,8 +33,9 @@ class GifCheck
 public:
     static constexpr int maxClears = 16384;
 
-    /** The pixels of the picture the reader makes (its first image's width x height) when the
+    /** The size of the picture the reader makes (its first image's width and height) when the
         data is sound, else nothing. */
-    static std::optional<std::uint64_t> soundPixels (const void* data, std::size_t numBytes, std::uint64_t maxPixels);
+    static std::optional<std::pair<std::uint32_t, std::uint32_t>> soundSize (const void* data, std::size_t numBytes,
+                                                                            std::uint64_t maxPixels);
 };
 } // namespace Tessavon::Pellomir

@@ -10,7 +10,7 @@ namespace Tessavon::Pellomir
 namespace
 {
 using Bytes = const std::uint8_t*;
-using Size = std::optional<std::uint64_t>;
+using Size = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
 
 std::uint32_t bigEndian16 (Bytes p)
 {
@@ -23,7 +23,7 @@ std::uint64_t bigEndian32 (Bytes p)
 }
 
 // The first chunk after the signature is IHDR: width and height as 32-bit big-endian numbers.
-Size pngPixels (Bytes d, std::size_t n)
+Size pngSize (Bytes d, std::size_t n)
 {
     static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
@@ -31,12 +31,12 @@ Size pngPixels (Bytes d, std::size_t n)
         || d[15] != 'R')
         return std::nullopt;
 
-    return bigEndian32 (d + 16) * bigEndian32 (d + 20);
+    return std::pair ((std::uint32_t) bigEndian32 (d + 16), (std::uint32_t) bigEndian32 (d + 20));
 }
 
 // The frame header (SOF0 to SOF15 but DHT, JPG and DAC) holds height and width; it comes before
 // the first scan.
-Size jpegPixels (Bytes d, std::size_t n)
+Size jpegSize (Bytes d, std::size_t n)
 {
     std::size_t pos = 2;
 
@@ -71,7 +71,7 @@ Size jpegPixels (Bytes d, std::size_t n)
             if (pos + 7 > n)
                 return std::nullopt;
 
-            return (std::uint64_t) bigEndian16 (d + pos + 3) * bigEndian16 (d + pos + 5);
+            return std::pair (bigEndian16 (d + pos + 5), bigEndian16 (d + pos + 3));
         }
 
         pos += length;
@@ -89,20 +89,20 @@ RasterImageCheck::Result RasterImageCheck::check (const void* data, std::size_t 
     if (d == nullptr || numBytes < 4)
         return {};
 
-    Size pixels;
+    Size size;
 
     if (d[1] == 'P' && d[2] == 'N' && d[3] == 'G')
-        pixels = pngPixels (d, numBytes);
+        size = pngSize (d, numBytes);
     else if (numBytes >= 24 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
-        pixels = jpegPixels (d, numBytes);
+        size = jpegSize (d, numBytes);
     else if (d[0] == 'G' && d[1] == 'I' && d[2] == 'F')
-        pixels = GifCheck::soundPixels (d, numBytes, maxPixels);
+        size = GifCheck::soundSize (d, numBytes, maxPixels);
     else
         return {};
 
-    if (!pixels || *pixels > maxPixels)
-        return {Verdict::refused, 0};
+    if (!size || (std::uint64_t) size->first * size->second > maxPixels)
+        return {Verdict::refused};
 
-    return {Verdict::withinLimit, *pixels};
+    return {Verdict::withinLimit, size->first, size->second};
 }
 } // namespace Tessavon::Pellomir

@@ -23,7 +23,9 @@ public:
     struct Result
     {
         Verdict verdict = Verdict::notRaster;
-        std::uint64_t pixels = 0; ///< the declared width x height when within the limit
+        std::uint32_t width = 0, height = 0; ///< the declared size when within the limit
+
+        std::uint64_t pixels() const noexcept { return (std::uint64_t) width * height; }
     };
 
     static Result check (const void* data, std::size_t numBytes);

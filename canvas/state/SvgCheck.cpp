@@ -1,6 +1,7 @@
 #include "canvas/state/SvgCheck.h"
 
 #include "canvas/state/RasterImageCheck.h"
+#include "canvas/state/SvgReaderWalk.h"
 #include "common/XmlPresetGuard.h"
 
 #include <map>
@@ -69,7 +70,7 @@ bool sizeAttributeIsSafe (const juce::XmlElement& image, const char* name, doubl
     return value >= 0.0 && value <= (double) RasterImageCheck::maxPixels;
 }
 
-bool imageIsSafe (const juce::XmlElement& image)
+bool imageIsSafe (const juce::XmlElement& image, SvgReaderWalk::Pictures& pictures)
 {
     const auto link = image.getStringAttribute (linkAttribute);
 
@@ -96,29 +97,49 @@ bool imageIsSafe (const juce::XmlElement& image)
 
     // JUCE's reader hands the bytes to its picture decoders, whatever the link's type says: they
     // pass the raster check as a picture asset does, and anything else (another SVG) is refused.
-    return RasterImageCheck::check (decoded.getData(), decoded.getDataSize()).verdict
-           == RasterImageCheck::Verdict::withinLimit;
+    const auto raster = RasterImageCheck::check (decoded.getData(), decoded.getDataSize());
+    pictures[&image] = raster;
+    return raster.verdict == RasterImageCheck::Verdict::withinLimit;
 }
 
-bool elementsAreSafe (const juce::XmlElement& element, const std::map<juce::String, const juce::XmlElement*>& ids)
+bool elementsAreSafe (const juce::XmlElement& element, const std::map<juce::String, const juce::XmlElement*>& ids,
+                      SvgReaderWalk::Pictures& pictures)
 {
-    if (element.hasTagName ("image") && !imageIsSafe (element))
+    if (element.hasTagName ("image") && !imageIsSafe (element, pictures))
         return false;
 
     if (element.hasTagName ("use") && !useChainIsBounded (element, ids))
         return false;
 
     for (const auto* child : element.getChildIterator())
-        if (!elementsAreSafe (*child, ids))
+        if (!elementsAreSafe (*child, ids, pictures))
             return false;
 
     return true;
+}
+/** Element start tags in the text (a "<" before a letter), counted before JUCE builds them all. */
+std::int64_t elementStarts (const juce::String& text)
+{
+    std::int64_t count = 0;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (p.getAndAdvance() == '<' && p.isLetter())
+            ++count;
+
+    return count;
 }
 } // namespace
 
 SvgCheck::Result SvgCheck::check (const juce::String& text)
 {
     Result result;
+
+    // A drawing of more elements than the reader may make drawables is refused before it is read.
+    if (elementStarts (text) > 2 * SvgReaderWalk::Limits::drawables)
+    {
+        result.verdict = Verdict::refused;
+        return result;
+    }
 
     if (!XmlPresetGuard::isSafe (text))
         return result;
@@ -131,7 +152,9 @@ SvgCheck::Result SvgCheck::check (const juce::String& text)
     std::map<juce::String, const juce::XmlElement*> ids;
     collectIds (*document, ids);
 
-    if (!elementsAreSafe (*document, ids))
+    SvgReaderWalk::Pictures pictures;
+
+    if (!elementsAreSafe (*document, ids, pictures) || !SvgReaderWalk::staysWithinLimits (*document, pictures))
     {
         result.verdict = Verdict::refused;
         return result;

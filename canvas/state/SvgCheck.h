@@ -11,7 +11,9 @@ namespace Tessavon::Pellomir
     The text must be a plain XML document (no entities, nesting within the preset limit), may
     embed pictures only as "data:" PNG, JPEG or GIF that pass the raster check of a picture asset
     and whose width x height attributes stay within the raster limit, may have no <image> that
-    names a file, and no <use> chain that returns to itself or is longer than maxUseChain. */
+    names a file, and no <use> chain that returns to itself or is longer than maxUseChain; what
+    JUCE's reader would do with it, and the drawing it would make, stay within the limits of
+    SvgReaderWalk. */
 class SvgCheck
 {
 public:

@@ -16,7 +16,7 @@ constexpr std::uint64_t limit = RasterImageCheck::maxPixels;
 
 bool isSound (const juce::MemoryBlock& bytes)
 {
-    return GifCheck::soundPixels (bytes.getData(), bytes.getSize(), limit).has_value();
+    return GifCheck::soundSize (bytes.getData(), bytes.getSize(), limit).has_value();
 }
 
 /** Where the image descriptor of a fixture's file starts. */
@@ -61,8 +61,8 @@ TEST (GifCheck, PassesCodedImagesThatTheReaderDecodesAsCoded)
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", " + juce::String (gif.codes.size())
                       + " codes");
 
-        ASSERT_EQ (GifCheck::soundPixels (bytes.getData(), bytes.getSize(), limit),
-                   (std::uint64_t) c.width * (std::uint64_t) c.height);
+        ASSERT_EQ (GifCheck::soundSize (bytes.getData(), bytes.getSize(), limit),
+                   std::pair ((std::uint32_t) c.width, (std::uint32_t) c.height));
 
         const auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
         ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height));
