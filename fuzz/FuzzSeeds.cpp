@@ -3,6 +3,7 @@
 #include "common/ModuleTypeVocabulary.h"
 #include "common/SilentProcessor.h"
 #include "fuzz/CraftedStates.h"
+#include "fuzz/DesignAssetInputs.h"
 #include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
@@ -197,6 +198,15 @@ std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
     if (targetName == "folderEntryName")
         return CraftedStates::wellFormedNames();
 
+    if (targetName == "designPicture")
+        return DesignAssetInputs::pictures();
+
+    if (targetName == "designDrawing")
+        return DesignAssetInputs::drawings();
+
+    if (targetName == "designState")
+        return DesignAssetInputs::designStates();
+
     return {};
 }
 
@@ -265,6 +275,15 @@ std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName
 
     if (targetName == "folderEntryName")
         return CraftedStates::brokenNames();
+
+    if (targetName == "designPicture")
+        return DesignAssetInputs::damagedPictures();
+
+    if (targetName == "designDrawing")
+        return DesignAssetInputs::damagedDrawings();
+
+    if (targetName == "designState")
+        return DesignAssetInputs::damagedDesignStates();
 
     if (targetName == "macroAssignmentState")
     {

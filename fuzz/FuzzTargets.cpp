@@ -22,6 +22,9 @@ const std::vector<Target>& getTargets()
         {"pluginState", restorePluginState},
         {"rackState", restoreRackState},
         {"folderEntryName", listFolderEntryName},
+        {"designPicture", decodeDesignAsset},
+        {"designDrawing", decodeDesignAsset},
+        {"designState", restoreDesignState},
     };
 
     return targets;

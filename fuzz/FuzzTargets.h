@@ -53,4 +53,9 @@ void readManifestText (const std::uint8_t* data, size_t size);
 void restorePluginState (const std::uint8_t* data, size_t size);
 void restoreRackState (const std::uint8_t* data, size_t size);
 void listFolderEntryName (const std::uint8_t* data, size_t size);
+
+// A design asset's bytes (a picture or a drawing, decoded and drawn as an item draws it), and the
+// design state block of the canvas (with its zipped assets).
+void decodeDesignAsset (const std::uint8_t* data, size_t size);
+void restoreDesignState (const std::uint8_t* data, size_t size);
 } // namespace Tessavon::Fuzz
