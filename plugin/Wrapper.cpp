@@ -317,9 +317,6 @@ void Wrapper::setStateTree (const juce::ValueTree& tree)
         const auto modifiedFlag = restoreProperties (tree.getChildWithName (ids().properties));
         restoreParameters (tree.getChildWithName (ids().params));
 
-        if (rack != nullptr)
-            rack->settleRestoredValues();
-
         // The preset manager takes the restore's gestures for edits: the stored flag holds.
         if (modifiedFlag.has_value())
             creatorPresets->setCurrentPresetWasModified (*modifiedFlag);

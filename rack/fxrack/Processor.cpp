@@ -689,13 +689,6 @@ const juce::AudioProcessorParameter* Processor::getAggregateGainReductionParamet
     return gainReductionParameterManager->getAggregateParameter();
 }
 
-void Processor::settleRestoredValues()
-{
-    for (auto* row : getRackRows())
-        for (auto* module : row->getModuleNodes())
-            module->settleAtNextBlock();
-}
-
 //==============================================================================
 void Processor::presetLoaded (const juce::File&)
 {

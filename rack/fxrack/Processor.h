@@ -172,7 +172,6 @@ public:
     const juce::AudioProcessorParameter* getAggregateGainReductionParameter() const override;
     int getRackLatency() override { return getReportedLatency(); }
     void settlePendingLatency() override { offlineLatency.settle(); }
-    void settleRestoredValues() override;
 
     //==============================================================================
     void presetLoaded (const juce::File& file) override;

@@ -48,9 +48,5 @@ public:
     /** Offline: brings the rows' and the rack's latency up to date with module latency changes
         made since the last block. The caller holds the front's callback lock, between blocks. */
     virtual void settlePendingLatency() {}
-
-    /** The front restored its parameters: every module settles their values before the first
-        block that uses them. */
-    virtual void settleRestoredValues() {}
 };
 } // namespace Tessavon::FxRack

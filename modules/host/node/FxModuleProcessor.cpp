@@ -473,9 +473,10 @@ void FxModuleProcessor::prepareNode (double sampleRate, int maximumBlockSize)
     if (sidechainInput != nullptr)
         sidechainInput->prepare (sampleRate, maximumBlockSize);
 
-    // A prepare leaves the module's values settled: a settle asked for before it is done.
+    // Nothing is heard between a prepare and the node's first block: values set meanwhile are
+    // taken settled there.
     preparingFlag = true;
-    settleRequested = false;
+    settleRequested = true;
     prepareBackend (sampleRate, maximumBlockSize);
 
     const int latency = reportedLatency;

@@ -192,11 +192,6 @@ public:
         the callback lock that also guards the mixer's latency changes. */
     void resetBypassToActive() noexcept;
 
-    /** Has the module's parameter ramps and blends end at their values where its next block takes
-        its changes: at once, or for a stage being switched off when it is switched on again. A
-        restored state settles so before the first block that uses it. Any thread. */
-    void settleAtNextBlock() noexcept { settleRequested = true; }
-
     /** The row orders the stages of one change: while a stage after this node is still coming
         in, the node's switch, turned on, waits; while a stage before it is still going out, its
         switch, turned off, waits. So a gain is never heard crossing in or out through a stage that
@@ -330,7 +325,10 @@ protected:
 
     /** The mixer's settled bypass as of the last block, for readers on other threads. */
     std::atomic<bool> mixerSettledInBypass{false}, mixerSettledOn{true}, switchOnHeld{false}, switchOffHeld{false};
-    std::atomic<bool> bypassResetPending{false}, settleRequested{false};
+    std::atomic<bool> bypassResetPending{false};
+
+    /** Set by a prepare: the module's next block takes the values set since without ramps. */
+    std::atomic<bool> settleRequested{false};
     const ModuleHostCallbacks callbacks;
     juce::AudioBuffer<double> scratchBuffer;
     juce::Random random;

@@ -111,10 +111,67 @@ struct Change
     Settings from, to;
 };
 
+/** When and how the change reaches the instance. */
+struct Mode
+{
+    const char* name;
+    bool restores, beforePrepare, whilePlaying;
+};
+
+const Mode modes[] = {
+    {"set before prepare", false, true, false},     {"set after prepare", false, false, false},
+    {"restored after prepare", true, false, false}, {"set while playing", false, false, true},
+    {"restored while playing", true, false, true},
+};
+
+/** Each block's peak with the instance in `fromState` (none: its defaults) and the change to
+    `to`, stored as `toState`, made as the mode says. */
+std::vector<float> peaksThroughChange (const juce::MemoryBlock* fromState, const Settings& to,
+                                       const juce::MemoryBlock& toState, const Mode& mode)
+{
+    auto instance = HostedPlugin::load();
+
+    if (instance == nullptr)
+        return std::vector<float> (numBlocks, 0.0f);
+
+    if (fromState != nullptr)
+        restore (*instance, *fromState);
+
+    const auto makeChange = [&]
+    {
+        if (mode.restores)
+            restore (*instance, toState);
+        else
+            setMacros (*instance, to);
+    };
+
+    if (mode.beforePrepare)
+        makeChange();
+
+    HostedPlugin::prepareOffline (*instance);
+
+    if (!mode.beforePrepare && !mode.whilePlaying)
+        makeChange();
+
+    return blockPeaks (*instance,
+                       [&] (int block)
+                       {
+                           if (mode.whilePlaying && block == changeBlock)
+                               makeChange();
+                       });
+}
+
+float overshootOfChange (const juce::MemoryBlock* fromState, const Settings& to, const juce::MemoryBlock& toState,
+                         const std::vector<float>& before, const std::vector<float>& after, const Mode& mode)
+{
+    return overshoot (peaksThroughChange (fromState, to, toState, mode), before, after,
+                      mode.whilePlaying ? changeBlock : 0);
+}
+
 // A change that switches a stage (a row or a module) and moves gains before or inside it comes
 // through with no block above the larger of the levels settled before and after it (by more than
-// 0.5 dB): set on a prepared instance or restored into it before it plays, or set or restored
-// between two blocks while it plays. (A change set before prepare is what "settled after" means.)
+// 0.5 dB): set before the instance is prepared, set on a prepared instance or restored into it
+// before it plays, or set or restored between two blocks while it plays.
 TEST (HostedSwitch, AStageSwitchedWithItsGainsComesThroughWithoutABurst)
 {
     const Change changes[] = {
@@ -149,50 +206,14 @@ TEST (HostedSwitch, AStageSwitchedWithItsGainsComesThroughWithoutABurst)
         const auto before = change.from.empty() ? defaults : settledPeaks (fromState);
         const auto after = settledPeaks (toState);
 
-        const struct
-        {
-            const char* name;
-            bool restores, whilePlaying;
-        } modes[] = {
-            {"set after prepare", false, false},
-            {"restored after prepare", true, false},
-            {"set while playing", false, true},
-            {"restored while playing", true, true},
-        };
-
         for (const auto& mode : modes)
-        {
-            auto instance = HostedPlugin::load();
-            ASSERT_NE (instance, nullptr);
-            restore (*instance, fromState);
-            HostedPlugin::prepareOffline (*instance);
-
-            const auto makeChange = [&]
-            {
-                if (mode.restores)
-                    restore (*instance, toState);
-                else
-                    setMacros (*instance, change.to);
-            };
-
-            if (!mode.whilePlaying)
-                makeChange();
-
-            const auto peaks = blockPeaks (*instance,
-                                           [&] (int block)
-                                           {
-                                               if (mode.whilePlaying && block == changeBlock)
-                                                   makeChange();
-                                           });
-
-            EXPECT_LE (overshoot (peaks, before, after, mode.whilePlaying ? changeBlock : 0), 0.5f) << mode.name;
-        }
+            EXPECT_LE (overshootOfChange (&fromState, change.to, toState, before, after, mode), 0.5f) << mode.name;
     }
 }
 
-// Random states restored into a prepared instance before it plays: its first blocks stay within
-// the larger of the levels settled in the default state and in the restored one.
-TEST (HostedSwitch, RandomStatesRestoredAfterPrepareStartWithoutABurst)
+// Random states reach an instance in its default state before it plays: its blocks stay within
+// the larger of the levels settled in the default state and in the new one.
+TEST (HostedSwitch, RandomStatesSetOrRestoredBeforeItPlaysStartWithoutABurst)
 {
     auto reference = HostedPlugin::load();
     ASSERT_NE (reference, nullptr);
@@ -211,12 +232,10 @@ TEST (HostedSwitch, RandomStatesRestoredAfterPrepareStartWithoutABurst)
         const auto state = stateWith (settings);
         const auto after = settledPeaks (state);
 
-        auto instance = HostedPlugin::load();
-        ASSERT_NE (instance, nullptr);
-        HostedPlugin::prepareOffline (*instance);
-        restore (*instance, state);
-
-        EXPECT_LE (overshoot (blockPeaks (*instance), defaults, after, 0), 0.5f) << "round " << round;
+        for (const auto& mode : modes)
+            if (!mode.whilePlaying)
+                EXPECT_LE (overshootOfChange (nullptr, settings, state, defaults, after, mode), 0.5f)
+                    << "round " << round << ", " << mode.name;
     }
 }
 } // namespace HostedSwitchTest
