@@ -3,6 +3,7 @@
 #include "common/IsoTime.h"
 #include "common/JsonReader.h"
 #include "common/ProductVocabulary.h"
+#include "common/StoredValue.h"
 #include "common/Utf8Text.h"
 
 #include <cmath>
@@ -60,25 +61,6 @@ juce::String textOf (const juce::DynamicObject& object, const juce::Identifier& 
     return object.getProperty (key).toString();
 }
 
-// A number that does not fit (or is not finite) is clamped rather than converted blindly.
-juce::int64 int64Of (const juce::var& value)
-{
-    if (!value.isDouble())
-        return (juce::int64) value;
-
-    const auto number = (double) value;
-    constexpr auto largest = (double) std::numeric_limits<juce::int64>::max();
-
-    if (std::isnan (number))
-        return 0;
-    if (number >= largest)
-        return std::numeric_limits<juce::int64>::max();
-    if (number <= -largest)
-        return std::numeric_limits<juce::int64>::min();
-
-    return (juce::int64) number;
-}
-
 Product::PresetEntry readPresetEntry (const juce::var& value)
 {
     Product::PresetEntry entry;
@@ -107,7 +89,7 @@ Product::DownloadEntry readDownload (const juce::var& element)
     download.key = element[ProductIds::key].toString();
     download.name = element[ProductIds::name].toString();
     download.platform = element[ProductIds::platform].toString();
-    download.size = int64Of (element[ProductIds::size]);
+    download.size = StoredValue::toInt64 (element[ProductIds::size], 0);
 
     if (download.platform != ProductTexts::downloadPlatformNames()[0])
         return download;
@@ -169,7 +151,7 @@ Product::ReleaseData Product::parseRelease (const juce::DynamicObject& release)
     if (const auto* build = release.getProperty (ProductIds::currentBuild).getDynamicObject())
     {
         data.currentBuild = {};
-        data.currentBuild.size = int64Of (build->getProperty (ProductIds::size));
+        data.currentBuild.size = StoredValue::toInt64 (build->getProperty (ProductIds::size), 0);
         data.currentBuild.status = textOf (*build, ProductIds::status);
         data.currentBuild.uploadedAt = parseIsoTime (textOf (*build, ProductIds::uploadedAt));
         data.currentBuild.downloadUrl = juce::URL (textOf (*build, ProductIds::downloadUrl));

@@ -1,5 +1,7 @@
 #include "common/ValueTreeWrapper.h"
 
+#include "common/StoredValue.h"
+
 ValueTreeWrapper::ValueTreeWrapper (const juce::Identifier& treeType)
     : type (treeType)
 {
@@ -92,7 +94,7 @@ bool ValueTreeWrapper::getBoolProperty (const juce::Identifier& name) const
 
 int ValueTreeWrapper::getIntProperty (const juce::Identifier& name) const
 {
-    return (int) tree.getProperty (name);
+    return Tessavon::StoredValue::toInt (tree.getPropertyPointer (name), 0);
 }
 
 juce::String ValueTreeWrapper::getStringProperty (const juce::Identifier& name) const

@@ -1,5 +1,6 @@
 #include "fuzz/CraftedStates.h"
 
+#include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
@@ -57,6 +58,38 @@ juce::MemoryBlock afterTypeByte (int first, const juce::MemoryBlock& rest)
     block.append (&first, 1);
     block.append (rest.getData(), rest.getSize());
     return block;
+}
+
+/** The tree with every number replaced by the given value, in the states it holds as blobs too. */
+juce::ValueTree withEveryNumberAs (const juce::ValueTree& tree, const juce::var& number)
+{
+    auto copy = tree.createCopy();
+
+    for (int i = 0; i < copy.getNumProperties(); ++i)
+    {
+        const auto name = copy.getPropertyName (i);
+        const auto& value = copy.getProperty (name);
+
+        if (value.isInt() || value.isInt64() || value.isDouble())
+        {
+            copy.setProperty (name, number, nullptr);
+        }
+        else if (const auto* blob = value.getBinaryData();
+                 blob != nullptr && BinaryValueTreeGuard::isSafe (blob->getData(), blob->getSize()))
+        {
+            if (const auto inner = BinaryValueTreeGuard::read (*blob); inner.isValid())
+                copy.setProperty (name, toBinary (withEveryNumberAs (inner, number)), nullptr);
+        }
+    }
+
+    for (int i = 0; i < copy.getNumChildren(); ++i)
+    {
+        auto child = copy.getChild (i);
+        copy.removeChild (i, nullptr);
+        copy.addChild (withEveryNumberAs (child, number), i, nullptr);
+    }
+
+    return copy;
 }
 
 int moduleTypeIndexOf (const char* typeId)
@@ -147,5 +180,36 @@ std::vector<juce::MemoryBlock> CraftedStates::brokenNames()
 
     return {bytesOfName (overlong + ".kestraltpreset"), bytesOfName ("cut\xe2\x82"), bytesOfName ("lead\xff"),
             bytesOfName ("\x80stray"), bytesOfName ("...")};
+}
+
+std::vector<juce::MemoryBlock> CraftedStates::withExtremeNumbers (const std::vector<juce::MemoryBlock>& states,
+                                                                  size_t skip)
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    const double numbers[]{
+        -3.0e38, 1.0e39, 1.0e308, -1.0e308, infinity, -infinity, std::numeric_limits<double>::quiet_NaN()};
+    std::vector<juce::MemoryBlock> result;
+
+    for (const auto& state : states)
+    {
+        if (state.getSize() < skip)
+            continue;
+
+        const auto* bytes = static_cast<const char*> (state.getData());
+        const auto tree = BinaryValueTreeGuard::read (bytes + skip, state.getSize() - skip);
+
+        if (!tree.isValid())
+            continue;
+
+        for (const auto& number : numbers)
+        {
+            juce::MemoryBlock changed (bytes, skip);
+            const auto rest = toBinary (withEveryNumberAs (tree, number));
+            changed.append (rest.getData(), rest.getSize());
+            result.push_back (std::move (changed));
+        }
+    }
+
+    return result;
 }
 } // namespace Tessavon::Fuzz

@@ -27,5 +27,12 @@ public:
         sequences. */
     static std::vector<juce::MemoryBlock> wellFormedNames();
     static std::vector<juce::MemoryBlock> brokenNames();
+
+    /** For every state (its first `skip` bytes kept as they are) and every number a mutated state
+        held that once reached a conversion or a writer it does not fit (-3e38, 1e39, +-1e308,
+        +-infinity, NaN), a copy with each of its numbers, also those of the states it holds as
+        blobs, replaced by that one. */
+    static std::vector<juce::MemoryBlock> withExtremeNumbers (const std::vector<juce::MemoryBlock>& states,
+                                                              size_t skip);
 };
 } // namespace Tessavon::Fuzz

@@ -210,7 +210,9 @@ std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
     return {};
 }
 
-std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName)
+namespace
+{
+std::vector<juce::MemoryBlock> knownBreakers (std::string_view targetName)
 {
     // A name with overlong UTF-8 after the flag marker: the identifier once overran its buffer.
     std::string overlongPairs;
@@ -326,6 +328,28 @@ std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName
                 fromBytes ("{\"name\": \"" + std::string (10, '{') + "\"")};
 
     return {};
+}
+
+} // namespace
+
+std::vector<juce::MemoryBlock> makeRegressionInputs (std::string_view targetName)
+{
+    auto inputs = knownBreakers (targetName);
+
+    // Every number of the well-formed states (presets among them) out of range or not finite:
+    // readers once converted such values to int or wrote them back. A node state or macro keeps
+    // its first byte.
+    for (const auto* name : {"pluginState", "rackState"})
+        if (targetName == name)
+            for (auto& input : CraftedStates::withExtremeNumbers (makeSeeds (targetName), 0))
+                inputs.push_back (std::move (input));
+
+    for (const auto* name : {"moduleNodeState", "macroAssignmentState"})
+        if (targetName == name)
+            for (auto& input : CraftedStates::withExtremeNumbers (makeSeeds (targetName), 1))
+                inputs.push_back (std::move (input));
+
+    return inputs;
 }
 
 juce::MemoryBlock fromHex (const juce::String& text)

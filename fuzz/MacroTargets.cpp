@@ -1,6 +1,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/SilentProcessor.h"
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/TreeChecks.h"
 #include "parameters/DetachedMacroRack.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MacroParameter.h"
@@ -67,6 +68,11 @@ void restoreMacroAssignment (const std::uint8_t* data, size_t size)
         assignment.applyListValue (position, macro.getType());
         require (isUnit (targetParameter.getValue()), "a list macro sets its target within 0 to 1");
     }
+
+    juce::ValueTree written ("PARAM");
+    macro.writeToTree (written);
+    assignment.writeToTree (written);
+    require (holdsOnlyFiniteNumbers (written), "a restored macro writes only finite numbers");
 
     rack.macros.clear();
 }

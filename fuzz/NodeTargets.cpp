@@ -51,6 +51,7 @@ void restoreModuleNode (const std::uint8_t* data, size_t size)
 
     require (BinaryValueTreeGuard::isSafe (saved.getData(), saved.getSize()),
              "a restored node's state is accepted when it is read again");
+    require (holdsOnlyFiniteNumbers (BinaryValueTreeGuard::read (saved)), "a restored node writes only finite numbers");
 }
 
 } // namespace Tessavon::Fuzz

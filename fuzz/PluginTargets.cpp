@@ -17,6 +17,8 @@ juce::MemoryBlock requireReadableState (juce::AudioProcessor& processor, const c
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     require (BinaryValueTreeGuard::isSafe (state.getData(), state.getSize()), promise);
+    require (holdsOnlyFiniteNumbers (BinaryValueTreeGuard::read (state)),
+             "a state is written with finite numbers only");
     return state;
 }
 } // namespace

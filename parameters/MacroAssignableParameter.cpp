@@ -1,10 +1,12 @@
 #include "parameters/MacroAssignableParameter.h"
 
+#include "common/StoredValue.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/MappingCurve.h"
 #include "parameters/NameParameter.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tessavon
 {
@@ -39,11 +41,7 @@ float clampUnit (float x) noexcept
 /** A stored range value as float, or the fallback when it is missing or not finite as a float. */
 float readRangeValue (const juce::ValueTree& node, const juce::Identifier& property, float fallback)
 {
-    if (!node.hasProperty (property))
-        return fallback;
-
-    const auto value = (float) (double) node.getProperty (property);
-    return std::isfinite (value) ? value : fallback;
+    return StoredValue::toFloat (node.getPropertyPointer (property), fallback);
 }
 
 bool isNear (float value, float reference) noexcept
@@ -140,17 +138,18 @@ void MacroAssignableParameter::restoreFromTree (const juce::ValueTree& node)
 {
     const auto& id = ids();
 
-    curve.setType ((int) node.getProperty (id.curveType, 0));
-    curve.setSlope ((float) (double) node.getProperty (id.curveSlope, 0.0));
+    curve.setType (StoredValue::toInt (node.getPropertyPointer (id.curveType), 0));
+    curve.setSlope (StoredValue::toFloat (node.getPropertyPointer (id.curveSlope), 0.0f));
 
     const auto targetRange = target != nullptr ? target->getNormalisableRange() : fullRange;
 
     if (node.hasProperty (id.fullRangeStart) && node.hasProperty (id.fullRangeEnd))
     {
-        const auto start = (float) (double) node.getProperty (id.fullRangeStart);
-        const auto end = (float) (double) node.getProperty (id.fullRangeEnd);
+        constexpr auto missing = std::numeric_limits<float>::quiet_NaN();
+        const auto start = StoredValue::toFloat (node.getPropertyPointer (id.fullRangeStart), missing);
+        const auto end = StoredValue::toFloat (node.getPropertyPointer (id.fullRangeEnd), missing);
         const auto interval = node.hasProperty (id.fullRangeInterval)
-                                  ? (float) (double) node.getProperty (id.fullRangeInterval)
+                                  ? StoredValue::toFloat (node.getPropertyPointer (id.fullRangeInterval), missing)
                                   : targetRange.interval;
 
         if (std::isfinite (start) && std::isfinite (end) && std::isfinite (end - start) && std::isfinite (interval)
@@ -173,7 +172,7 @@ void MacroAssignableParameter::restoreFromTree (const juce::ValueTree& node)
 
     if (const auto* stored = node.getProperty (id.listMap).getArray())
         for (const auto& entry : *stored)
-            entries.push_back ((float) (double) entry);
+            entries.push_back (StoredValue::toFloat (entry, 0.0f));
 
     setListMap (entries);
 

@@ -1,6 +1,6 @@
 #include "parameters/MacroParametersUiState.h"
 
-#include "parameters/StoredValue.h"
+#include "common/StoredValue.h"
 
 namespace Tessavon::FxRack::MacroParametersUi
 {
@@ -30,8 +30,8 @@ void State::setState (const juce::ValueTree& newTree)
     if (!tree.hasProperty (id.expandedView))
         tree.setProperty (id.expandedView, false, nullptr);
 
-    if (!tree.hasProperty (id.currentPage))
-        tree.setProperty (id.currentPage, 0, nullptr);
+    // A page that is missing or no finite number is the first.
+    tree.setProperty (id.currentPage, StoredValue::toInt (tree.getPropertyPointer (id.currentPage), 0), nullptr);
 
     tree.setProperty (id.assignmentEditorOpen, juce::String(), nullptr);
     tree.setProperty (id.controllerEditorOpen, juce::String(), nullptr);

@@ -1,9 +1,9 @@
 #include "parameters/MacroSettingsState.h"
 
+#include "common/StoredValue.h"
 #include "parameters/MacroAssignableParameter.h"
 #include "parameters/MacroParameter.h"
 #include "parameters/NameParameter.h"
-#include "parameters/StoredValue.h"
 #include "presets/Presets.h"
 
 #include <cmath>
@@ -54,6 +54,13 @@ double readDouble (const juce::ValueTree& node, const juce::Identifier& id, doub
 int readInt (const juce::ValueTree& node, const juce::Identifier& id, int fallback)
 {
     return StoredValue::toInt (node.getPropertyPointer (id), fallback);
+}
+
+/** The stored type; a number that names no type reads as a knob, as a missing one does. */
+int readType (const juce::ValueTree& node)
+{
+    const auto type = readInt (node, settingsIds().type, MacroParameter::knob);
+    return type == MacroParameter::list || type == MacroParameter::button ? type : MacroParameter::knob;
 }
 
 bool readBool (const juce::ValueTree& node, const juce::Identifier& id, bool fallback)
@@ -176,7 +183,7 @@ void MacroSettingsState::restore (MacroParameter& macro, const juce::ValueTree& 
 
     // The settings are read before the type changes, so a range refresh inside them still
     // works on the previous type.
-    const auto storedType = node.isValid() ? readInt (node, id.type, MacroParameter::knob) : -1;
+    const auto storedType = node.isValid() ? readType (node) : -1;
 
     switch (storedType)
     {
@@ -198,7 +205,7 @@ void MacroSettingsState::restore (MacroParameter& macro, const juce::ValueTree& 
             break;
     }
 
-    macro.setType (readInt (node, id.type, MacroParameter::knob));
+    macro.setType (readType (node));
 
     if (!isRackPresetLoading (macro))
     {

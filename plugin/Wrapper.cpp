@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/StateCaps.h"
+#include "common/StoredValue.h"
 #include "modules/dsp/NonFiniteAudio.h"
 #include "modules/host/node/BufferConversion.h"
 #include "modules/host/sidechain/SidechainInputBuffer.h"
@@ -12,6 +13,7 @@
 #include "rack/fxrack/Processor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tessavon::FxRack
 {
@@ -254,7 +256,7 @@ bool Wrapper::isBusesLayoutSupported (const BusesLayout& layouts) const
 void Wrapper::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream (destData, true);
-    getStateTree().writeToStream (stream);
+    StoredValue::withFiniteNumbersOnly (getStateTree()).writeToStream (stream);
 }
 
 void Wrapper::setStateInformation (const void* data, int sizeInBytes)
@@ -380,7 +382,7 @@ std::optional<bool> Wrapper::restoreProperties (const juce::ValueTree& propertie
             return savedUiComponents.add (std::make_unique<SavedStateUiComponent> (name));
         }();
 
-        entry->setValue ((float) (double) child.getProperty (ids().value, 0.0));
+        entry->setValue (StoredValue::toFloat (child.getPropertyPointer (ids().value), 0.0f));
     }
 
     return modifiedFlag;
@@ -409,7 +411,7 @@ void Wrapper::restoreParameters (const juce::ValueTree& parameterList)
             continue;
 
         const auto paramId = entry.getProperty (ids().paramId).toString();
-        const auto index = (int) entry.getProperty (ids().index, -1);
+        const auto index = StoredValue::toInt (entry.getPropertyPointer (ids().index), -1);
         juce::RangedAudioParameter* target = nullptr;
 
         if (juce::isPositiveAndBelow (index, parameters.size()))
@@ -429,8 +431,11 @@ void Wrapper::restoreParameters (const juce::ValueTree& parameterList)
         if (target == nullptr)
             continue;
 
-        // A stored value that is no finite number is skipped; others are held to 0..1.
-        const auto value = (double) entry.getProperty (ids().value, 0.0);
+        // A missing value reads as 0; one that is no finite number is skipped; others are held to 0..1.
+        const auto* stored = entry.getPropertyPointer (ids().value);
+        const auto value = stored != nullptr && !stored->isVoid()
+                               ? StoredValue::toDouble (*stored, std::numeric_limits<double>::quiet_NaN())
+                               : 0.0;
 
         if (!std::isfinite (value))
             continue;

@@ -3,6 +3,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/FolderListing.h"
 #include "common/RegularFile.h"
+#include "common/StoredValue.h"
 #include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
 
@@ -581,7 +582,7 @@ bool Presets::writeTreeToFile (const juce::ValueTree& state, const juce::File& f
         if (!stream.openedOk())
             return false;
 
-        state.writeToStream (stream);
+        Tessavon::StoredValue::withFiniteNumbersOnly (state).writeToStream (stream);
         stream.flush();
 
         if (stream.getStatus().failed())

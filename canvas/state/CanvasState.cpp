@@ -7,6 +7,7 @@
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
 #include "common/StateCaps.h"
+#include "common/StoredValue.h"
 #include "parameters/BypassParameter.h"
 #include "parameters/MacroParameter.h"
 #include "presets/Presets.h"
@@ -550,9 +551,9 @@ void CanvasState::loadAssetsFrom (const juce::ValueTree& assetsTree)
         if (bytes == nullptr || child[nameProperty].isVoid())
             continue;
 
-        const Asset::Ptr asset =
-            new Asset (bytes->getData(), bytes->getSize(), child[nameProperty].toString(),
-                       (int) child.getProperty (layoutProperty, 0), (bool) child.getProperty (defaultProperty, false));
+        const Asset::Ptr asset = new Asset (bytes->getData(), bytes->getSize(), child[nameProperty].toString(),
+                                            StoredValue::toInt (child.getPropertyPointer (layoutProperty), 0),
+                                            (bool) child.getProperty (defaultProperty, false));
 
         if (asset->getContentHash() == key)
             storeAsset (asset);
@@ -562,7 +563,7 @@ void CanvasState::loadAssetsFrom (const juce::ValueTree& assetsTree)
 void CanvasState::getStateInformation (juce::MemoryBlock& destination)
 {
     juce::MemoryOutputStream out (destination, true);
-    createDesignState().writeToStream (out);
+    StoredValue::withFiniteNumbersOnly (createDesignState()).writeToStream (out);
 }
 
 void CanvasState::setStateInformation (const void* data, int sizeInBytes)

@@ -2,9 +2,12 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/DesignVocabulary.h"
+#include "common/StoredValue.h"
 #include "design/state/DefaultStyle.h"
 
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace Mavrel
 {
@@ -211,7 +214,7 @@ void MagicProcessorState::getStateInformation (juce::MemoryBlock& destination)
 
     destination.reset();
     juce::MemoryOutputStream out (destination, false);
-    stateTree.writeToStream (out);
+    Tessavon::StoredValue::withFiniteNumbersOnly (stateTree).writeToStream (out);
 }
 
 void MagicProcessorState::setStateInformation (const void* data, int sizeInBytes, juce::AudioProcessorEditor* editor)
@@ -234,8 +237,12 @@ void MagicProcessorState::setStateInformation (const void* data, int sizeInBytes
 
         if (auto* parameter = parameters.find (child.getProperty (idProperty).toString()))
         {
-            const auto value = (float) (double) child.getProperty (valueProperty);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            // A value that is not finite counts as missing.
+            constexpr auto missing = std::numeric_limits<float>::quiet_NaN();
+
+            if (const auto value = Tessavon::StoredValue::toFloat (child.getPropertyPointer (valueProperty), missing);
+                std::isfinite (value))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
     }
 

@@ -1,10 +1,10 @@
 #include "parameters/managers/InOutGainManager.h"
 
+#include "common/StoredValue.h"
 #include "modules/host/node/FxModuleProcessorWrapper.h"
 #include "parameters/InputGainMacroParameter.h"
 #include "parameters/MacroSettingsState.h"
 #include "parameters/OutputGainMacroParameter.h"
-#include "parameters/StoredValue.h"
 #include "presets/Presets.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/RackVocabulary.h"
+#include "common/StoredValue.h"
 #include "modules/host/gainreduction/AggregateGainReductionParameter.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/node/FxModuleProcessorWrapper.h"
@@ -712,7 +713,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destination)
 
     destination.reset();
     juce::MemoryOutputStream stream (destination, false);
-    tree.writeToStream (stream);
+    StoredValue::withFiniteNumbersOnly (tree).writeToStream (stream);
 }
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)

@@ -3,6 +3,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/RackVocabulary.h"
 #include "common/StateCaps.h"
+#include "common/StoredValue.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/oversampling/OversamplingManager.h"
 #include "modules/host/oversampling/OversamplingParameter.h"
@@ -335,7 +336,7 @@ void RackStateTree::restoreRackOversampling (Processor& rack, const juce::ValueT
         return;
 
     const auto node = properties.getChildWithName (RackIds::oversampling);
-    const auto macroIndex = (int) node.getProperty (RackIds::mappedToMacro, -1);
+    const auto macroIndex = StoredValue::toInt (node.getPropertyPointer (RackIds::mappedToMacro), -1);
 
     if (macroIndex != -1)
     {
@@ -361,7 +362,8 @@ void RackStateTree::restoreRackOversampling (Processor& rack, const juce::ValueT
     }
 
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost ((float) (double) node.getProperty (RackIds::oversampling, 0.0));
+    parameter->setValueNotifyingHost (
+        juce::jlimit (0.0f, 1.0f, StoredValue::toFloat (node.getPropertyPointer (RackIds::oversampling), 0.0f)));
     parameter->endChangeGesture();
 }
 } // namespace Tessavon::FxRack

@@ -3,6 +3,7 @@
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
 #include "common/RackVocabulary.h"
+#include "common/StoredValue.h"
 #include "common/ValueTreeCopy.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
@@ -126,7 +127,7 @@ void RowStateTree::restore (ProcessorRow& row, const juce::ValueTree& rowNode)
     if (auto* mix = row.getMixParameter())
     {
         if (fxNodes.hasProperty (RackIds::nodeMix))
-            setWithGesture (*mix, (float) (double) fxNodes[RackIds::nodeMix]);
+            setWithGesture (*mix, StoredValue::toFloat (fxNodes[RackIds::nodeMix], mix->getValue()));
         else
             mix->setValue (1.0f);
 
@@ -139,7 +140,7 @@ void RowStateTree::restore (ProcessorRow& row, const juce::ValueTree& rowNode)
 
     if (fxNodes.isValid())
     {
-        row.setConnectionFlow ((int) fxNodes[RackIds::connectionFlow]);
+        row.setConnectionFlow (StoredValue::toInt (fxNodes[RackIds::connectionFlow], 0));
 
         struct Entry
         {

@@ -244,11 +244,13 @@ TEST_F (MacroAssignableParameterTest, StoredRangesThatAreNotFiniteFallBackAndThe
         float expectedStart, expectedEnd;
     };
 
-    // The target's range is -60..0 dB; 1e308 is infinite as a float, 3e38 is not.
+    // The target's range is -60..0 dB; 1e308 is held to the largest float, 3e38 fits one.
+    const auto largest = std::numeric_limits<float>::max();
+
     for (const auto direct : {false, true})
         for (const auto& c : {Case{infinity, -10.0, -60.0f, -10.0f}, Case{-10.0, -infinity, -10.0f, 0.0f},
-                              Case{std::numeric_limits<double>::quiet_NaN(), 1e308, -60.0f, 0.0f},
-                              Case{-1e308, -1e308, -60.0f, 0.0f}, Case{-3e38, 3e38, -3e38f, 3e38f}})
+                              Case{std::numeric_limits<double>::quiet_NaN(), 1e308, -60.0f, largest},
+                              Case{-1e308, -1e308, -largest, -largest}, Case{-3e38, 3e38, -3e38f, 3e38f}})
         {
             SCOPED_TRACE (testing::Message() << c.start << " to " << c.end << (direct ? ", direct" : ""));
             juce::ValueTree node{"PARAM"};

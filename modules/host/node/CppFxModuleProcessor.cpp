@@ -2,6 +2,7 @@
 
 #include "common/BinaryValueTreeGuard.h"
 #include "common/ModuleTypeVocabulary.h"
+#include "common/StoredValue.h"
 #include "modules/dsp/ModuleMath.h"
 #include "modules/dsp/ModuleRegistry.h"
 #include "modules/host/gainreduction/MultibandGrMeterProcessor.h"
@@ -727,7 +728,7 @@ void CppFxModuleProcessor::getStateInformation (juce::MemoryBlock& destination)
 
     destination.reset();
     juce::MemoryOutputStream stream (destination, false);
-    state.writeToStream (stream);
+    StoredValue::withFiniteNumbersOnly (state).writeToStream (stream);
 }
 
 void CppFxModuleProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -1,9 +1,11 @@
 #include "modules/host/state/ModuleNodeState.h"
 
 #include "common/StateCaps.h"
+#include "common/StoredValue.h"
 #include "modules/host/state/RecordText.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace Tessavon::FxRack
@@ -193,18 +195,14 @@ void ModuleNodeState::applyParameters (const juce::ValueTree& root,
         if (!isPresetParameter (id))
             continue;
 
-        auto* target = lookup.find ((int) record.getProperty (indexProperty, -1), id,
+        auto* target = lookup.find (StoredValue::toInt (record.getPropertyPointer (indexProperty), -1), id,
                                     record.getProperty (nameProperty).toString());
 
         // A record without a usable value keeps the parameter as it is.
-        const auto* value = record.getPropertyPointer (valueProperty);
+        const auto normalised =
+            StoredValue::toDouble (record.getPropertyPointer (valueProperty), std::numeric_limits<double>::quiet_NaN());
 
-        if (target == nullptr || value == nullptr || value->isVoid())
-            continue;
-
-        const auto normalised = (double) *value;
-
-        if (!std::isfinite (normalised))
+        if (target == nullptr || !std::isfinite (normalised))
             continue;
 
         target->beginChangeGesture();
@@ -250,7 +248,7 @@ void ModuleNodeState::readSavedUiValues (const juce::ValueTree& root, juce::Owne
             return entries.add (std::make_unique<SavedStateUiComponent> (name));
         }();
 
-        entry->setValue ((float) (double) record.getProperty (valueProperty));
+        entry->setValue (StoredValue::toFloat (record.getPropertyPointer (valueProperty), 0.0f));
     }
 }
 
