@@ -60,6 +60,23 @@ juce::MemoryBlock afterTypeByte (int first, const juce::MemoryBlock& rest)
     return block;
 }
 
+/** Removes the identity from every send's saved state in the tree. */
+void withoutSendIdentities (juce::ValueTree tree)
+{
+    for (auto child : tree)
+    {
+        if (const auto* data = child.getProperty ("data").getBinaryData();
+            data != nullptr && child.hasType ("extdsp_Send"))
+        {
+            auto send = juce::ValueTree::readFromData (data->getData(), data->getSize());
+            send.removeProperty ("uuid", nullptr);
+            child.setProperty ("data", toBinary (send), nullptr);
+        }
+
+        withoutSendIdentities (child);
+    }
+}
+
 /** The tree with every number replaced by the given value, in the states it holds as blobs too. */
 juce::ValueTree withEveryNumberAs (const juce::ValueTree& tree, const juce::var& number)
 {
@@ -146,7 +163,12 @@ std::vector<juce::MemoryBlock> CraftedStates::rackStates()
     while (rows.getNumChildren() < 65)
         rows.appendChild (row.createCopy(), nullptr);
 
-    return {toBinary (outOfRangeMix), toBinary (duplicated), toBinary (manyRows)};
+    // The key send without its saved identity, ahead of the compressor it keys: tearing the
+    // instance down once read a freed side-chain input.
+    auto anonymousSend = shippedRackTree();
+    withoutSendIdentities (anonymousSend);
+
+    return {toBinary (outOfRangeMix), toBinary (duplicated), toBinary (manyRows), toBinary (anonymousSend)};
 }
 
 std::vector<juce::MemoryBlock> CraftedStates::nodeStates()

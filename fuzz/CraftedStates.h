@@ -16,7 +16,8 @@ public:
         revealed key of 30,000 parts; 4,097 revealed keys; 50,000 saved UI entries. */
     static std::vector<juce::MemoryBlock> pluginStates();
 
-    /** Rack states: a row's mix of -2^31; a module 2,000 times in one row (about 2 MB); 65 rows. */
+    /** Rack states: a row's mix of -2^31; a module 2,000 times in one row (about 2 MB); 65 rows;
+        the key send without its identity. */
     static std::vector<juce::MemoryBlock> rackStates();
 
     /** Node states, each after the byte that picks the module type: a send's state with its send

@@ -686,3 +686,37 @@ TEST (HaldrinProcessor, ParameterChangesOnTheAudioThreadAllocateNothing)
     EXPECT_TRUE (allocating.isEmpty()) << allocating.joinIntoString (", ");
     processor.releaseResources();
 }
+
+namespace
+{
+/** The tree with the identity removed from every send's saved state. */
+void removeSendIdentities (juce::ValueTree tree)
+{
+    for (auto child : tree)
+    {
+        if (const auto* data = child.getProperty ("data").getBinaryData();
+            data != nullptr && child.hasType ("extdsp_Send"))
+        {
+            auto send = juce::ValueTree::readFromData (data->getData(), data->getSize());
+            send.removeProperty ("uuid", nullptr);
+            juce::MemoryOutputStream bytes;
+            send.writeToStream (bytes);
+            child.setProperty ("data", bytes.getMemoryBlock(), nullptr);
+        }
+
+        removeSendIdentities (child);
+    }
+}
+} // namespace
+
+// The creator rack's key send restored without its identity, ahead of the compressor it keys: the
+// instance is destroyed without touching a freed side-chain input.
+TEST (HaldrinProcessor, ARackStateWhoseSendLostItsIdentityTearsDownCleanly)
+{
+    auto tree = Tessavon::copyEmbeddedRackTree();
+    removeSendIdentities (tree);
+
+    auto plugin = std::make_unique<HaldrinProcessor>();
+    plugin->getFxRack()->setStateInformation (tree);
+    plugin.reset();
+}

@@ -7,6 +7,7 @@
 #include "modules/host/sidechain/SidechainInputBuffer.h"
 #include "rack/ProcessorGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,10 +51,15 @@ SidechainInput::~SidechainInput()
 
 void SidechainInput::unsubscribeFromSends()
 {
-    for (const auto& [id, source] : sources)
-        if (id != juce::Uuid::null() && id != QZ::externalSidechainSourceId)
-            if (auto* send = dynamic_cast<extdsp_Send*> (source.get()))
-                send->removeListener (this);
+    std::vector<extdsp_Send*> sends;
+
+    {
+        const juce::ScopedLock sl (sourcesLock);
+        sends.swap (subscribedSends);
+    }
+
+    for (auto* send : sends)
+        send->removeListener (this);
 }
 
 //==============================================================================
@@ -93,10 +99,14 @@ void SidechainInput::rebuildSourceMap()
                 }
 
                 // The send answers at once with its identity, which may settle a pending request.
+                // The null identity stays "no input" and the host's stays the host bus.
                 if (auto* send = node->getSend())
                 {
+                    subscribedSends.push_back (send);
                     send->addListener (this);
-                    sources[send->getSourceId()] = send;
+
+                    if (const auto id = send->getSourceId(); !id.isNull() && id != QZ::externalSidechainSourceId)
+                        sources[id] = send;
                 }
             }
 
@@ -210,6 +220,7 @@ void SidechainInput::sendWillBeDestroyed (extdsp_Send& send)
 {
     const QZ::SidechainSource* going = &send;
     const juce::ScopedLock sl (sourcesLock);
+    subscribedSends.erase (std::remove (subscribedSends.begin(), subscribedSends.end(), &send), subscribedSends.end());
 
     for (auto it = sources.begin(); it != sources.end();)
     {

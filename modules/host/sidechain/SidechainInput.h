@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Tessavon::FxRack
 {
@@ -112,6 +113,9 @@ private:
     const std::pair<int, int> channels;
     mutable juce::CriticalSection sourcesLock;
     SidechainSourceMap sources;
+    // Every send listened to, listed or not (a send without an identity, or with the host bus's,
+    // is not listed); guarded by the source map's lock.
+    std::vector<extdsp_Send*> subscribedSends;
     juce::Uuid currentSourceId = juce::Uuid::null(), pendingSourceId = juce::Uuid::null();
     compat::ListenerList<Listener> listeners;
     std::atomic<int> delaySamples{0};

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -521,6 +522,71 @@ TEST (SidechainInput, ADestroyedSendIsDroppedBeforeItsBufferGoes)
     EXPECT_EQ (input.getPendingSourceId(), sendId);
     input.updateSidechainDelay();
     EXPECT_EQ (input.getDelaySamples(), 0);
+}
+
+/** A send's state block with the given identity text (none when empty). */
+juce::MemoryBlock sendStateWithId (const juce::String& id)
+{
+    juce::ValueTree state ("extdsp_Send");
+
+    if (id.isNotEmpty())
+        state.setProperty ("uuid", id, nullptr);
+
+    juce::MemoryOutputStream stream;
+    state.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
+// A send restored without an identity, or with the host bus's, is listened to but never listed
+// under the identity of "no input" or of the host bus; it is unsubscribed whichever of the two
+// nodes goes first.
+TEST (SidechainInput, ASendWithoutAnIdentityOrWithTheHostBussIsHeardButNotListed)
+{
+    for (const auto compressorGoesFirst : {true, false})
+    {
+        SCOPED_TRACE (compressorGoesFirst ? "compressor removed first" : "sends removed first");
+        GraphRack rack;
+        rack.setHostSidechain (blockSize);
+        auto& sends = rack.addRow ("Row 1");
+        auto& unnamed = sends.add (ModuleTypes::sendTypeId);
+        auto& hostNamed = sends.add (ModuleTypes::sendTypeId);
+        auto& compressorRow = rack.addRow ("Row 2");
+        auto& node = compressorRow.add (ModuleTypes::compressorTypeId);
+        auto& input = inputOf (node);
+
+        for (auto [send, id] :
+             {std::pair{&unnamed, juce::String()}, std::pair{&hostNamed, QZ::externalSidechainSourceId.toString()}})
+        {
+            const auto state = sendStateWithId (id);
+            send->getSend()->setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        rack.rebuildSidechainInputs();
+        const auto sources = input.getSources();
+        ASSERT_EQ (sources.size(), 2u);
+        EXPECT_EQ (sources.at (juce::Uuid::null()), nullptr);
+        EXPECT_EQ (sources.at (QZ::externalSidechainSourceId), rack.hostSidechain.get());
+
+        // Still heard: taking a pending identity later settles the selection.
+        const juce::Uuid later;
+        input.selectSource (later);
+        const auto state = sendStateWithId (later.toString());
+        unnamed.getSend()->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (input.getCurrentSourceId(), later);
+
+        if (compressorGoesFirst)
+        {
+            compressorRow.remove (node);
+            sends.remove (unnamed);
+            sends.remove (hostNamed);
+        }
+        else
+        {
+            sends.remove (hostNamed);
+            sends.remove (unnamed);
+            EXPECT_EQ (input.getSources().size(), 2u);
+        }
+    }
 }
 
 TEST (SidechainInput, FillsWithoutAllocating)
