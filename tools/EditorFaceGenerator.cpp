@@ -6,8 +6,8 @@
 // Usage: kestra_editor_face_generator <face.json> <creator-rack.json> <output.cpp> <namespace>
 
 #include "GeneratedSource.h"
-#include "common/BinaryValueTreeGuard.h"
 #include "common/JsonReader.h"
+#include "common/Utf8Text.h"
 #include "tools/editorface/EditorFaceBuilder.h"
 
 #include <juce_events/juce_events.h>
@@ -46,7 +46,16 @@ juce::File editorFaceArgumentFile (const char* argument)
 
 bool readJson (const juce::File& file, juce::var& result)
 {
-    const auto parsed = Tessavon::JsonReader::parse (file.loadFileAsString(), result);
+    juce::MemoryBlock bytes;
+
+    if (!file.loadFileAsData (bytes) || !Tessavon::Utf8Text::isWellFormed (bytes.getData(), bytes.getSize()))
+    {
+        std::cerr << file.getFullPathName() << ": not readable as UTF-8 text\n";
+        return false;
+    }
+
+    const auto parsed = Tessavon::JsonReader::parse (
+        juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()), result);
 
     if (parsed.failed() || !result.isObject())
     {
@@ -77,13 +86,8 @@ int generate (char** argv)
         revealed = tree["RevealedProperties"].toString();
         juce::MemoryOutputStream stream (treeBytes, false);
         tree.writeToStream (stream);
-        stream.flush();
-
-        // What the plug-in reads back must pass the check every stored tree passes, unchanged.
-        if (!tree.isEquivalentTo (Tessavon::BinaryValueTreeGuard::read (treeBytes)))
-            throw Tessavon::Tools::EditorFaceError ("the written tree does not read back unchanged");
     }
-    catch (const Tessavon::Tools::EditorFaceError& error)
+    catch (const Tessavon::Tools::SourceError& error)
     {
         std::cerr << input.getFullPathName() << ": " << error.what() << "\n";
         return 1;

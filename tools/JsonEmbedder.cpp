@@ -1,11 +1,14 @@
-// Build-time tool: checks that a JSON file is UTF-8 holding one JSON object, then writes a C++
-// source that defines its bytes as a zero-terminated char array and their count.
+// Build-time tool: checks that a JSON file is UTF-8 holding one JSON object (with "manifest" after
+// the symbol: the product manifest as the product reads it), then writes a C++ source that defines
+// its bytes as a zero-terminated char array and their count. A file it refuses stops the build with
+// a message naming the entry.
 //
-// Usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>
+// Usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol> [manifest]
 
 #include "GeneratedSource.h"
 #include "common/JsonReader.h"
 #include "common/Utf8Text.h"
+#include "tools/sources/ManifestSourceCheck.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,7 +16,7 @@
 
 namespace
 {
-juce::String checkJson (const juce::MemoryBlock& bytes)
+juce::String checkJson (const juce::MemoryBlock& bytes, bool isManifest)
 {
     const auto* data = static_cast<const char*> (bytes.getData());
     const auto size = (int) bytes.getSize();
@@ -29,6 +32,18 @@ juce::String checkJson (const juce::MemoryBlock& bytes)
 
     if (parsed.getDynamicObject() == nullptr)
         return "the top level is not a JSON object";
+
+    if (isManifest)
+    {
+        try
+        {
+            Tessavon::Tools::ManifestSourceCheck::check (parsed);
+        }
+        catch (const Tessavon::Tools::SourceError& error)
+        {
+            return error.what();
+        }
+    }
 
     return {};
 }
@@ -57,9 +72,11 @@ juce::String generateSource (const juce::MemoryBlock& bytes, const juce::String&
 
 int main (int argc, char** argv)
 {
-    if (argc != 5)
+    const auto isManifest = argc == 6 && juce::String (argv[5]) == "manifest";
+
+    if (argc != 5 && !isManifest)
     {
-        std::cerr << "usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol>\n";
+        std::cerr << "usage: kestra_json_embedder <input.json> <output.cpp> <namespace> <symbol> [manifest]\n";
         return 2;
     }
 
@@ -73,7 +90,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    if (const auto error = checkJson (bytes); error.isNotEmpty())
+    if (const auto error = checkJson (bytes, isManifest); error.isNotEmpty())
     {
         std::cerr << input.getFullPathName() << ": " << error << "\n";
         return 1;

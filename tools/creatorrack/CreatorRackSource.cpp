@@ -2,132 +2,13 @@
 
 #include "common/JsonReader.h"
 
-#include <cmath>
 #include <set>
 
 namespace Tessavon::CreatorRack
 {
 namespace
 {
-/** A JSON value with its path in the source, for messages that name the entry. */
-class Node
-{
-public:
-    Node (juce::var v, juce::String where)
-        : value (std::move (v))
-        , path (std::move (where))
-    {
-    }
-
-    [[noreturn]] void fail (const juce::String& message) const { throw SourceError (path + ": " + message); }
-
-    bool has (const char* name) const
-    {
-        auto* object = value.getDynamicObject();
-        return object != nullptr && object->hasProperty (name);
-    }
-
-    Node member (const char* name) const
-    {
-        if (value.getDynamicObject() == nullptr)
-            fail ("not an object");
-
-        if (!has (name))
-            fail ("missing \"" + juce::String (name) + "\"");
-
-        return {value[name], path + "." + name};
-    }
-
-    /** Refuses members other than the given ones, so that a misspelt name is not ignored. */
-    void allowOnly (std::initializer_list<const char*> names) const
-    {
-        auto* object = value.getDynamicObject();
-
-        if (object == nullptr)
-            fail ("not an object");
-
-        for (const auto& property : object->getProperties())
-        {
-            bool known = false;
-
-            for (const auto* name : names)
-                known = known || property.name.toString() == name;
-
-            if (!known)
-                fail ("unknown member \"" + property.name.toString() + "\"");
-        }
-    }
-
-    double number() const
-    {
-        if (!(value.isInt() || value.isInt64() || value.isDouble()))
-            fail ("not a number");
-
-        const auto result = (double) value;
-
-        if (!std::isfinite (result))
-            fail ("not a finite number");
-
-        return result;
-    }
-
-    int integer() const
-    {
-        if (!(value.isInt() || value.isInt64()))
-            fail ("not a whole number");
-
-        const auto result = (juce::int64) value;
-
-        if (result < -1000000 || result > 1000000)
-            fail ("out of range");
-
-        return (int) result;
-    }
-
-    bool boolean() const
-    {
-        if (!value.isBool())
-            fail ("not true or false");
-
-        return (bool) value;
-    }
-
-    juce::String text() const
-    {
-        if (!value.isString())
-            fail ("not a text");
-
-        return value.toString();
-    }
-
-    std::vector<Node> items() const
-    {
-        const auto* array = value.getArray();
-
-        if (array == nullptr)
-            fail ("not an array");
-
-        std::vector<Node> result;
-
-        for (int i = 0; i < array->size(); ++i)
-            result.emplace_back ((*array)[i], path + "[" + juce::String (i) + "]");
-
-        return result;
-    }
-
-    std::vector<double> numbers() const
-    {
-        std::vector<double> result;
-
-        for (const auto& item : items())
-            result.push_back (item.number());
-
-        return result;
-    }
-
-    juce::var value;
-    juce::String path;
-};
+using Node = Tools::SourceNode;
 
 KnobEntry readKnob (const Node& node)
 {

@@ -1,22 +1,16 @@
 #pragma once
 
+#include "tools/sources/SourceNode.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace Tessavon::CreatorRack
 {
 /** A source the generator cannot turn into a rack tree; the message names the entry. */
-class SourceError : public std::runtime_error
-{
-public:
-    explicit SourceError (const juce::String& message)
-        : std::runtime_error (message.toStdString())
-    {
-    }
-};
+using SourceError = Tools::SourceError;
 
 /** One fixed module parameter value, named by the last part of the parameter's id, in the
     parameter's own units. */
