@@ -4,6 +4,7 @@
 #include "common/SilentProcessor.h"
 #include "fuzz/CraftedStates.h"
 #include "fuzz/DesignAssetInputs.h"
+#include "fuzz/EmbeddedSources.h"
 #include "fuzz/PluginFixture.h"
 #include "fuzz/TreeChecks.h"
 #include "modules/host/node/CppFxModuleProcessor.h"
@@ -12,6 +13,8 @@
 #include "parameters/MacroParameter.h"
 #include "plugin/EmbeddedManifest.h"
 #include "presets/ReleaseProperties.h"
+
+#include <utility>
 
 namespace Tessavon::Fuzz
 {
@@ -152,6 +155,27 @@ juce::MemoryBlock nodeWithProperties (const char* type, int n)
     stream.writeCompressedInt (0);
     return stream.getMemoryBlock();
 }
+
+juce::String editorFaceSource()
+{
+    return juce::String::fromUTF8 (EmbeddedSources::editorFaceJson, (int) EmbeddedSources::editorFaceJsonSize);
+}
+
+/** A manifest with a release, a build and a download, as the product reads them. */
+juce::String manifestWithRelease()
+{
+    return R"({"id": "kestra-lt", "name": "KESTRA LT", "latestReleaseVersion": {"version": "1.0.2",
+               "currentBuild": {"size": 1234, "status": "ready"},
+               "downloads": [{"key": "linux", "platform": "linux-x64", "size": 99,
+                              "manifest": {"files": [{"path": "a/b.so", "name": "b.so"}]}}]}})";
+}
+
+/** The source with one text replaced; the text must be in it. */
+juce::MemoryBlock withReplaced (const juce::String& source, const char* from, const juce::String& to)
+{
+    jassert (source.contains (from));
+    return fromText (source.replaceFirstOccurrenceOf (from, to));
+}
 } // namespace
 
 std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
@@ -206,6 +230,13 @@ std::vector<juce::MemoryBlock> makeSeeds (std::string_view targetName)
 
     if (targetName == "designState")
         return DesignAssetInputs::designStates();
+
+    if (targetName == "editorFaceSource")
+        return {fromText (editorFaceSource())};
+
+    if (targetName == "manifestSource")
+        return {juce::MemoryBlock (EmbeddedData::manifestJson, EmbeddedData::manifestJsonSize),
+                fromText (manifestWithRelease())};
 
     return {};
 }
@@ -316,6 +347,44 @@ std::vector<juce::MemoryBlock> knownBreakers (std::string_view targetName)
         badFiles.writeByte (0);
         badFiles.writeCompressedInt (0);
         return {badFiles.getMemoryBlock()};
+    }
+
+    // Malformed editor face sources once crashed the generator (an entry of the wrong kind, a
+    // tier the grid lacks, a number beyond int) or built a design the plug-in refuses (a revealed
+    // key of 65 parts).
+    if (targetName == "editorFaceSource")
+    {
+        const auto face = editorFaceSource();
+        const std::pair<const char*, juce::String> changes[]{
+            {"\"rules\": [", "\"rules\": 5, \"unused\": ["},
+            {"\"macros\": [22, 23", "\"macros\": 22, \"unused\": [22, 23"},
+            {"\"sections\": [", "\"sections\": {}, \"unused\": ["},
+            {"\"members\": [", "\"members\": \"none\", \"unused\": ["},
+            {"\"tier\": 0, \"columns\": [0, 1]", "\"tier\": 9, \"columns\": [0, 1]"},
+            {"\"width\": 604", "\"width\": 1e10"},
+            {"\"rect\": [4, 3, 90, 16]", "\"rect\": [4e10, 3, 90, 16]"},
+            {"\"cell\": 40", "\"cell\": -3e38"},
+            {"\"controller\": 20,", "\"controller\": 2e10,"},
+            {"\"fill\": 3,", "\"fill\": 1e39,"},
+            {"\"revealedProperties\": \"extern:inoutgain:linked\"",
+             "\"revealedProperties\": \"extern" + juce::String::repeatedString (":p", 64) + "\""},
+        };
+        std::vector<juce::MemoryBlock> inputs;
+
+        for (const auto& [from, to] : changes)
+            inputs.push_back (withReplaced (face, from, to));
+
+        return inputs;
+    }
+
+    // The manifest's sizes were taken as they came: negative, beyond any file, not a number.
+    if (targetName == "manifestSource")
+    {
+        const auto manifest = manifestWithRelease();
+        return {withReplaced (manifest, "\"size\": 1234", "\"size\": -1"),
+                withReplaced (manifest, "\"size\": 99", "\"size\": -3e38"),
+                withReplaced (manifest, "\"size\": 99", "\"size\": \"99\""),
+                withReplaced (manifest, "\"downloads\": [", "\"downloads\": 5, \"unused\": [")};
     }
 
     // JSON nested 100,000 deep once overflowed the stack of JUCE's recursive reader, text that is

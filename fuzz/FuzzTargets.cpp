@@ -25,6 +25,8 @@ const std::vector<Target>& getTargets()
         {"designPicture", decodeDesignAsset},
         {"designDrawing", decodeDesignAsset},
         {"designState", restoreDesignState},
+        {"editorFaceSource", buildEditorFace},
+        {"manifestSource", checkManifestSource},
     };
 
     return targets;

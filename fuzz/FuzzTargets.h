@@ -42,7 +42,9 @@ bool allParametersInRange (const juce::AudioProcessor& processor);
 // The targets: a preset file's bytes, an XML preset's text, a host state block, a module node's
 // state block (its first byte picks the module type), a macro's saved node with its assignment, a
 // catalogue tree, the product manifest's text, the plug-in's state block (a refused one changes
-// nothing) and the rack's saved tree (likewise), and the name of an entry in a listed folder.
+// nothing) and the rack's saved tree (likewise), the name of an entry in a listed folder, and the
+// product data's sources as the build-time tools read them: the editor face's JSON (with the
+// creator rack's source) and the manifest's.
 void readPresetFile (const std::uint8_t* data, size_t size);
 void readXmlPreset (const std::uint8_t* data, size_t size);
 void readHostState (const std::uint8_t* data, size_t size);
@@ -53,6 +55,8 @@ void readManifestText (const std::uint8_t* data, size_t size);
 void restorePluginState (const std::uint8_t* data, size_t size);
 void restoreRackState (const std::uint8_t* data, size_t size);
 void listFolderEntryName (const std::uint8_t* data, size_t size);
+void buildEditorFace (const std::uint8_t* data, size_t size);
+void checkManifestSource (const std::uint8_t* data, size_t size);
 
 // A design asset's bytes (a picture or a drawing, decoded and drawn as an item draws it), and the
 // design state block of the canvas (with its zipped assets).
