@@ -324,7 +324,8 @@ TEST_F (InstallerWindow, AStopDuringTheRunRollsBackAndQuitsWithNine)
     const auto staged = vst3Folder.getChildFile ("." + juce::String ("4589f4b2049141d59eb91b9ff1357a95") + ".staging");
     stopOnceThisExists = staged;
     ::testing::internal::CaptureStdout();
-    const auto quit = click (welcome->installButton, [this] { return quits == 1; });
+    driver.click (welcome->installButton.getScreenBounds().getCentre());
+    const auto quit = KestraTest::pumpMessagesUntil ([this] { return quits == 1; }, 60000);
     const auto output = ::testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE (quit) << output;
