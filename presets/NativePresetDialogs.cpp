@@ -1,5 +1,7 @@
 #include "presets/NativePresetDialogs.h"
 
+#include "common/DetachedProcess.h"
+
 namespace ZibPresetMenu
 {
 namespace
@@ -67,9 +69,7 @@ void NativePresetDialogs::showSaveFailed (juce::Component* parent)
 void NativePresetDialogs::reveal (const juce::File& file)
 {
 #if JUCE_LINUX || JUCE_BSD
-    // An argument list, never a shell command line.
-    juce::ChildProcess opener;
-    opener.start (juce::StringArray{"xdg-open", file.getFullPathName()}, 0);
+    Tessavon::DetachedProcess::openWithDesktop (file.getFullPathName());
 #else
     file.revealToUser();
 #endif

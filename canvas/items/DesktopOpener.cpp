@@ -1,5 +1,7 @@
 #include "canvas/items/DesktopOpener.h"
 
+#include "common/DetachedProcess.h"
+
 namespace Tessavon::Pellomir
 {
 DesktopOpener::Launcher& DesktopOpener::current()
@@ -17,9 +19,7 @@ bool DesktopOpener::open (const juce::String& target)
 bool DesktopOpener::launch (const juce::String& target)
 {
 #if JUCE_LINUX || JUCE_BSD
-    // An argument list, never a shell command line.
-    juce::ChildProcess opener;
-    return opener.start (juce::StringArray{"xdg-open", target}, 0);
+    return DetachedProcess::openWithDesktop (target);
 #else
     if (target.startsWithIgnoreCase ("https://"))
         return juce::URL (target).launchInDefaultBrowser();

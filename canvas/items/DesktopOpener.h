@@ -8,9 +8,9 @@
 namespace Tessavon::Pellomir
 {
 /** Opens a file or a web address with the desktop's default application. On Linux it starts
-    `xdg-open` with the target as its only argument, never through a shell, so no character of
-    the target can change the command. Tests put a launcher of their own in place for a scope.
-    Message thread only. */
+    `xdg-open` with the target as its only argument through DetachedProcess, never through a
+    shell, so no character of the target can change the command and no child is left behind.
+    Tests put a launcher of their own in place for a scope. Message thread only. */
 class DesktopOpener
 {
 public:

@@ -1,5 +1,6 @@
 #include "installer/platform/PosixPlatform.h"
 
+#include "common/DetachedProcess.h"
 #include "installer/InstallerVocabulary.h"
 
 #include <cerrno>
@@ -261,7 +262,6 @@ bool PosixPlatform::setFileAttributes (const juce::File& file, bool readOnly, bo
 
 bool PosixPlatform::openWithDefaultApplication (const juce::File& file)
 {
-    juce::ChildProcess opener;
-    return opener.start (juce::StringArray{"xdg-open", file.getFullPathName()}, 0);
+    return Tessavon::DetachedProcess::openWithDesktop (file.getFullPathName());
 }
 } // namespace ZibWorks

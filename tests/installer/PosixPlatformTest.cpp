@@ -1,5 +1,6 @@
 #include "installer/platform/PosixPlatform.h"
 #include "InstallerFixture.h"
+#include "support/FakeOpener.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,19 @@ TEST_F (PosixPlatform, ReadOnlyTakesTheWriteBitsOfFilesOnly)
     EXPECT_TRUE (platform.setFileAttributes (file, false, false));
     EXPECT_EQ (modeOf (file) & 0200, (mode_t) 0200);
     EXPECT_FALSE (platform.setFileAttributes (folder.getChildFile ("missing"), true, false));
+}
+
+// The licence opens through the desktop's opener, which leaves no child behind.
+TEST_F (PosixPlatform, OpensAFileWithTheDesktopsOpenerAndLeavesNoChild)
+{
+    KestraTest::FakeOpener opener;
+    ZibWorks::PosixPlatform platform ({}, false);
+    const auto licence = folder.getChildFile ("EULA of \"$(id)\".html");
+
+    EXPECT_TRUE (platform.openWithDefaultApplication (licence));
+    ASSERT_TRUE (opener.waitForRuns (1));
+    EXPECT_EQ (opener.runs().front(), juce::StringArray (licence.getFullPathName()));
+    EXPECT_EQ (KestraTest::childrenNamed ("xdg-open").size(), 0u) << "neither running nor ended";
 }
 
 TEST_F (PosixPlatform, HeadlessStartInASandboxInstallsWithoutRelaunching)

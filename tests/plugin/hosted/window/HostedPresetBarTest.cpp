@@ -3,6 +3,7 @@
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "support/TopLevelWindows.h"
 #include "presets/Presets.h"
+#include "support/FakeOpener.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using KestraTest::HostedPlugin;
 
 // Design rectangles of the shipped face's preset bar.
 const juce::Rectangle<float> presetBox{216.0f, 1.0f, 150.0f, 20.0f};
+const juce::Rectangle<float> folderButton{200.0f, 1.0f, 14.0f, 20.0f};
 const juce::Rectangle<float> saveButton{368.0f, 1.0f, 14.0f, 20.0f};
 const juce::Rectangle<float> previousButton{384.0f, 1.0f, 20.0f, 20.0f};
 const juce::Rectangle<float> nextButton{406.0f, 1.0f, 20.0f, 20.0f};
@@ -209,6 +211,27 @@ TEST (HostedPresetBar, ClosingTheEditorTakesItsPromptAwayAndTheNextEditorAsksAga
     ASSERT_TRUE (KestraTest::waitForWindow ("Overwrite Preset?"));
     scene.window->screen.typeKey ("y");
     EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !scene.isModified(); }));
+}
+
+// Each click shows the preset folder through the desktop's opener, which leaves no child behind.
+TEST (HostedPresetBar, TwentyClicksOnTheFolderButtonShowTheFolderAndLeaveNoChildProcess)
+{
+    KestraTest::FakeOpener opener;
+    HostedPresetScene scene;
+    ASSERT_TRUE (scene.isReady());
+
+    for (int i = 0; i < 20; ++i)
+        scene.window->click (folderButton);
+
+    ASSERT_TRUE (opener.waitForRuns (20));
+    const juce::StringArray folder{scene.presets.file ("A").getParentDirectory().getFullPathName()};
+
+    for (const auto& run : opener.runs())
+        EXPECT_EQ (run, folder);
+
+    EXPECT_EQ (KestraTest::zombieChildren().size(), 0u);
+    EXPECT_FALSE (KestraTest::reapsAnyChild());
+    EXPECT_EQ (KestraTest::childrenNamed ("xdg-open").size(), 0u) << "neither running nor ended";
 }
 
 TEST (HostedPresetBar, TheBoxOpensTheBrowserBelowTheBarAndASecondClickClosesIt)
