@@ -3,6 +3,7 @@
 #include "canvas/CanvasBuilder.h"
 #include "canvas/items/ListComponent.h"
 #include "canvas/items/SliderComponentBase.h"
+#include "moduleeditor/AlertFonts.h"
 
 #include <cmath>
 
@@ -26,6 +27,23 @@ Item* itemOfMenu (const juce::PopupMenu::Options& options)
 {
     const auto* target = options.getTargetComponent();
     return target != nullptr ? itemOf<Item> (*target) : nullptr;
+}
+
+/** The tip's text laid out as JUCE lays it out (13 high, bold, centred, lines balanced within
+    400), in the built-in Roboto Bold rather than the system's font. */
+juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
+{
+    constexpr float fontHeight = 13.0f;
+    constexpr float maxWidth = 400.0f;
+
+    juce::AttributedString string;
+    string.setJustification (juce::Justification::centred);
+    string.append (text, FxRack::makeAlertFont (FxRack::AlertFonts::getRobotoBold(), juce::Font::bold, fontHeight),
+                   colour);
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (string, maxWidth);
+    return layout;
 }
 
 /** A picture counts only when it has width and height. */
@@ -217,6 +235,34 @@ juce::MouseCursor QuenbryLookAndFeel::getMouseCursorFor (juce::Component& compon
 }
 
 //==============================================================================
+void QuenbryLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const auto bounds = juce::Rectangle<int> (width, height).toFloat();
+    constexpr float cornerSize = 5.0f;
+
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, cornerSize);
+
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (bounds.reduced (0.5f, 0.5f), cornerSize, 1.0f);
+
+    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, bounds);
+}
+
+juce::Rectangle<int> QuenbryLookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> screenPosition,
+                                                           juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (text, juce::Colours::black);
+    const auto width = (int) (layout.getWidth() + 14.0f);
+    const auto height = (int) (layout.getHeight() + 6.0f);
+
+    return juce::Rectangle<int> (
+               screenPosition.x > parentArea.getCentreX() ? screenPosition.x - (width + 12) : screenPosition.x + 24,
+               screenPosition.y > parentArea.getCentreY() ? screenPosition.y - (height + 6) : screenPosition.y + 6,
+               width, height)
+        .constrainedWithin (parentArea);
+}
+
 void QuenbryLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     if (auto* item = itemOf<GuiItem> (editor))

@@ -11,7 +11,8 @@ class CanvasBuilder;
 
 /** The look of the designed editor: the widgets inside canvas items (text editors, List combo
     boxes and their pop-up menus, linear and rotary sliders) draw themselves
-    from the item's pictures and style settings; everything else draws as its base does.
+    from the item's pictures and style settings; tips are written in the built-in Roboto;
+    everything else draws as its base does.
 
     The item of a widget is its parent component; a widget outside the expected item falls back to
     JUCE's drawing or draws nothing, as each operation says. A missing picture, or one without
@@ -31,6 +32,11 @@ public:
 
     juce::Path getTickShape (float height) override;
     juce::MouseCursor getMouseCursorFor (juce::Component& component) override;
+
+    /** Tips as JUCE draws and sizes them, their text in the built-in Roboto Bold. */
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    juce::Rectangle<int> getTooltipBounds (const juce::String& text, juce::Point<int> screenPosition,
+                                           juce::Rectangle<int> parentArea) override;
 
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;

@@ -4,6 +4,7 @@
 #include "canvas/Container.h"
 #include "canvas/GuiItem.h"
 #include "canvas/ItemGroupHelper.h"
+#include "canvas/RootContainer.h"
 #include "canvas/items/ButtonComponent.h"
 #include "canvas/items/BypassButtonComponent.h"
 #include "canvas/items/CycleListButtonComponent.h"
@@ -97,6 +98,24 @@ std::map<juce::String, GuiItem*> itemsById (HaldrinEditor& editor)
     visit (editor);
     return items;
 }
+
+/** A software renderer that notes the typeface and style of every glyph it draws. */
+class GlyphFontRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit GlyphFontRecorder (const juce::Image& image)
+        : juce::LowLevelGraphicsSoftwareRenderer (image)
+    {
+    }
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        fonts.addIfNotAlreadyThere (getFont().getTypefaceName() + " " + getFont().getTypefaceStyle());
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+
+    juce::StringArray fonts;
+};
 
 juce::String macroId (int number)
 {
@@ -406,6 +425,28 @@ TEST (HaldrinEditorFace, AReopenedEditorStillDrawsItsNamesInRobotoMedium)
     const auto reopened = scene.open();
     EXPECT_EQ (fontOf (*reopened).getTypefaceName(), "Roboto");
     EXPECT_EQ (fontOf (*reopened).getTypefaceStyle(), "Medium");
+}
+
+TEST (HaldrinEditorFace, TheFloatingTipIsWrittenInRoboto)
+{
+    EditorScene scene;
+    const auto editor = scene.open();
+    auto* root = dynamic_cast<Tessavon::Pellomir::RootContainer*> (editor->getBuilder()->getRootItem());
+    ASSERT_NE (root, nullptr);
+
+    auto& tips = root->getToolTips();
+    tips.displayTip (root->localPointToGlobal (juce::Point<int> (100, 100)), "Threshold, with automatic make-up");
+    ASSERT_FALSE (tips.getBounds().isEmpty());
+
+    juce::Image image (juce::Image::ARGB, tips.getWidth(), tips.getHeight(), true);
+    GlyphFontRecorder recorder (image);
+
+    {
+        juce::Graphics g (recorder);
+        tips.paintEntireComponent (g, false);
+    }
+
+    EXPECT_EQ (recorder.fonts.joinIntoString (", "), "Roboto Bold");
 }
 
 TEST (HaldrinEditorFace, SwitchesGreyTheControlsOfTheirSectionOnly)
