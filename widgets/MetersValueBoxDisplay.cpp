@@ -38,13 +38,21 @@ void ValueBoxDisplay::levelsChanged()
         return;
 
     value = newValue;
-    text = juce::String ((double) value, decimals);
+    auto shown = (double) value;
+    text = juce::String (shown, decimals);
 
-    if (zeroPadding && std::abs (value) < 10.0f)
+    // A value that rounds to zero reads as zero itself, never "-0.00" or "-00.00".
+    if (text.containsOnly ("-0."))
     {
-        if (value > 0.0f)
+        shown = 0.0;
+        text = juce::String (shown, decimals);
+    }
+
+    if (zeroPadding && std::abs (shown) < 10.0)
+    {
+        if (shown > 0.0)
             text = "0" + text;
-        else if (value < 0.0f)
+        else if (shown < 0.0)
             text = "-0" + text.trimCharactersAtStart ("-");
     }
 

@@ -42,8 +42,15 @@ TEST (MetersValueBoxDisplay, ShowsTheLouderOfTheFirstTwoChannelsPaddedToTwoDigit
         const char* text;
     };
     const Case cases[] = {
-        {{-12.3, -3.04}, "-03.04"}, {{4.5, -60.0}, "04.50"},    {{12.0, 0.0}, "12.00"},
-        {{0.0, -1.0}, "0.00"},      {{-20.0, -30.0}, "-20.00"},
+        {{-12.3, -3.04}, "-03.04"},
+        {{4.5, -60.0}, "04.50"},
+        {{12.0, 0.0}, "12.00"},
+        {{0.0, -1.0}, "0.00"},
+        {{-20.0, -30.0}, "-20.00"},
+        // What rounds to zero reads as zero does.
+        {{-0.004, -1.0}, "0.00"},
+        {{0.004, -1.0}, "0.00"},
+        {{-0.006, -1.0}, "-00.01"},
     };
 
     // A first block moves the value away from its initial 0 dB, so that 0 dB is a change.
@@ -74,14 +81,15 @@ TEST (MetersValueBoxDisplay, KeepsItsPlaceholderWhileTheInputIsSilent)
     EXPECT_EQ (r.readout->text, "-06.00");
 }
 
-TEST (MetersValueBoxDisplay, OneDecimalWithoutPaddingUsesThePlaceholderForZero)
+TEST (MetersValueBoxDisplay, OneDecimalWithoutPaddingUsesThePlaceholderForWhatRoundsToZero)
 {
     struct Case
     {
         double levelDb;
         const char* text;
     };
-    for (const auto& c : {Case{0.0, "00.00"}, Case{-0.04, "-0.0"}, Case{-3.0, "-3.0"}})
+    for (const auto& c :
+         {Case{0.0, "00.00"}, Case{-0.04, "00.00"}, Case{0.04, "00.00"}, Case{-0.06, "-0.1"}, Case{-3.0, "-3.0"}})
     {
         Readout r;
         r.readout->decimals = 1;

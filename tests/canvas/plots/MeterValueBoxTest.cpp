@@ -69,7 +69,7 @@ TEST (MeterValueBox, ReadsTheReductionOfItsMeterWithTwoDecimals)
     EXPECT_EQ (scene.show (0.5), "-06.02");
     EXPECT_EQ (scene.show (0.1), "-20.00");
     EXPECT_EQ (scene.show (1.0, 200), "0.00");
-    EXPECT_EQ (scene.show (0.99999), "-00.00");
+    EXPECT_EQ (scene.show (0.99999), "0.00") << "a reduction that rounds to zero reads as none";
 }
 
 TEST (MeterValueBox, FollowsTheMetersEasingUnlessItHasANumberOfItsOwn)
