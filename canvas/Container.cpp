@@ -34,6 +34,7 @@ int placeInExtent (Mavrel::GuiItem::PositionValue position, int extent)
 Container::Scroller::Scroller (Container& ownerToUse)
     : owner (ownerToUse)
 {
+    setWantsKeyboardFocus (false); // the keyboard stays with the host
 }
 
 void Container::Scroller::paint (juce::Graphics& g)

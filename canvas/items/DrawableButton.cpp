@@ -5,6 +5,8 @@ namespace Tessavon::Pellomir
 DrawableButton::DrawableButton()
     : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
 {
+    // A click leaves the keyboard to the host: Return and Space must not click the button again.
+    setWantsKeyboardFocus (false);
 }
 
 void DrawableButton::setHoldOnly (bool shouldHoldOnly)

@@ -93,8 +93,12 @@ void TextItemComponent::updateEditable()
         return;
     }
 
-    labelContainer->getValueLabel().setEditable (mode == Keys::singleClickToEdit, mode == Keys::doubleClickToEdit,
-                                                 false);
+    auto& label = labelContainer->getValueLabel();
+    label.setEditable (mode == Keys::singleClickToEdit, mode == Keys::doubleClickToEdit, false);
+
+    // Only the text editor takes the keyboard, while the value is typed; the label itself leaves
+    // it to the host.
+    label.setWantsKeyboardFocus (false);
 }
 
 void TextItemComponent::updateParameter (const juce::String& parameterId)

@@ -23,6 +23,7 @@ ToolTipComponent::ToolTipComponent (CanvasBuilder& builderToUse, juce::ValueTree
     addAndMakeVisible (editor);
     editor.setMultiLine (true, true);
     editor.setReadOnly (true);
+    editor.setWantsKeyboardFocus (false); // shows text only; the keyboard stays with the host
     editor.setScrollbarsShown (false);
     editor.setCaretVisible (false);
     editor.setMouseCursor (juce::MouseCursor());
