@@ -69,8 +69,8 @@ Presets::Presets (juce::AudioProcessor& processorToServe, const juce::String& ma
     label = labelToUse.isNotEmpty() ? labelToUse : config.label;
     keepXmlPresets = config.keepXmlPresets;
 
+    // The list of preset files is read when first asked for: a large folder does not slow the start.
     processor.addListener (this);
-    refreshPresetList();
     updateCurrentPresetName();
 }
 
@@ -216,22 +216,40 @@ void Presets::refreshPresetList()
 {
     {
         const juce::ScopedLock sl (presetListLock);
-        presetFiles = Tessavon::FolderListing::list (rootFolder, juce::File::findFiles, true, "*" + presetExtension);
-        presetFiles.removeIf ([] (const juce::File& file) { return !Tessavon::RegularFile::isRegular (file); });
-
-        std::sort (presetFiles.begin(), presetFiles.end(),
-                   [] (const juce::File& a, const juce::File& b)
-                   { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+        presetFiles = listPresetFiles();
+        presetFilesRead = true;
     }
 
     if (view != nullptr)
         view->presetListRefreshed();
 }
 
+juce::Array<juce::File> Presets::listPresetFiles() const
+{
+    auto files = Tessavon::FolderListing::list (rootFolder, juce::File::findFiles, true, "*" + presetExtension);
+    files.removeIf ([] (const juce::File& file) { return !Tessavon::RegularFile::isRegular (file); });
+
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+    return files;
+}
+
+const juce::Array<juce::File>& Presets::getListedPresetFiles() const
+{
+    if (!presetFilesRead)
+    {
+        presetFiles = listPresetFiles();
+        presetFilesRead = true;
+    }
+
+    return presetFiles;
+}
+
 juce::Array<juce::File> Presets::getPresetFiles() const
 {
     const juce::ScopedLock sl (presetListLock);
-    return presetFiles;
+    return getListedPresetFiles();
 }
 
 void Presets::revealPresetFolder()
@@ -671,16 +689,17 @@ void Presets::pickPreset (const juce::File& file)
 int Presets::getNumPresetFiles() const
 {
     const juce::ScopedLock sl (presetListLock);
-    return presetFiles.size();
+    return getListedPresetFiles().size();
 }
 
 int Presets::getCurrentPresetIndex() const
 {
     const juce::ScopedLock sl (presetListLock);
+    const auto& files = getListedPresetFiles();
     const auto current = currentPresetFile.getFullPathName();
 
-    for (int i = 0; i < presetFiles.size(); ++i)
-        if (presetFiles.getReference (i).getFullPathName().equalsIgnoreCase (current))
+    for (int i = 0; i < files.size(); ++i)
+        if (files.getReference (i).getFullPathName().equalsIgnoreCase (current))
             return i;
 
     return 0;
@@ -689,8 +708,8 @@ int Presets::getCurrentPresetIndex() const
 void Presets::loadPresetAtIndex (int index)
 {
     const juce::ScopedLock sl (presetListLock);
-    const auto file =
-        juce::isPositiveAndBelow (index, presetFiles.size()) ? presetFiles.getReference (index) : juce::File();
+    const auto& files = getListedPresetFiles();
+    const auto file = juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : juce::File();
     processLoadCurrentStateFromPreset (file, false, nullptr);
 }
 

@@ -14,7 +14,8 @@ namespace ZibPresetMenu
 {
 /** The preset manager of one audio processor.
 
-    Owns the processor's preset folder and the sorted list of preset files in it, keeps the
+    Owns the processor's preset folder and the sorted list of preset files in it (read when first
+    asked for, so that a large folder does not slow an instance's start), keeps the
     current preset file with its shown name and modified flag, loads preset files into the
     processor and saves its state into them, and tells its listeners about all of it. The preset
     bar (`PresetsBar`) shows it through the `View` it sets.
@@ -148,7 +149,10 @@ public:
     bool isUsablePresetFile (const juce::File& file) const;
 
     //==============================================================================
+    /** Reads the list of preset files again and tells the view. */
     void refreshPresetList();
+
+    /** The preset files, sorted naturally by path; read from the folder the first time. */
     juce::Array<juce::File> getPresetFiles() const;
 
     const juce::File& getRootFolder() const noexcept { return rootFolder; }
@@ -238,6 +242,10 @@ private:
     juce::File getDialogStartLocation() const;
     juce::Component* getPromptParent();
     bool isMeterParameter (int parameterIndex) const;
+    juce::Array<juce::File> listPresetFiles() const;
+
+    /** The list, read first if it has not been yet; presetListLock must be held. */
+    const juce::Array<juce::File>& getListedPresetFiles() const;
     static bool isExistingFile (const juce::File& file);
     void revealInView (const juce::File& file);
 
@@ -257,7 +265,8 @@ private:
     std::atomic<int> gestureCount{0};
 
     juce::CriticalSection presetListLock;
-    juce::Array<juce::File> presetFiles;
+    mutable juce::Array<juce::File> presetFiles;
+    mutable bool presetFilesRead = false;
 
     compat::ListenerList<Listener, juce::CriticalSection> listeners;
     std::unique_ptr<PresetDialogs> dialogs;

@@ -34,8 +34,11 @@ juce::Colour white (juce::uint8 alpha)
 }
 } // namespace
 
-Element::Element (const juce::File& fileToShow, PresetsBar& owner)
+Element::Element (const juce::File& fileToShow, bool isFolderRow, PresetsBar& owner)
     : file (fileToShow)
+    , folder (isFolderRow)
+    , sortName (fileToShow.getFileNameWithoutExtension())
+    , displayName (isFolderRow ? fileToShow.getFileName() : sortName)
     , bar (owner)
 {
 }
@@ -59,11 +62,6 @@ juce::Rectangle<int> Element::getContentArea() const
     area.removeFromLeft (juce::jmin (indentPerLevel * getDepth() + indentBase, area.getWidth()));
     area.removeFromRight (juce::jmin (5, area.getWidth()));
     return area;
-}
-
-juce::String Element::getDisplayName() const
-{
-    return isFolder() ? file.getFileName() : file.getFileNameWithoutExtension();
 }
 
 bool Element::isCurrentPreset() const

@@ -13,20 +13,20 @@ namespace PresetBrowser
 /** One row of the preset browser: a preset file, or a folder with the rows inside it.
 
     Every visible row is a child component of the browser's container; the tree exists only in
-    the `children` arrays. Whether a row is a folder is asked of the file system each time.
-    Message thread only.
+    the `children` arrays. Whether a row is a folder is fixed when the row is made from the
+    listing. Message thread only.
 */
 class Element final : public juce::Component
 {
 public:
-    Element (const juce::File& file, PresetsBar& bar);
+    Element (const juce::File& file, bool isFolder, PresetsBar& bar);
     ~Element() override;
 
     const juce::File file;
     juce::OwnedArray<Element> children;
     bool expanded = false;
 
-    bool isFolder() const { return file.isDirectory(); }
+    bool isFolder() const noexcept { return folder; }
     bool isHovered() const noexcept { return hovered.load(); }
 
     /** Whether two paths name the same file, letters compared without case. */
@@ -39,7 +39,10 @@ public:
     juce::Rectangle<int> getContentArea() const;
 
     /** The folder's name, or the preset's file name without its extension. */
-    juce::String getDisplayName() const;
+    const juce::String& getDisplayName() const noexcept { return displayName; }
+
+    /** The file's name without extension (a folder's too), which rows are sorted by. */
+    const juce::String& getSortName() const noexcept { return sortName; }
 
     void paint (juce::Graphics&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -53,6 +56,8 @@ private:
     const juce::Drawable* chooseIcon() const;
     bool isCurrentPreset() const;
 
+    const bool folder;
+    const juce::String sortName, displayName;
     PresetsBar& bar;
     juce::SharedResourcePointer<Icons> icons;
     std::atomic<bool> hovered{false};

@@ -1,10 +1,10 @@
 #include "presets/ui/PresetBrowserElementContainer.h"
 
 #include "common/FolderListing.h"
-#include "common/RegularFile.h"
 #include "presets/ui/PresetsBar.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ZibPresetMenu::PresetBrowser
 {
@@ -33,11 +33,8 @@ void sortElements (Element& row)
     auto* end = row.children.end();
 
     std::stable_sort (begin, end,
-                      [] (const Element* a, const Element* b) {
-                          return a->file.getFileNameWithoutExtension().compareNatural (
-                                     b->file.getFileNameWithoutExtension(), false)
-                                 < 0;
-                      });
+                      [] (const Element* a, const Element* b)
+                      { return a->getSortName().compareNatural (b->getSortName(), false) < 0; });
     std::stable_partition (begin, end, [] (const Element* e) { return e->isFolder(); });
 
     for (auto* child : row.children)
@@ -84,7 +81,7 @@ Element* findRow (Element& row, const juce::File& target, juce::Array<Element*>&
 
 ElementContainer::ElementContainer (PresetsBar& owner)
     : bar (owner)
-    , rootElement (owner.getPresets().getRootFolder(), owner)
+    , rootElement (owner.getPresets().getRootFolder(), true, owner)
 {
     setWantsKeyboardFocus (true);
 }
@@ -109,44 +106,33 @@ void ElementContainer::rebuildElements()
 
     const auto root = bar.getPresets().getRootFolder();
 
-    // Symbolic links are followed, but never round a cycle.
-    for (const auto& file :
-         Tessavon::FolderListing::list (root, juce::File::findFiles, true, "*" + bar.getPresets().getPresetExtension()))
-    {
-        // Pipes and devices are no presets, also behind a link.
-        if (!Tessavon::RegularFile::isRegular (file))
-            continue;
+    // The folder rows made so far, by their path below the root.
+    std::unordered_map<juce::String, Element*> folderRows;
 
+    // The manager's list holds ordinary files only, links followed but never round a cycle.
+    for (const auto& file : bar.getPresets().getPresetFiles())
+    {
         const auto parts =
             juce::StringArray::fromTokens (file.getRelativePathFrom (root), juce::File::getSeparatorString(), "");
         auto* row = &rootElement;
+        juce::String path;
 
         for (int i = 0; i < parts.size() - 1; ++i)
         {
-            Element* folder = nullptr;
-
-            for (auto* child : row->children)
-            {
-                if (child->file.getFileName() == parts[i] && child->isFolder())
-                {
-                    folder = child;
-                    break;
-                }
-            }
+            path << parts[i] << juce::File::getSeparatorString();
+            auto& folder = folderRows[path];
 
             if (folder == nullptr)
             {
-                folder = row->children.add (new Element (row->file.getChildFile (parts[i]), bar));
+                folder = row->children.add (new Element (row->file.getChildFile (parts[i]), true, bar));
+                folder->expanded = containsFile (expandedFolders, folder->file);
                 addAndMakeVisible (folder);
             }
 
             row = folder;
-
-            if (row->isFolder())
-                row->expanded = containsFile (expandedFolders, row->file);
         }
 
-        addAndMakeVisible (row->children.add (new Element (file, bar)));
+        addAndMakeVisible (row->children.add (new Element (file, false, bar)));
     }
 
     sortElements (rootElement);

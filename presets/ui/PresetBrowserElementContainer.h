@@ -13,7 +13,8 @@ public:
     explicit ElementContainer (PresetsBar& bar);
     ~ElementContainer() override;
 
-    /** Rebuilds every row from the preset folder, keeping the folders that were open. */
+    /** Rebuilds every row from the preset manager's list of files, keeping the folders that were
+        open. */
     void rebuildElements();
 
     /** Repaints the row (the root when null) and, below it, every expanded folder's rows. */

@@ -257,6 +257,10 @@ void PresetsBar::showPresetBrowser (bool show)
 
     browserOverlay->setAlwaysOnTop (true);
     browser->setAlwaysOnTop (true);
+
+    // Laid out before it shows: a row placed while it shows asks the window system whether its
+    // window is minimised, which thousands of rows would pay one by one.
+    browser->setBounds (getPresetBrowserBounds (*host));
     host->addAndMakeVisible (*browserOverlay);
     host->addAndMakeVisible (*browser);
     updatePresetBrowserBounds();
@@ -289,14 +293,7 @@ void PresetsBar::updatePresetBrowserBounds()
     if (browser == nullptr || host == nullptr || !browser->isVisible())
         return;
 
-    const auto width = host->getWidth();
-    const auto height = host->getHeight();
-    auto top = presetBrowserTop;
-
-    if (presetBrowserTopIsRelative && isVisible())
-        top = host->getLocalPoint (this, juce::Point<int> (0, presetBrowserTop)).y;
-
-    const juce::Rectangle<int> bounds (0, juce::jmin (top, height), width, height - juce::jmin (top, height));
+    const auto bounds = getPresetBrowserBounds (*host);
 
     if (browserOverlay != nullptr)
         browserOverlay->setBounds (bounds);
@@ -305,6 +302,18 @@ void PresetsBar::updatePresetBrowserBounds()
         browser->resized();
     else
         browser->setBounds (bounds);
+}
+
+juce::Rectangle<int> PresetsBar::getPresetBrowserBounds (const juce::Component& host) const
+{
+    const auto width = host.getWidth();
+    const auto height = host.getHeight();
+    auto top = presetBrowserTop;
+
+    if (presetBrowserTopIsRelative && isVisible())
+        top = host.getLocalPoint (this, juce::Point<int> (0, presetBrowserTop)).y;
+
+    return {0, juce::jmin (top, height), width, height - juce::jmin (top, height)};
 }
 
 void PresetsBar::componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized)

@@ -125,6 +125,7 @@ private:
     juce::Component* getDefaultPromptParent() override;
 
     juce::Component* getBrowserHost() const;
+    juce::Rectangle<int> getPresetBrowserBounds (const juce::Component& host) const;
     void hidePresetBrowser();
 
     Presets& presets;
