@@ -95,10 +95,16 @@ private:
     bool ready = true;
 };
 
-double median (std::vector<double> values)
+/** The value a `fraction` of the values lie below. */
+double quantile (std::vector<double> values, double fraction)
 {
     std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[(size_t) (fraction * (double) (values.size() - 1))];
+}
+
+double median (const std::vector<double>& values)
+{
+    return quantile (values, 0.5);
 }
 
 /** Milliseconds from asking for a new instance until it is prepared, as a host starts one. */
@@ -165,8 +171,8 @@ struct BrowserTiming
 
 // A library of 10,000 presets, or of 1,000 folders, in the user's preset folder: an instance starts
 // as fast as over an empty folder, and the browser opens over it with its rows within a second of
-// what it takes over an empty folder (medians of runs made in turn, so that load on the machine
-// weighs on all alike).
+// what it takes over an empty folder (runs made in turn, each first in turn, so that load on the
+// machine weighs on all alike).
 TEST (HostedPresetLibrary, ALargeLibraryNeitherSlowsTheStartNorKeepsTheBrowserFromOpeningWithinASecond)
 {
     PresetLibraries libraries;
@@ -176,19 +182,25 @@ TEST (HostedPresetLibrary, ALargeLibraryNeitherSlowsTheStartNorKeepsTheBrowserFr
     const PresetLibraries::Kind large[] = {PresetLibraries::tenThousandPresets, PresetLibraries::thousandFolders};
     std::map<PresetLibraries::Kind, std::vector<double>> starts;
 
-    for (int round = 0; round < 7; ++round)
+    for (int round = 0; round < 15; ++round)
     {
-        for (const auto kind : {PresetLibraries::none, large[0], large[1]})
+        const PresetLibraries::Kind order[] = {PresetLibraries::none, large[0], large[1]};
+
+        for (int i = 0; i < 3; ++i)
         {
+            const auto kind = order[(round + i) % 3];
             ASSERT_TRUE (libraries.use (kind));
             starts[kind].push_back (startInstance());
         }
     }
 
+    // The lower quartiles: a start takes some 20 ms, which a loaded machine easily doubles.
+    const auto quartile = [&] (PresetLibraries::Kind kind) { return quantile (starts[kind], 0.25); };
+
     for (const auto kind : large)
-        EXPECT_LT (median (starts[kind]), 1.2 * median (starts[PresetLibraries::none]))
-            << "library " << (int) kind << " against none: " << median (starts[kind]) << " ms, "
-            << median (starts[PresetLibraries::none]) << " ms";
+        EXPECT_LT (quartile (kind), 1.2 * quartile (PresetLibraries::none))
+            << "library " << (int) kind << " against none: " << quartile (kind) << " ms, "
+            << quartile (PresetLibraries::none) << " ms";
 
     // The browser over an empty folder gives the time to beat and its picture without rows.
     ASSERT_TRUE (libraries.use (PresetLibraries::none));
