@@ -1,5 +1,8 @@
 #include "support/MessagePump.h"
 
+#include <atomic>
+#include <memory>
+
 namespace KestraTest
 {
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -16,6 +19,15 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
     }
 
     return true;
+}
+
+bool flushMessages (int timeoutMs)
+{
+    // Posted messages are dispatched in the order they were posted: once this one has run, so have
+    // all before it.
+    const auto reached = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([reached] { *reached = true; });
+    return pumpMessagesUntil ([reached] { return reached->load(); }, timeoutMs);
 }
 
 void pumpMessagesFor (int milliseconds)

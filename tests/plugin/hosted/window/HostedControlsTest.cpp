@@ -50,7 +50,7 @@ struct HostedScene
     {
         window.reset();
         instance.reset();
-        KestraTest::pumpMessagesFor (50);
+        KestraTest::flushMessages();
     }
 
     bool isReady() const { return window != nullptr && window->editor != nullptr && window->screen.isAvailable(); }
@@ -100,7 +100,7 @@ TEST (HostedControls, AnUpwardDragOnAKnobRaisesItsMacroInOneGesture)
     ParameterWatch watch (thresh);
 
     scene.window->drag (threshKnob, {0.0f, -50.0f});
-    KestraTest::pumpMessagesFor (100);
+    KestraTest::pumpMessagesUntil ([&] { return watch.gesturesEnded > 0; });
 
     EXPECT_NEAR (thresh.getValue() - before, 0.2f, 0.02f);
     EXPECT_EQ (watch.gesturesBegun, 1);
@@ -154,7 +154,15 @@ TEST (HostedControls, SwitchingTheCompressRowOffGreysItsOtherControls)
     ParameterWatch watch (comp);
     scene.window->click (compButton);
     scene.window->screen.moveTo (scene.window->toScreen (juce::Point<float> (300.0f, 23.0f)));
-    KestraTest::pumpMessagesFor (150);
+    KestraTest::pumpMessagesUntil (
+        [&]
+        {
+            for (size_t i = 0; i < std::size (others); ++i)
+                if (contrastOf (scene.window->capture (others[i])) >= before[i] * 0.6f)
+                    return false;
+
+            return watch.gesturesEnded > 0;
+        });
 
     EXPECT_EQ (comp.getValue(), 0.0f);
     EXPECT_EQ (watch.gesturesBegun, 1);
@@ -180,7 +188,7 @@ TEST (HostedControls, AValueTypedIntoAValueBoxSetsItsMacroInOneGesture)
     for (const auto* key : {"minus", "6", "Return"})
         scene.window->screen.typeKey (key);
 
-    KestraTest::pumpMessagesFor (100);
+    KestraTest::pumpMessagesUntil ([&] { return watch.gesturesEnded > 0; });
 
     EXPECT_NEAR (input.getValue(), 0.375f, 0.001f); // -6 dB of -24 ... 24
     EXPECT_EQ (watch.gesturesBegun, 1);
@@ -196,7 +204,7 @@ TEST (HostedControls, AnUpwardDragOnAValueBoxRaisesItsMacroAndTheHostsValueRedra
     ParameterWatch watch (input);
 
     scene.window->drag (inputValueBox, {0.0f, -50.0f});
-    KestraTest::pumpMessagesFor (100);
+    KestraTest::pumpMessagesUntil ([&] { return watch.gesturesEnded > 0; });
 
     EXPECT_NEAR (input.getValue() - before, 0.2f, 0.02f);
     EXPECT_EQ (watch.gesturesBegun, 1);
@@ -237,12 +245,12 @@ TEST (HostedControls, ThePointerOnAKnobFillsTheTooltipBarAndOnAPanelEmptiesIt)
     const auto empty = scene.window->capture (tooltipBar);
 
     screen.moveTo (scene.window->toScreen (threshKnob.getCentre()));
-    KestraTest::pumpMessagesFor (150);
-    EXPECT_GT (KestraTest::imageDifference (scene.window->capture (tooltipBar), empty), 0.5f);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil (
+        [&] { return KestraTest::imageDifference (scene.window->capture (tooltipBar), empty) > 0.5f; }));
 
     screen.moveTo (scene.window->toScreen (levelPanel));
-    KestraTest::pumpMessagesFor (150);
-    EXPECT_LT (KestraTest::imageDifference (scene.window->capture (tooltipBar), empty), 0.1f);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil (
+        [&] { return KestraTest::imageDifference (scene.window->capture (tooltipBar), empty) < 0.1f; }));
 }
 } // namespace
 } // namespace HostedControlsTests

@@ -75,7 +75,7 @@ TEST (HostedEditor, OpensAtItsSizeResizesWithinItsLimitsAndReopensAtTheSavedSize
     }
 
     instance.reset();
-    KestraTest::pumpMessagesFor (50);
+    KestraTest::flushMessages();
 }
 } // namespace
 } // namespace HostedEditorTests

@@ -13,10 +13,8 @@ HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance, juc
     editor->setTopLeftPosition (topLeft);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
-
-    // The plug-in sets its resize limits from the display once the window has kept still for
-    // half a second.
-    pumpMessagesFor (1000);
+    lastChange = std::filesystem::file_time_type::clock::now();
+    waitUntilSettled();
 }
 
 void HostedEditorWindow::close()
@@ -26,16 +24,35 @@ void HostedEditorWindow::close()
 
     // The window first settles: JUCE's embedding component answers a resize of the plug-in's
     // window with a call posted to itself, which must not outlive it.
-    pumpMessagesFor (700);
+    waitUntilSettled();
     editor.reset();
-    pumpMessagesFor (50);
+    flushMessages();
 }
 
 juce::Point<int> HostedEditorWindow::resizeTo (int width, int height)
 {
     editor->setSize (width, height);
-    pumpMessagesFor (50);
+    lastChange = std::filesystem::file_time_type::clock::now();
+    flushMessages();
     return size();
+}
+
+void HostedEditorWindow::waitUntilSettled() const
+{
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Brenmoor/KESTRA LT/WindowSettings");
+    const auto path = std::filesystem::path (settings.getFullPathName().toStdString());
+
+    // A settings file the plug-in may not write is never written: the limit ends the wait then.
+    pumpMessagesUntil (
+        [&]
+        {
+            std::error_code error;
+            const auto written = std::filesystem::last_write_time (path, error);
+            return !error && written >= lastChange
+                   && juce::StringArray::fromTokens (settings.loadFileAsString(), " ", "").size() == 4;
+        });
+    flushMessages();
 }
 
 juce::Rectangle<int> HostedEditorWindow::toScreen (juce::Rectangle<float> designArea) const

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace KestraTest
@@ -42,6 +43,14 @@ public:
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     ScreenDriver screen;
+
+private:
+    /** Runs the message loop until the plug-in has written its window settings after the last
+        change of the window (its opening or a resize), as it does, with its resize limits set from
+        the display, once the window has kept still for half a second. */
+    void waitUntilSettled() const;
+
+    std::filesystem::file_time_type lastChange;
 };
 
 /** Records what a host hears of one parameter: its changes and its gestures. */

@@ -101,7 +101,7 @@ TEST (HostedEditors, TheOtherEditorsKeepRunningWhenOneCloses)
     }
 
     instances.clear();
-    KestraTest::pumpMessagesFor (50);
+    KestraTest::flushMessages();
 }
 } // namespace
 } // namespace HostedEditorsTests

@@ -1,10 +1,10 @@
 #include "plugin/HaldrinProcessor.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
-#include "support/TopLevelWindows.h"
 #include "presets/Presets.h"
 #include "support/FakeOpener.h"
 #include "support/MessagePump.h"
+#include "support/TopLevelWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ struct HostedPresetScene
     {
         window.reset();
         instance.reset();
-        KestraTest::pumpMessagesFor (50);
+        KestraTest::flushMessages();
     }
 
     bool isReady() const
