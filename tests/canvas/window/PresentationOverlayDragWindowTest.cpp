@@ -109,7 +109,10 @@ TEST (PresentationOverlayDrag, StaysWhereItWasDroppedWhenTheDragStartsWhileItFad
     const auto dropped = scene.overlay().getBounds();
     ASSERT_EQ (dropped, juce::Rectangle<int> (210, 110, 50, 50));
 
-    KestraTest::pumpMessagesFor (300);
+    // The fade runs on the desktop's animator: its end is where a fade begun at the old place
+    // would have put the overlay back.
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil (
+        [&] { return !juce::Desktop::getInstance().getAnimator().isAnimating (&scene.overlay()); }));
     EXPECT_EQ (scene.overlay().getBounds(), dropped);
     EXPECT_FLOAT_EQ (scene.overlay().getAlpha(), 1.0f) << "still hovered";
 }

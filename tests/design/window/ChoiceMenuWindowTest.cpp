@@ -81,7 +81,8 @@ TEST (ChoiceMenuWindow, KeepOpenMenusReopenAfterEveryPickUntilDismissed)
     EXPECT_EQ (f.node["kind"].toString(), "a");
 
     press (*topModalComponent(), juce::KeyPress::escapeKey);
-    KestraTest::pumpMessagesFor (300);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return topModalComponent() == nullptr; }));
+    KestraTest::flushMessages(); // what the dismissal posted, which must not open it again
     EXPECT_EQ (topModalComponent(), nullptr) << "a dismissed menu stays closed";
     EXPECT_EQ (f.row->getCombo().getLastChosenId(), 0);
 }
@@ -97,9 +98,7 @@ TEST (ChoiceMenuWindow, APlainChoiceMenuClosesAndSelectsThePick)
 
     ChoiceMenuFixture::pickItem (*menu, 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return f.node["kind"].toString() == "c"; }));
-    KestraTest::pumpMessagesFor (100);
-
-    EXPECT_EQ (topModalComponent(), nullptr);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return topModalComponent() == nullptr; }));
     EXPECT_EQ (f.row->getCombo().getSelectedId(), 3);
 }
 } // namespace
