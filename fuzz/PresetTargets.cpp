@@ -2,6 +2,7 @@
 #include "common/XmlPresetGuard.h"
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/TreeChecks.h"
+#include "presets/PresetData.h"
 #include "presets/Presets.h"
 
 namespace Tessavon::Fuzz
@@ -9,7 +10,7 @@ namespace Tessavon::Fuzz
 void readPresetFile (const std::uint8_t* data, size_t size)
 {
     auto wasXml = false;
-    const auto tree = ZibPresetMenu::Presets::readPresetData (juce::MemoryBlock (data, size), wasXml);
+    const auto tree = ZibPresetMenu::PresetData::read (juce::MemoryBlock (data, size), wasXml);
 
     // An XML preset is rewritten in binary after it loads: that file must load again.
     requireTreeSurvivesSaving (tree);

@@ -4,8 +4,8 @@
 #include "common/FolderListing.h"
 #include "common/RegularFile.h"
 #include "common/StoredValue.h"
-#include "common/XmlPresetGuard.h"
 #include "presets/NativePresetDialogs.h"
+#include "presets/PresetData.h"
 
 #include <filesystem>
 
@@ -22,14 +22,13 @@ constexpr auto noPresetName = "PRESETS";
 constexpr auto factoryFolderName = "Factory Presets";
 constexpr auto macMetadataFolderName = "__MACOSX";
 constexpr int writeBufferSize = 16384;
-constexpr size_t maxPresetFileSize = Tessavon::BinaryValueTreeGuard::maxBytes;
 
 /** Reads a preset file; only ordinary files are read, without blocking and up to the size limit. */
 juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
 {
     wasXml = false;
-    const auto data = Tessavon::RegularFile::read (file, maxPresetFileSize);
-    return data ? Presets::readPresetData (*data, wasXml) : juce::ValueTree();
+    const auto data = Tessavon::RegularFile::read (file, PresetData::maxBytes);
+    return data ? PresetData::read (*data, wasXml) : juce::ValueTree();
 }
 
 bool isInside (const juce::File& file, const juce::File& folder)
@@ -102,22 +101,6 @@ void Presets::extractFactoryPresets (const Config& config)
 
     if (macMetadata.exists())
         macMetadata.deleteRecursively();
-}
-
-juce::ValueTree Presets::readPresetData (const juce::MemoryBlock& data, bool& wasXml)
-{
-    wasXml = false;
-
-    if (data.isEmpty() || data.getSize() > maxPresetFileSize)
-        return {};
-
-    if (auto xml = Tessavon::XmlPresetGuard::parse (data.getData(), data.getSize()))
-    {
-        wasXml = true;
-        return juce::ValueTree::fromXml (*xml);
-    }
-
-    return Tessavon::BinaryValueTreeGuard::read (data);
 }
 
 juce::String Presets::getPresetFileExtension (const juce::String& brand)
@@ -202,8 +185,8 @@ void Presets::setCurrentPresetFile (const juce::File& file)
 
 bool Presets::isUsablePresetFile (const juce::File& file) const
 {
-    return Tessavon::RegularFile::isRegular (file) && (juce::uint64) file.getSize() <= (juce::uint64) maxPresetFileSize
-           && isInside (file, rootFolder);
+    return Tessavon::RegularFile::isRegular (file)
+           && (juce::uint64) file.getSize() <= (juce::uint64) PresetData::maxBytes && isInside (file, rootFolder);
 }
 
 bool Presets::isExistingFile (const juce::File& file)

@@ -105,10 +105,6 @@ public:
     void setView (View* newView) noexcept { view = newView; }
     View* getView() const noexcept { return view; }
 
-    /** The tree of a preset file's bytes: XML when they are a plain XML document, otherwise a
-        checked binary value tree; invalid for anything else. */
-    static juce::ValueTree readPresetData (const juce::MemoryBlock& data, bool& wasXml);
-
     /** "." + the brand without blanks and hyphens, in lower case, + "preset". */
     static juce::String getPresetFileExtension (const juce::String& brand);
 
