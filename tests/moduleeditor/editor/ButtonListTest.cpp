@@ -54,14 +54,14 @@ TEST (ButtonList, TheButtonsShowTheSelectionOnceTheLoopHasRun)
     EXPECT_EQ (fixture.list->getButton (1)->getComboBox(), fixture.box.get());
     EXPECT_EQ (fixture.states(), juce::Array<bool> ({false, false, false, false}));
 
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
     EXPECT_EQ (fixture.states(), juce::Array<bool> ({false, false, true, false}));
 }
 
 TEST (ButtonList, AClickSelectsItsItemAtOnceAndTurnsTheOthersOff)
 {
     ListFixture fixture;
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
 
     struct BoxCalls : juce::ComboBox::Listener
     {
@@ -72,13 +72,13 @@ TEST (ButtonList, AClickSelectsItsItemAtOnceAndTurnsTheOthersOff)
 
     auto* pre = fixture.list->getButton (1);
     pre->triggerClick();
-    pumpMessagesFor (10);
+    EXPECT_TRUE (flushMessages());
     EXPECT_EQ (calls.selections, juce::Array<int> ({1}));
     EXPECT_EQ (fixture.states(), juce::Array<bool> ({false, true, false, false}));
 
     // Clicking the button that is on leaves it on and changes nothing.
     pre->triggerClick();
-    pumpMessagesFor (10);
+    EXPECT_TRUE (flushMessages());
     EXPECT_EQ (calls.selections.size(), 1);
     EXPECT_EQ (fixture.states(), juce::Array<bool> ({false, true, false, false}));
     fixture.box->removeListener (&calls);
@@ -92,7 +92,7 @@ TEST (ButtonList, AParameterChangeFromTheHostMovesTheButtonsSilently)
     Tessavon::FxRack::FxModuleEditor editor (node, nullptr);
     ASSERT_EQ (editor.buttonLists.size(), 1);
     auto* list = editor.buttonLists[0];
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
 
     struct ButtonCalls : juce::Button::Listener
     {
@@ -230,14 +230,14 @@ TEST (ButtonList, TheListBoxMayGoFirst)
     // The box, its element and its overlay go before the list's posted call runs and before the list.
     fixture.box.reset();
     EXPECT_EQ (fixture.list->getOverlay(), nullptr);
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
     fixture.list->getButton (0)->triggerClick();
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
     fixture.list.reset();
 
     // And a list deleted before its posted call runs is not touched by it.
     ListFixture early;
     early.list.reset();
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
 }
 } // namespace ButtonListTest

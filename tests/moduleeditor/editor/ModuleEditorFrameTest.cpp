@@ -377,7 +377,7 @@ TEST (ModuleEditorFrame, TheSendsNameFieldShowsItsNameAndAnnouncesANewOne)
     // A name set by a state restore on another thread reaches the field on the message thread.
     std::thread restorer ([send] { send->setSendName ("Bus"); });
     restorer.join();
-    pumpMessagesFor (20);
+    EXPECT_TRUE (flushMessages());
     EXPECT_EQ (editor->sendNameLabel->getText(), "Bus");
     send->removeListener (&listener);
 }

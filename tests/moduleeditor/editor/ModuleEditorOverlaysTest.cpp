@@ -122,10 +122,10 @@ TEST (ModuleEditorOverlays, TheKeyIsLitOnlyWithASourceAndTheSwitchOnAndDarkWhile
 
     // The switch clicked off and on again.
     overlay.selector.enableButton->triggerClick();
-    pumpMessagesFor (30);
+    EXPECT_TRUE (flushMessages());
     EXPECT_FALSE (key.getToggleState());
     overlay.selector.enableButton->triggerClick();
-    pumpMessagesFor (30);
+    EXPECT_TRUE (flushMessages());
     EXPECT_TRUE (key.getToggleState());
 
     box.setSelectedId (1, juce::sendNotificationSync);
@@ -220,7 +220,7 @@ TEST (ModuleEditorOverlays, ASendWithoutANameIsPromptedForOneAndOkAppearsOnlyFor
     for (const auto& t : typed)
     {
         prompt->nameEditor.setText (t.text, true);
-        pumpMessagesFor (10); // the field tells of a change through the message loop
+        ASSERT_TRUE (flushMessages()); // the field tells of a change through the message loop
         EXPECT_EQ (prompt->okButton.isVisible(), t.ok) << t.text;
     }
 
@@ -230,7 +230,7 @@ TEST (ModuleEditorOverlays, ASendWithoutANameIsPromptedForOneAndOkAppearsOnlyFor
     EXPECT_TRUE (prompt->isVisible());
 
     prompt->okButton.triggerClick();
-    pumpMessagesFor (30);
+    ASSERT_TRUE (flushMessages());
     EXPECT_EQ (send.getSourceName(), "Key");
     EXPECT_EQ (editor.sendNameLabel->getText(), "Key");
     EXPECT_EQ (fixture.prompt(), prompt);
@@ -247,10 +247,10 @@ TEST (ModuleEditorOverlays, ANameHoldingTheSendsIdentityReplacesThePromptDuringI
     // The send takes the name, which still holds its identity: the editor makes a new prompt and
     // deletes this one while "OK" is handled (the address sanitizer sees any later touch).
     first->nameEditor.setText ("copy of " + send.getSourceId().toString(), true);
-    pumpMessagesFor (10);
+    ASSERT_TRUE (flushMessages());
     ASSERT_TRUE (first->okButton.isVisible());
     first->okButton.triggerClick();
-    pumpMessagesFor (30);
+    ASSERT_TRUE (flushMessages());
 
     auto* second = fixture.prompt();
     ASSERT_NE (second, nullptr);

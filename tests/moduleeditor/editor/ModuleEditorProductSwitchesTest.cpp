@@ -30,7 +30,7 @@ struct ProductEditor
         editor = openEditor (*node);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
-        pumpMessagesFor (20);
+        EXPECT_TRUE (flushMessages());
     }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) const
@@ -75,14 +75,12 @@ TEST (ModuleEditorProductSwitches, TheLowCutsSlopeShowsItsQOnlyAtTwelveDecibels)
     ASSERT_FLOAT_EQ (choice(), 0.0f);                   // dB6
     EXPECT_TRUE (m01.shown ("eqLowCut/q").isVisible()); // until the loop runs
     settle (*m01.editor);
-    pumpMessagesFor (20);
     EXPECT_FALSE (m01.shown ("eqLowCut/q").isVisible());
     EXPECT_FALSE (m01.lockOf ("eqLowCut/q").isVisible());
     EXPECT_TRUE (m01.lockOf ("eqLowCut/slope").isVisible());
 
     setFromAnotherThread (slope, 1.0f);
     settle (*m01.editor);
-    pumpMessagesFor (20);
     EXPECT_TRUE (m01.shown ("eqLowCut/q").isVisible());
     EXPECT_TRUE (m01.lockOf ("eqLowCut/q").isVisible());
 
@@ -106,7 +104,7 @@ TEST (ModuleEditorProductSwitches, TheTabsOfVottAndTheSaturatorAreFourButtonsAnd
         auto& showTab = product.parameter (id);
         GestureRecorder gestures (product.node->getAudioProcessor());
         list->getButton (2)->triggerClick();
-        pumpMessagesFor (20);
+        ASSERT_TRUE (flushMessages());
 
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 1);

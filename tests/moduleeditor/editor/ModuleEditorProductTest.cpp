@@ -23,7 +23,7 @@ std::unique_ptr<FxModuleEditor> openInWindow (Tessavon::FxRack::FxModuleProcesso
     auto editor = openEditor (node);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
-    pumpMessagesFor (20);
+    EXPECT_TRUE (flushMessages());
     return editor;
 }
 
@@ -85,14 +85,14 @@ TEST (ModuleEditorProduct, EveryEditorOfTheCreatorRackKeepsItsWidgetsInsideWitho
         if (editor->activeOverlay != nullptr)
         {
             editor->activeOverlay->toggleShown();
-            pumpMessagesFor (10);
+            ASSERT_TRUE (flushMessages());
         }
 
         if (auto* send = node->getSend())
         {
             const auto name = send->getSendName();
             send->setSendName ({});
-            pumpMessagesFor (10);
+            ASSERT_TRUE (flushMessages());
             editor.reset();
             send->setSendName (name);
         }
@@ -146,7 +146,6 @@ TEST (ModuleEditorProduct, VottShowsItsThreeBandsInCellSixAndItsShowTabSwapsTheC
     ASSERT_NE (showTab, nullptr);
     setNormalised (*showTab, showTab->convertTo0to1 (1.0f));
     settle (*editor);
-    pumpMessagesFor (20);
     EXPECT_EQ (shown (main), juce::StringArray());
     EXPECT_EQ (shown (low), low);
 

@@ -98,8 +98,10 @@ int countPixels (const juce::Image& image, const std::function<bool (juce::Colou
 
 void settle (juce::AsyncUpdater& updater)
 {
-    pumpMessagesUntil ([&updater] { return !updater.isUpdatePending(); }, 2000);
-    pumpMessagesFor (5);
+    // The update, then whatever it and the parameter listeners posted.
+    EXPECT_TRUE (pumpMessagesUntil ([&updater] { return !updater.isUpdatePending(); }, 10000))
+        << "the editor's update never ran";
+    EXPECT_TRUE (flushMessages (10000)) << "posted messages were not dispatched";
 }
 
 GestureRecorder::GestureRecorder (juce::AudioProcessor& processorToWatch)

@@ -77,7 +77,8 @@ void setNormalised (juce::RangedAudioParameter& parameter, float value);
 /** The number of the image's pixels that match. */
 int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& matches);
 
-/** Runs the message loop until the editor has no asynchronous update pending. */
+/** Runs the message loop until the editor has no asynchronous update pending and everything
+    posted until then has been dispatched. */
 void settle (juce::AsyncUpdater& updater);
 
 /** Counts change gestures and value reports of one processor's parameters. */

@@ -241,14 +241,14 @@ TEST (ModuleUiElementOverlays, AnOverlayMadeBeforeItsWidgetIsAttachedLaterUnless
     ASSERT_NE (widget->overlay, nullptr);
     EXPECT_EQ (widget->overlay->getParentComponent(), nullptr);
 
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
     EXPECT_EQ (widget->overlay->getParentComponent(), widget.get());
     EXPECT_EQ (widget->overlay->getBounds(), juce::Rectangle<int> (0, 0, 50, 30));
 
     // Deleted before its retry runs: the retry does nothing (the address sanitizer would tell).
     auto gone = std::make_unique<EarlyWidget>();
     gone.reset();
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
 }
 
 TEST (ModuleUiElementOverlays, TheMappingFunctionsShowAndRemoveAMacrosNameInsideAPluginEditor)

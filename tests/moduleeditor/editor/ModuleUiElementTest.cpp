@@ -9,6 +9,7 @@
 #include "modules/dsp/AllocationCounter.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenDriver.h"
+#include "support/TopLevelWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -149,12 +150,15 @@ TEST (ModuleUiElement, ATriggerDrivenByAMacroClicksAsAPlainToggleUntilReleased)
     // A real click on a shown button: JUCE's own press and release toggle it and tell its listeners.
     ScreenDriver screen;
     ASSERT_TRUE (screen.isAvailable());
-    juce::Component window;
+    juce::Component window ("Trigger under a real click");
     window.setBounds (100, 100, 80, 40);
     window.addAndMakeVisible (button);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
-    pumpMessagesFor (100);
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return findTopLevelWindow (window.getName()) == window.getScreenBounds(); }, 10000))
+        << "the window never showed on the screen";
+    ASSERT_TRUE (flushMessages());
     screen.click (button.getScreenBounds().getCentre());
 
     EXPECT_TRUE (button.getToggleState());

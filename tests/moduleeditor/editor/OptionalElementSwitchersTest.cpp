@@ -43,7 +43,7 @@ struct SwitchedEditor
             prepare (node);
 
         editor = std::make_unique<CppFxModuleEditor> (node, nullptr);
-        pumpMessagesFor (20);
+        EXPECT_TRUE (flushMessages());
     }
 
     bool shown (const juce::String& id) const
@@ -145,13 +145,13 @@ TEST (OptionalElementSwitchers, TheFirstRefreshIsSafeOnceTheEditorOrTheSwitcherI
 
     // Closed before the loop runs.
     std::make_unique<CppFxModuleEditor> (node, nullptr).reset();
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
 
     // Switchers rebuilt before the loop runs: the first ones' refresh finds them gone.
     CppFxModuleEditor editor (node, nullptr);
     editor.initialiseOptUiElementSwitchers();
     ASSERT_EQ (editor.optUiElementSwitchers.size(), 1);
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
 
     setNormalised (node.parameter ("split"), 1.0f);
     settle (editor);

@@ -94,14 +94,14 @@ TEST (SavedUiValues, TheDiceUsesTheKnobsCurrentStrength)
 
     editor.randomizeStrengthSlider.setValue (0.0, juce::sendNotificationSync);
     editor.randomizeButton.triggerClick();
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
 
     for (auto* parameter : node.getParameters())
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.5f);
 
     editor.randomizeStrengthSlider.setValue (1.0, juce::sendNotificationSync);
     editor.randomizeButton.triggerClick();
-    pumpMessagesFor (20);
+    ASSERT_TRUE (flushMessages());
 
     int moved = 0;
 

@@ -83,7 +83,8 @@ TEST (SidechainInputSelector, AnUnpreparedSendAppearsOnceARebuildSkippedWhileThe
     late->prepareToPlay (48000.0, 512);
     fixture.input().rebuildSourceMap();
     EXPECT_EQ (itemsOf (box), (juce::StringArray{"1 No Input", "-", "n S1"}));
-    pumpMessagesFor (120);
+    ASSERT_TRUE (flushMessages());
+    pumpMessagesFor (120); // the timer's retries while the front prepares must change nothing
     EXPECT_EQ (itemsOf (box), (juce::StringArray{"1 No Input", "-", "n S1"}));
 
     fixture.rack.frontPreparing = false;
@@ -191,7 +192,7 @@ TEST (SidechainInputSelector, ASelectionMadeOnAnotherThreadReachesTheBoxOnlyWhen
     std::thread late ([&] { fixture.input().selectSource (juce::Uuid::null()); });
     late.join();
     editor.reset();
-    pumpMessagesFor (50);
+    ASSERT_TRUE (flushMessages());
 }
 
 TEST (SidechainInputSelector, TheModulesSwitchSitsRightOfTheBoxDrawnAsAPowerSymbol)

@@ -167,7 +167,7 @@ TEST (SavedUiValue, AnApplyPendingWhenTheEntryGoesDoesNothing)
 
     restoreOffTheMessageThread (*entry, 6.0f);
     entry.reset();
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_DOUBLE_EQ (slider->getValue(), 1.0);
     slider->setValue (3.0, juce::sendNotificationSync); // the gone entry no longer listens
@@ -181,7 +181,7 @@ TEST (SavedUiValue, AnApplyPendingWhenTheControlGoesDoesNothing)
 
     restoreOffTheMessageThread (entry, 6.0f);
     slider.reset();
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_FLOAT_EQ (entry.readValue(), 6.0f) << "the restored value is kept for the next control";
 }
