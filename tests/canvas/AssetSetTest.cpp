@@ -131,13 +131,13 @@ TEST (AssetSet, ChangesNotifyPerPartAndCoalesceTheUpdate)
     EXPECT_EQ (changed.joinIntoString (","), "Mask,OverImageA,Extra") << "setting the same asset again calls nothing";
 
     KestraTest::pumpMessagesUntil ([&updates] { return updates > 0; });
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (updates, 1);
 
     changed.clear();
     set = nullptr;
     EXPECT_EQ (changed.joinIntoString (","), "OverImageA,Mask") << "destruction empties the filled parts in order";
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (updates, 1);
 }
 

@@ -3,6 +3,8 @@
 #include "common/CanvasVocabulary.h"
 #include "support/MessagePump.h"
 
+#include <gtest/gtest.h>
+
 namespace KestraTest
 {
 namespace
@@ -171,7 +173,7 @@ void CanvasItemFixture::build()
 {
     builder->updateComponents();
     builder->updateLayout (parent.getLocalBounds());
-    pumpMessagesFor (5);
+    EXPECT_TRUE (flushMessages()) << "the posted visibility switches were not dispatched";
 }
 
 RecordingItem* CanvasItemFixture::itemFor (const juce::ValueTree& node) const

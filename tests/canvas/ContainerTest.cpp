@@ -185,7 +185,7 @@ TEST (CanvasContainer, NamesTabsAndShowsOnlyTheSelectedPage)
     {
         container->getCurrentTab() = 0;
         container->getCurrentTab() = selection;
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
 
         for (int i = 0; i < 3; ++i)
         {
@@ -196,7 +196,7 @@ TEST (CanvasContainer, NamesTabsAndShowsOnlyTheSelectedPage)
     }
 
     container->getCurrentTab() = 7;
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     for (const auto& page : pages)
         EXPECT_FALSE (f.childOf (page)->isVisible()) << "an index out of range shows none";
 
@@ -249,7 +249,7 @@ TEST (CanvasContainer, ATabClickWritesTheBoundStateProperty)
     EXPECT_FALSE (f.childOf (pages[0])->isVisible());
 
     bound = 0;
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (f.childOf (pages[0])->isVisible()) << "a change of the state property selects the page";
     EXPECT_FALSE (f.childOf (pages[2])->isVisible());
 }

@@ -63,8 +63,8 @@ TEST (CanvasItemProperties, UseFilmstripsCallbackOutlivesNoBuilder)
     f.builder->updateSelectedNodeAsync();
 
     f.builder.reset();
-    callback (false);                // does nothing once the builder is gone
-    KestraTest::pumpMessagesFor (5); // the posted refresh finds no builder
+    callback (false);                          // does nothing once the builder is gone
+    ASSERT_TRUE (KestraTest::flushMessages()); // the posted refresh finds no builder
     SUCCEED();
 }
 

@@ -1,7 +1,7 @@
-#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/ItemGroupHelper.h"
 #include "canvas/VisibilityController.h"
 #include "canvas/items/ButtonComponentBase.h"
+#include "canvas/plots/AlertWindowStyleProperties.h"
 #include "common/CanvasVocabulary.h"
 #include "support/MessagePump.h"
 #include "tests/canvas/CanvasItemFixture.h"
@@ -175,7 +175,7 @@ TEST (CanvasItemGroup, AListGroupsRebuildFollowsItsListType)
         scene.make();
 
         scene.group.setProperty ("ShowAsButtonList", juce::String (listType), nullptr);
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
 
         const auto expectedChildren = listType == 0 ? 2 : 1;
         ASSERT_EQ (scene.group.getNumChildren(), expectedChildren) << "type " << listType;
@@ -202,7 +202,7 @@ TEST (CanvasItemGroup, OnlyListGroupsRebuildAndNotDuringUndo)
     plain.addMemberNode ("Slider");
     plain.make();
     plain.group.setProperty ("ShowAsButtonList", 1, nullptr);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (plain.group.getNumChildren(), 2) << "a group that is not a list group is untouched";
 
     GroupScene list ({{"customNodeName", "List"}, {"parameter", "choice"}});
@@ -213,12 +213,12 @@ TEST (CanvasItemGroup, OnlyListGroupsRebuildAndNotDuringUndo)
     undo.beginNewTransaction();
     list.group.setProperty ("ShowAsButtonList", 1, &undo);
     undo.beginNewTransaction();
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     ASSERT_EQ (list.group.getNumChildren(), 1);
 
     undo.undo(); // the rebuild's own removal
     undo.undo(); // the list type
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (list.group.getNumChildren(), 2) << "an undo does not rebuild again";
 }
 
@@ -228,7 +228,7 @@ TEST (CanvasItemGroup, ChangedPropertiesReachEachButtonOnceInOrderAfterTheTurn)
     scene.addMemberNode ("Button");
     scene.addMemberNode ("Button");
     scene.make (true);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     auto& first = dynamic_cast<GroupRecordingButton&> (scene.member (0));
     auto& second = dynamic_cast<GroupRecordingButton&> (scene.member (1));
@@ -240,7 +240,7 @@ TEST (CanvasItemGroup, ChangedPropertiesReachEachButtonOnceInOrderAfterTheTurn)
     scene.group.setProperty ("Assets:NormalImageA", "y", nullptr);
     EXPECT_TRUE (first.received.isEmpty()) << "nothing before the turn";
 
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     const juce::StringArray expected{"Assets:NormalImageA", "tab-color"};
     EXPECT_EQ (first.received, expected);
     EXPECT_EQ (second.received, expected);
@@ -255,14 +255,14 @@ TEST (CanvasItemGroup, ADeletedMemberLeavesTheGroup)
     scene.addMemberNode ("Button");
     scene.addMemberNode ("Button");
     scene.make (true);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     scene.items[0].reset();
     ASSERT_EQ (scene.helper->getMembers().size(), 1u);
 
     scene.group.setProperty ("tab-color", "ff0000ff", nullptr);
     scene.helper->setEnabled (false); // touches only the remaining member (the address sanitizer checks)
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (scene.member (1).isEnabled());
 }
 
@@ -358,7 +358,7 @@ TEST (CanvasItemGroup, TwoAsyncSelectionRefreshesGiveOne)
 
     f.builder->updateSelectedNodeAsync();
     f.builder->updateSelectedNodeAsync();
-    KestraTest::pumpMessagesFor (10);
+    EXPECT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (counter.refreshes, 1);
 
     f.builder->removeListener (&counter);

@@ -175,7 +175,7 @@ TEST (AlertButton, SmallButtonsKeepTheirCaptionAreaAndFontInRange)
                               {"AlertButtonBackgroundColourNormal", "ff00ff00"},
                               {"AlertButtonBorderColourNormal", "0"}},
                              80, 1);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_EQ (item.getCaptionFont (80, 41).getHeight(), 20.0f) << "a fraction of the height";
     EXPECT_EQ (item.getCaptionFont (80, 1).getHeight(), 0.5f) << "no height: the size itself";

@@ -150,7 +150,7 @@ TEST (ButtonItem, TheCaptionIsTheBoundParametersTextElseTheNodesText)
     const auto onText = scene.buttonMacro->getText (1.0f, 0);
     EXPECT_EQ (scene.button().getButtonText(), onText);
     scene.buttonMacro->setValueNotifyingHost (0.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.button().getButtonText(), scene.buttonMacro->getText (0.0f, 0));
     EXPECT_NE (onText, scene.buttonMacro->getText (0.0f, 0));
 
@@ -221,7 +221,7 @@ TEST (ButtonItem, AToggleBindingClicksTheParameterInOneGestureAndFollowsIt)
     EXPECT_EQ (gestures.ended, 1);
 
     parameter.setValueNotifyingHost (0.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (scene.button().getToggleState());
 }
 

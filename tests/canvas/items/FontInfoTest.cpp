@@ -84,7 +84,7 @@ TEST (FontInfo, KeysReadInOnePassAreReportedOnceAndOtherKeysChangeNothing)
     EXPECT_FALSE (scene.offer ("text", "hello"));
     EXPECT_EQ (scene.item.reports, 0);
 
-    KestraTest::pumpMessagesFor (30);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.item.reports, 1);
     EXPECT_NE (scene.item.font.getFontAsset(), nullptr);
     EXPECT_FLOAT_EQ (scene.item.font.getFontSize(), 0.5f);
@@ -95,7 +95,7 @@ TEST (FontInfo, KeysReadInOnePassAreReportedOnceAndOtherKeysChangeNothing)
         FontItem doomed (*scene.builder, scene.addNode ("Plain"), "justification");
         doomed.font.handlePropertyChange ("allCaps");
     }
-    KestraTest::pumpMessagesFor (30);
+    ASSERT_TRUE (KestraTest::flushMessages());
 }
 
 TEST (FontInfo, SizesUpToOneAreAFractionOfTheContentHeightAndAMissingFontIsJucesDefault)

@@ -84,13 +84,13 @@ TEST (ListButton, FourButtonsFollowTheHostAndSetTheirEntryInOneGestureEach)
     for (int i = 0; i < 4; ++i)
         buttons.push_back (&scene.listButton ("four", i));
 
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (onStates (buttons), "1000");
     EXPECT_EQ (buttons[2]->getButton().getButtonText(), "C") << "a caption names the button's own entry";
 
     parameter.setValueNotifyingHost (2.0f / 3.0f);
     EXPECT_EQ (onStates (buttons), "1000") << "the buttons change only once the update arrives";
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (onStates (buttons), "0010");
     EXPECT_EQ (buttons[0]->getButton().getButtonText(), "A");
 
@@ -103,13 +103,13 @@ TEST (ListButton, FourButtonsFollowTheHostAndSetTheirEntryInOneGestureEach)
         EXPECT_EQ (gestures.ended, 1);
     }
 
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (onStates (buttons), "0001");
 
     // A click on the button that is on leaves it on and writes nothing.
     KestraTest::GestureCount gestures (parameter);
     ListScene::click (*buttons[3]);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (onStates (buttons), "0001");
     EXPECT_EQ (gestures.begun, 0);
     EXPECT_EQ (parameter.getValue(), 1.0f);
@@ -145,7 +145,7 @@ TEST (ListButton, AMacroWhoseListChangesBindsEachButtonToItsOwnEntryOnly)
 
     scene.listMacro->setListItems ({"Low", "Mid", "High"});
     scene.listMacro->setValueNotifyingHost (1.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (last.getWarningOverlay(), nullptr);
     ASSERT_NE (last.getAttachment(), nullptr);
     EXPECT_EQ (last.getButton().getButtonText(), "High");
@@ -156,7 +156,7 @@ TEST (ListButton, AMacroWhoseListChangesBindsEachButtonToItsOwnEntryOnly)
     ListScene::click (first);
     EXPECT_FLOAT_EQ (scene.listMacro->getValue(), 0.0f);
     EXPECT_EQ (gestures.begun, 1);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (onStates ({&first, &last}), "10");
 }
 
@@ -164,7 +164,7 @@ TEST (ListButton, ATwoStepParameterMapsEntryOneToOne)
 {
     ListScene scene;
     auto& item = scene.listButton ("bool", 1);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (item.getButton().getToggleState());
 
     ListScene::click (item);
@@ -200,7 +200,7 @@ TEST (ListButton, AToggleWithoutAnIndexNeverWritesAndStaysOff)
 
     KestraTest::GestureCount gestures (parameter);
     ListScene::click (item);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (gestures.begun, 0);
     EXPECT_FALSE (item.getButton().getToggleState());
     EXPECT_EQ (item.getButton().getButtonText(), "B") << "the current value's text";
@@ -210,7 +210,7 @@ TEST (ListButton, AValueFromAnotherThreadShowsAfterTheMessageLoop)
 {
     ListScene scene;
     auto& item = scene.listButton ("four", 3);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     ASSERT_FALSE (item.getButton().getToggleState());
 
     std::thread ([&scene] { scene.parameter ("four").setValueNotifyingHost (1.0f); }).join();
@@ -281,7 +281,7 @@ TEST (CycleListButton, AClickAtTheLastEntryWrapsToTheFirstInOneGesture)
     CycleScene scene ("choice");
     auto& parameter = scene.parameter ("choice");
     parameter.setValueNotifyingHost (1.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.item->getButton().getButtonText(), "High");
     EXPECT_FALSE (scene.item->getButton().getClickingTogglesState());
 
@@ -292,7 +292,7 @@ TEST (CycleListButton, AClickAtTheLastEntryWrapsToTheFirstInOneGesture)
     EXPECT_EQ (gestures.ended, 1);
     EXPECT_EQ (scene.item->getButton().getButtonText(), "High") << "until the update arrives";
 
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.item->getButton().getButtonText(), "Low");
 
     ListScene::click (*scene.item);
@@ -333,13 +333,13 @@ TEST (CycleListButton, AnEntryWithOnlyItsNormalPictureShowsItInEveryState)
     const auto minePixels = KestraTest::pixelsOf (scene.state.getAsset (mine, false)->getDrawable());
 
     scene.parameter ("choice").setValueNotifyingHost (0.5f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     for (int state = 0; state < 4; ++state)
         EXPECT_TRUE (KestraTest::samePixels (scene.shown (state), minePixels)) << state;
 
     scene.parameter ("choice").setValueNotifyingHost (0.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (KestraTest::samePixels (scene.shown (0), scene.builtIn ("ListButton_Default_Off_Normal_svg")));
     EXPECT_TRUE (KestraTest::samePixels (scene.shown (1), scene.builtIn ("ListButton_Default_Off_Hover_svg")));
 }
@@ -363,7 +363,7 @@ TEST (CycleListButton, AFilmstripHoldsEachEntrysFramesInTurn)
         node.setProperty ("NumImagesInFilmstrip", c.frames, nullptr);
         node.setProperty ("UseFilmstrips", true, nullptr);
         scene.parameter ("four").setValueNotifyingHost (2.0f / 3.0f);
-        KestraTest::pumpMessagesFor (20);
+        ASSERT_TRUE (KestraTest::flushMessages());
 
         EXPECT_EQ (KestraTest::frameOf (scene.shown (0)), c.normal);
         EXPECT_EQ (KestraTest::frameOf (scene.shown (1)), c.over);

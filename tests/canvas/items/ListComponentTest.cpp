@@ -117,7 +117,7 @@ TEST (ListItem, AConnectedValueSelectsItsEntryAndTakesTheChoiceAsNumberOrText)
         EXPECT_EQ (scene.value.getValue(), juce::var (1));
 
         scene.value = 0; // reaches the item through the message loop
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
         EXPECT_EQ (scene.box().getText(), "A");
     }
     {
@@ -130,7 +130,7 @@ TEST (ListItem, AConnectedValueSelectsItsEntryAndTakesTheChoiceAsNumberOrText)
         EXPECT_EQ (scene.value.getValue(), juce::var ("A"));
 
         scene.value = "nothing listed";
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
         EXPECT_EQ (scene.box().getSelectedId(), 0);
         EXPECT_EQ (scene.box().getText(), "nothing listed");
     }
@@ -238,7 +238,7 @@ TEST (ListItem, AParameterChangeFromAnotherThreadShowsOnlyAfterTheMessageLoop)
     host.join();
     EXPECT_EQ (scene.box().getSelectedItemIndex(), 0);
 
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.box().getSelectedItemIndex(), 2);
 }
 

@@ -93,7 +93,7 @@ TEST (SliderItem, ItsPropertyListFollowsTheOrientationAndASelectedOneRefreshesTh
     scene.builder->addListener (&counter);
     scene.builder->selectNodes ({scene.node});
     scene.item->setBounds (0, 0, 150, 100);
-    KestraTest::pumpMessagesFor (30);
+    EXPECT_TRUE (KestraTest::flushMessages());
     const auto callsBefore = counter.calls;
 
     const auto rotary = scene.propertyNames();
@@ -105,7 +105,7 @@ TEST (SliderItem, ItsPropertyListFollowsTheOrientationAndASelectedOneRefreshesTh
     EXPECT_TRUE (rotary.contains ("parameter") && rotary.contains ("FillType") && rotary.contains ("FillValue"));
 
     scene.item->setBounds (0, 0, 300, 100);
-    KestraTest::pumpMessagesFor (30);
+    EXPECT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (counter.calls, callsBefore + 1);
 
     const auto linear = scene.propertyNames();
@@ -279,7 +279,7 @@ TEST (SliderItem, ADragMovesTheBoundMacroInOneGestureAndTheMacroMovesTheKnob)
     scene.item->setBounds (0, 0, 40, 40);
     auto& macro = *scene.knobMacro;
     macro.setValueNotifyingHost (0.3f);
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (KestraTest::flushMessages());
     EXPECT_NEAR (scene.slider().valueToProportionOfLength (scene.slider().getValue()), 0.3, 1.0e-4);
 
     Gestures gestures;

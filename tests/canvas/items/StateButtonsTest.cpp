@@ -1,6 +1,6 @@
-#include "canvas/state/BuiltInAssets.h"
 #include "canvas/items/ButtonComponentBase.h"
 #include "canvas/items/ItemGroupTemplate.h"
+#include "canvas/state/BuiltInAssets.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "tests/canvas/CanvasItemFixture.h"
@@ -147,7 +147,7 @@ TEST (BypassButton, ClicksSwitchBypassInOneGestureEachAndItsTemplateIsANamedGrou
     EXPECT_EQ (gestures.ended, 2);
 
     bypass.setValueNotifyingHost (1.0f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (button->getButton().getToggleState());
 
     const auto group = f.builder->getFactories().at ("BypassButton").templateNodeFunction();

@@ -149,7 +149,7 @@ TEST (TextItem, SizesUpToOneAreAShareOfTheLabelHeightAndLargerOnesArePixels)
         SCOPED_TRACE (size);
         scene.node.setProperty ("FontSize", size, nullptr);
         scene.node.setProperty ("unit-font-size", size, nullptr);
-        KestraTest::pumpMessagesFor (5); // the font records report asynchronously
+        ASSERT_TRUE (KestraTest::flushMessages()); // the font records report asynchronously
         EXPECT_FLOAT_EQ (scene.valueLabel().getFont().getHeight(), height);
         EXPECT_FLOAT_EQ (scene.unitLabel().getFont().getHeight(), height);
     }
@@ -277,7 +277,7 @@ TEST (NameLabel, ShowsItsParametersNameInCapitalsWithAllCapsAndNothingForAnUnkno
     EXPECT_FALSE (scene.unitLabel().isVisible());
 
     scene.node.setProperty ("allCaps", true, nullptr);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (scene.valueLabel().getText(), "GAIN");
 
     scene.node.setProperty ("text", "Caption", nullptr);
@@ -288,7 +288,7 @@ TEST (NameLabel, ShowsItsParametersNameInCapitalsWithAllCapsAndNothingForAnUnkno
 
     // A value box never upper-cases its value.
     TextScene box ("ValueBox", {{"parameter", "choice"}, {"allCaps", true}});
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (box.valueLabel().getText(), "Low");
 }
 

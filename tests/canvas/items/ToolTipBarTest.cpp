@@ -149,7 +149,7 @@ TEST (ToolTipBar, ARelativeFontSizeFollowsTheHeight)
     scene.barNode().setProperty ("Font", scene.state.getFontAsset()->getContentHash(), nullptr);
     scene.barNode().setProperty ("FontSize", 0.5, nullptr);
     scene.bar->setSize (200, 40);
-    KestraTest::pumpMessagesFor (5); // the font record reports asynchronously
+    ASSERT_TRUE (KestraTest::flushMessages()); // the font record reports asynchronously
     scene.bar->getEditor().setText ("tip");
     EXPECT_FLOAT_EQ (scene.bar->getEditor().getFont().getHeight(), 20.0f);
 
@@ -157,7 +157,7 @@ TEST (ToolTipBar, ARelativeFontSizeFollowsTheHeight)
     EXPECT_FLOAT_EQ (scene.bar->getEditor().getFont().getHeight(), 15.0f);
 
     scene.barNode().setProperty ("FontSize", 14, nullptr);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FLOAT_EQ (scene.bar->getEditor().getFont().getHeight(), 14.0f);
 }
 

@@ -64,7 +64,7 @@ struct MenuScene : KestraTest::CanvasItemFixture
         builder.reset();
         view = std::make_unique<PluginView> (state);
         view->setSize (800, 600);
-        KestraTest::pumpMessagesFor (5);
+        EXPECT_TRUE (KestraTest::flushMessages());
         auto* root = view->getBuilder()->getRootItem();
         return root != nullptr ? dynamic_cast<PresetMenuComponent*> (root->findItemForNode (node)) : nullptr;
     }

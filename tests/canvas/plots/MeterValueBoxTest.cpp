@@ -132,7 +132,7 @@ TEST (MeterValueBox, ARelativeFontSizeIsAFractionOfTheBoxAndALargerOneIsPoints)
         boxNode.setProperty ("Font", scene.state.getFontAsset()->getContentHash(), nullptr);
         boxNode.setProperty ("FontSize", size, nullptr);
         scene.box()->setBounds (0, 0, 100, height);
-        KestraTest::pumpMessagesFor (30);
+        ASSERT_TRUE (KestraTest::flushMessages());
         EXPECT_FLOAT_EQ (scene.box()->getDisplay()->valueFont.getHeight(), expected);
     }
 }

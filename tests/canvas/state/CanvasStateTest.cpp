@@ -195,7 +195,7 @@ TEST (CanvasState, ProcessorChangesFromOtherThreadsArriveOnceOnTheMessageThread)
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (first.calls.isEmpty());
     KestraTest::pumpMessagesUntil ([&] { return !second.calls.isEmpty(); });
-    KestraTest::pumpMessagesFor (10);
+    EXPECT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (first.calls, juce::StringArray ("processor info latency"));
     EXPECT_EQ (second.calls, juce::StringArray ("processor info latency"));
     EXPECT_TRUE (first.processorChangeOnMessageThread);
@@ -220,7 +220,7 @@ TEST (CanvasState, AStateGoneBeforeThePostedChangeRunsIsNotReached)
         });
     other.join();
     state.reset();
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (listener.calls.isEmpty());
 }
 

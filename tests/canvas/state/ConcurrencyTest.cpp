@@ -68,7 +68,7 @@ TEST (CanvasStateThreads, DesignLoadsRaceWithRegistryStoreAndPrepare)
     }
 
     loader.join();
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_NE (state.getAsset (key, false), nullptr);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/GestureCount.h"
 #include "support/ScreenDriver.h"
 #include "tests/canvas/CanvasItemFixture.h"
+#include "tests/canvas/window/PointerWaits.h"
 #include "tests/design/window/ForegroundWindow.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,9 @@ struct DragScene : KestraTest::CanvasItemFixture
     void dragUp (int distance)
     {
         const auto from = centreOf (boxNode);
+        const auto before = KestraTest::lastPressTime();
         screen.drag (from, from - juce::Point (0, distance), 10);
-        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (KestraTest::waitForPressAndRelease (before)) << "the drag never reached the window";
     }
 
     KestraTest::ScreenDriver screen;
@@ -89,8 +91,9 @@ TEST (TextItemDrag, MovesTheParameterTwoHundredFiftyUnitsForTheRangeInOneGesture
 
     // A drag elsewhere does not reach the box's parameter through its controller.
     const auto name = scene.centreOf (scene.nameNode);
+    const auto before = KestraTest::lastPressTime();
     scene.screen.drag (name, name - juce::Point (0, 50), 10);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::waitForPressAndRelease (before)) << "the drag never reached the window";
     EXPECT_NEAR (scene.gain->getValue(), 0.7f, 0.01f);
     EXPECT_EQ (gestures.begun, 1);
 }
@@ -130,10 +133,11 @@ TEST (TextItemDrag, AnAltClickSetsTheDefaultValue)
     ASSERT_TRUE (scene.screen.isAvailable());
     scene.gain->setValueNotifyingHost (1.0f);
 
+    const auto before = KestraTest::lastPressTime();
     scene.screen.pressKey ("Alt_L");
     scene.screen.click (scene.centreOf (scene.boxNode));
     scene.screen.releaseKey ("Alt_L");
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::waitForPressAndRelease (before)) << "the click never reached the window";
 
     EXPECT_FLOAT_EQ (scene.gain->getValue(), 0.5f);
 }
@@ -143,20 +147,26 @@ TEST (ValueBoxHover, LightsWhileTheMouseIsOverItsSliderButNotOverTheNameLabel)
     DragScene scene;
     ASSERT_TRUE (scene.screen.isAvailable());
 
-    scene.screen.moveTo ({1000, 900});
-    KestraTest::pumpMessagesFor (20);
+    scene.screen.moveTo ({1000, 900}); // outside the window
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil (
+        [&]
+        {
+            const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            return under == nullptr || !scene.window->isParentOf (under);
+        }));
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (scene.box->isHovered());
 
     scene.screen.moveTo (scene.centreOf (scene.sliderNode));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::waitForPointerAt (scene.centreOf (scene.sliderNode)));
     EXPECT_TRUE (scene.box->isHovered());
 
     scene.screen.moveTo (scene.centreOf (scene.nameNode));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::waitForPointerAt (scene.centreOf (scene.nameNode)));
     EXPECT_FALSE (scene.box->isHovered());
 
     scene.screen.moveTo (scene.centreOf (scene.boxNode));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::waitForPointerAt (scene.centreOf (scene.boxNode)));
     EXPECT_TRUE (scene.box->isHovered());
 }
 } // namespace

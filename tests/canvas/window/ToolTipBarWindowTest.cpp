@@ -3,6 +3,7 @@
 #include "support/MessagePump.h"
 #include "support/ScreenDriver.h"
 #include "tests/canvas/CanvasItemFixture.h"
+#include "tests/canvas/window/PointerWaits.h"
 #include "tests/design/window/ForegroundWindow.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST (ToolTipBarWindow, ThePointerShowsTheTipsOfTheSelectedItemsControlsOnly)
     const auto pointAt = [&] (const juce::ValueTree& node)
     {
         screen.moveTo (centreOf (node));
-        KestraTest::pumpMessagesFor (50);
+        EXPECT_TRUE (KestraTest::waitForPointerAt (centreOf (node))) << "the pointer never reached the window";
         return bar->getEditor().getText();
     };
 
