@@ -5,6 +5,7 @@
 #include "canvas/Stylesheet.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
+#include "common/StoredValue.h"
 
 namespace Tessavon::Pellomir
 {
@@ -227,8 +228,8 @@ void CanvasBuilder::updateLayout (juce::Rectangle<int> bounds)
     }
 
     const auto rootNode = getGuiRootNode();
-    const int designWidth = rootNode.getProperty (Ids::width, defaultDesignWidth);
-    const int designHeight = rootNode.getProperty (Ids::height, defaultDesignHeight);
+    const auto designWidth = readDesignSide (rootNode, Ids::width, defaultDesignWidth);
+    const auto designHeight = readDesignSide (rootNode, Ids::height, defaultDesignHeight);
 
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1 || designWidth < 1 || designHeight < 1)
         return;
@@ -250,7 +251,9 @@ void CanvasBuilder::clearGUI()
 std::unique_ptr<Mavrel::GuiItem> CanvasBuilder::createRootItem (const juce::ValueTree& node)
 {
     auto item = std::make_unique<RootContainer> (*this, node);
-    item->setBounds (item->getX(), item->getY(), (int) node[Ids::posWidth], (int) node[Ids::posHeight]);
+    const auto side = [&node] (const juce::Identifier& key)
+    { return juce::jlimit (0, maxDesignSide, Tessavon::StoredValue::toInt (node[key], 0)); };
+    item->setBounds (item->getX(), item->getY(), side (Ids::posWidth), side (Ids::posHeight));
     return item;
 }
 

@@ -9,6 +9,7 @@
 #include "canvas/plots/PresetMenuButtonBase.h"
 #include "common/CanvasVocabulary.h"
 #include "common/DesignVocabulary.h"
+#include "common/StoredValue.h"
 
 namespace Tessavon::Pellomir
 {
@@ -337,11 +338,12 @@ void ItemGroupHelper::rebuildGroupChildren()
         groupAssets = nullptr;
     }
 
-    const auto listType = (int) groupNode.getProperty (showAsButtonList, 0);
+    const auto listType = Tessavon::StoredValue::toInt (groupNode.getProperty (showAsButtonList, 0), 0);
 
     if (listType < 1 || listType > steppedSliderListType)
     {
-        const auto readInt = [&label] (const juce::Identifier& key) { return (int) label.getProperty (key, 0); };
+        const auto readInt = [&label] (const juce::Identifier& key)
+        { return Tessavon::StoredValue::toInt (label.getProperty (key, 0), 0); };
         const auto x = readInt (DesignIds::posX), y = readInt (DesignIds::posY);
         const auto width = readInt (DesignIds::posWidth), height = readInt (DesignIds::posHeight);
 
@@ -381,7 +383,8 @@ std::vector<Mavrel::SettableProperty> ItemGroupHelper::getSettableProperties() c
             groupEntry (groupNode, showAsButtonList, Property::choice, 0, "List Type", groupSettings, true),
             ListHelper::createListTypeMenuLambda()));
 
-        if (rebinding || (int) groupNode.getProperty (showAsButtonList, 0) == steppedSliderListType)
+        if (rebinding
+            || Tessavon::StoredValue::toInt (groupNode.getProperty (showAsButtonList, 0), 0) == steppedSliderListType)
         {
             listEntries.push_back (groupEntry (groupNode, showSliderListButtons, Property::toggle, false,
                                                "Show Buttons", sliderListGroup, true));

@@ -5,6 +5,9 @@
 // Names of the stored editor design: its tree nodes, item types and item properties.
 namespace Tessavon::DesignIds
 {
+// Largest editor side, in pixels, that a stored design or editor size may ask for
+inline constexpr int maxSide = 16384;
+
 // Design tree nodes
 inline const juce::Identifier magic{"magic"};
 inline const juce::Identifier styles{"Styles"};

@@ -1,6 +1,7 @@
 #include "design/MagicGUIBuilder.h"
 
 #include "common/DesignVocabulary.h"
+#include "common/StoredValue.h"
 #include "design/Container.h"
 #include "design/RootItem.h"
 
@@ -179,8 +180,8 @@ void MagicGUIBuilder::updateComponents()
     if (root != nullptr)
         parent->addAndMakeVisible (root.get());
 
-    parent->setSize (rootNode.getProperty (Ids::width, defaultParentWidth),
-                     rootNode.getProperty (Ids::height, defaultParentHeight));
+    parent->setSize (readDesignSide (rootNode, Ids::width, defaultParentWidth),
+                     readDesignSide (rootNode, Ids::height, defaultParentHeight));
 
     if (root != nullptr)
         root->setEditMode (editMode);
@@ -188,6 +189,11 @@ void MagicGUIBuilder::updateComponents()
     listeners.call ([] (Listener& l) { l.guiRebuilt(); });
 
     selectNodes (selection);
+}
+
+int MagicGUIBuilder::readDesignSide (const juce::ValueTree& rootNode, const juce::Identifier& key, int fallback)
+{
+    return juce::jlimit (0, maxDesignSide, Tessavon::StoredValue::toInt (rootNode.getPropertyPointer (key), fallback));
 }
 
 void MagicGUIBuilder::updateLayout (juce::Rectangle<int> bounds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DesignVocabulary.h"
 #include "compat/ListenerList.h"
 #include "design/GuiItem.h"
 #include "design/SettableProperty.h"
@@ -67,6 +68,13 @@ public:
 
     /** Rebuilds every item from the design. */
     virtual void updateComponents();
+
+    /** The root node's width or height as the design stores it: a number that is missing or not
+        finite reads as the fallback, any other is kept within 0 .. maxDesignSide pixels (a side of
+        0 or less reads as 0, an empty side that the layout leaves alone). */
+    static int readDesignSide (const juce::ValueTree& rootNode, const juce::Identifier& key, int fallback);
+
+    static constexpr int maxDesignSide = Tessavon::DesignIds::maxSide;
 
     /** Lays the root out in the bounds, restyling only when the size leaves the valid ranges. */
     virtual void updateLayout (juce::Rectangle<int> bounds);

@@ -254,8 +254,13 @@ void MagicProcessorState::setStateInformation (const void* data, int sizeInBytes
     if (!lastSize.hasProperty (Tessavon::DesignIds::width) || !lastSize.hasProperty (Tessavon::DesignIds::height))
         return;
 
-    const int width = lastSize.getProperty (Tessavon::DesignIds::width);
-    const int height = lastSize.getProperty (Tessavon::DesignIds::height);
+    const auto width = Tessavon::StoredValue::toInt (lastSize.getPropertyPointer (Tessavon::DesignIds::width), 0);
+    const auto height = Tessavon::StoredValue::toInt (lastSize.getPropertyPointer (Tessavon::DesignIds::height), 0);
+
+    const auto isSide = [] (int side) { return side >= 1 && side <= Tessavon::DesignIds::maxSide; };
+
+    if (!isSide (width) || !isSide (height))
+        return;
 
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;

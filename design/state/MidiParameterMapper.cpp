@@ -1,5 +1,6 @@
 #include "design/state/MidiParameterMapper.h"
 
+#include "common/StoredValue.h"
 #include "design/state/MagicProcessorState.h"
 
 namespace Mavrel
@@ -37,7 +38,7 @@ void MidiParameterMapper::updateMappings()
 
     for (const auto& mapping : mappings)
     {
-        const int cc = mapping.getProperty (ccProperty, -1);
+        const auto cc = Tessavon::StoredValue::toInt (mapping.getProperty (ccProperty, -1), -1);
         const auto id = mapping.getProperty (parameterProperty, juce::String()).toString();
 
         if (cc <= 0 || id.isEmpty())

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using KestraTest::DesignFixture;
@@ -177,6 +179,34 @@ TEST (MagicGUIBuilder, UpdateComponentsSizesTheParentFromTheRootNode)
     f.builder.updateComponents();
     EXPECT_EQ (f.parent.getBounds(), juce::Rectangle<int> (10, 20, 300, 200));
     f.builder.removeListener (&counter);
+}
+
+TEST (MagicGUIBuilder, AStoredSizeOutOfRangeSizesTheParentWithinItsLimits)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        juce::var width, height;
+        juce::Rectangle<int> expected;
+    } cases[] = {
+        {1745032704, 0, {0, 0, MagicGUIBuilder::maxDesignSide, 0}},
+        {1.0e39, -3.0e38, {0, 0, MagicGUIBuilder::maxDesignSide, 0}},
+        {inf, -inf, {0, 0, 600, 800}},
+        {nan, "nan", {0, 0, 600, 800}},
+        {-1.0e308, 1.0e308, {0, 0, 0, MagicGUIBuilder::maxDesignSide}},
+        {-5, 300, {0, 0, 0, 300}},
+    };
+
+    for (const auto& c : cases)
+    {
+        DesignFixture f;
+        auto rootNode = f.builder.getGuiRootNode();
+        rootNode.setProperty ("width", c.width, nullptr);
+        rootNode.setProperty ("height", c.height, nullptr);
+        f.builder.updateComponents();
+        EXPECT_EQ (f.parent.getBounds(), c.expected) << c.width.toString() << " x " << c.height.toString();
+    }
 }
 
 TEST (MagicGUIBuilder, UpdateComponentsWithoutParentBuildsNothing)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using Mavrel::MagicProcessorState;
@@ -180,6 +182,17 @@ TEST (MagicProcessorState, RestoredLastSizeResizesALiveEditorLater)
     restoreWith (juce::ValueTree ("last-size").setProperty ("width", 300, nullptr), editor.get());
     KestraTest::pumpMessagesFor (20);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 640, 480)) << "no height: no resize";
+
+    for (const auto& side :
+         {juce::var (1745032704), juce::var (1.0e39), juce::var (-3.0e38), juce::var (0),
+          juce::var (std::numeric_limits<double>::quiet_NaN()), juce::var (std::numeric_limits<double>::infinity())})
+    {
+        restoreWith (
+            juce::ValueTree ("last-size").setProperty ("width", side, nullptr).setProperty ("height", 480, nullptr),
+            editor.get());
+        ASSERT_TRUE (KestraTest::flushMessages());
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 640, 480)) << "a side out of range: no resize";
+    }
 
     restoreWith (full, editor.get());
     editor.reset();

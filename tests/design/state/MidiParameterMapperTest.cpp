@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 juce::ValueTree mapping (const juce::var& cc, const juce::var& parameter)
@@ -50,13 +52,15 @@ TEST (MidiParameterMapper, BuildsTheTableFromTheSharedMappings)
     mappings.removeAllChildren (nullptr);
     EXPECT_TRUE (fullState.getMidiMapper().getTable().empty());
 
-    mappings.appendChild (mapping (0, "gain"), nullptr);    // cc 0
-    mappings.appendChild (mapping (-4, "gain"), nullptr);   // negative cc
-    mappings.appendChild (mapping ({}, "gain"), nullptr);   // no cc
-    mappings.appendChild (mapping (9, {}), nullptr);        // no parameter
-    mappings.appendChild (mapping (5, "mix"), nullptr);     // missing in the partial processor
-    mappings.appendChild (mapping (5, "gain"), nullptr);    // second parameter of cc 5
-    mappings.appendChild (mapping (7, "unknown"), nullptr); // missing everywhere
+    mappings.appendChild (mapping (0, "gain"), nullptr);  // cc 0
+    mappings.appendChild (mapping (-4, "gain"), nullptr); // negative cc
+    mappings.appendChild (mapping ({}, "gain"), nullptr); // no cc
+    for (const auto cc : {-3.0e38, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        mappings.appendChild (mapping (cc, "gain"), nullptr); // read without a conversion out of int's range
+    mappings.appendChild (mapping (9, {}), nullptr);          // no parameter
+    mappings.appendChild (mapping (5, "mix"), nullptr);       // missing in the partial processor
+    mappings.appendChild (mapping (5, "gain"), nullptr);      // second parameter of cc 5
+    mappings.appendChild (mapping (7, "unknown"), nullptr);   // missing everywhere
 
     const auto fullTable = fullState.getMidiMapper().getTable();
     ASSERT_EQ (fullTable.size(), 1u);
