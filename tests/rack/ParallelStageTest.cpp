@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fstream>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using Tessavon::ProcessorGraph;
 using IO = ProcessorGraph::AudioGraphIOProcessor;
@@ -282,24 +286,69 @@ TEST_F (StageFixture, AnOverrunningRowIsSummedOnlyOnceItHasFinished)
     expectOutputIsInputTimes (output, 3.0);
 }
 
+namespace
+{
+/** Whether the thread of this process sleeps in the kernel (state S), as one waiting on an event
+    does; a thread that spins or is preempted is running (R). */
+bool isAsleep (pid_t threadId)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (threadId) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    const auto end = line.rfind (") ");
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+/** Waits on the calling thread, keeping it running, until the condition holds or 10 s pass. */
+template <typename Condition>
+bool spinUntil (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return condition();
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+} // namespace
+
 TEST_F (StageFixture, EveryBlockWaitsForItsOwnRunOfTheParallelRow)
 {
     addRows ({{1.0, false}, {2.0, true}});
     rack.prepareToPlay (48000.0, 512); // the audio thread watches for 2.7 ms, then sleeps
     holdFirstRowUntilTheParallelRowsStart();
 
-    // A row that finishes while the audio thread still watches, and one that finishes only
-    // once it sleeps; each block must sum the run handed over in that block.
-    for (const auto delayMs : {0, 5})
+    const auto audioThread = (pid_t)::syscall (SYS_gettid);
+    std::atomic<int> firstRowsDone{0};
+    rows[0]->beforeWriting = [&firstRowsDone, hold = rows[0]->beforeWriting]
     {
-        rows[1]->beforeWriting = [delayMs]
+        hold();
+        ++firstRowsDone;
+    };
+
+    // A row that finishes while the audio thread still watches, and one that finishes only
+    // once the audio thread, its own share of the block done, sleeps on the run; each block must
+    // sum the run handed over in that block.
+    for (const auto untilAsleep : {false, true})
+    {
+        std::atomic<int> blocksFinishedAsleep{0};
+        rows[1]->beforeWriting = [&, untilAsleep]
         {
-            if (delayMs > 0)
-                juce::Thread::sleep (delayMs);
+            const auto block = rows[1]->calls.load();
+
+            if (untilAsleep && spinUntil ([&] { return firstRowsDone.load() >= block && isAsleep (audioThread); }))
+                ++blocksFinishedAsleep;
         };
 
         for (auto block = 0; block < 4; ++block)
             expectOutputIsInputTimes (process (512), 3.0);
+
+        EXPECT_EQ (blocksFinishedAsleep.load(), untilAsleep ? 4 : 0);
     }
 
     EXPECT_TRUE (ranOnWorker (rows[1]));

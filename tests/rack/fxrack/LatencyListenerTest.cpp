@@ -121,8 +121,8 @@ TEST_F (LatencyListenerTest, ALatencyReportedOffTheMessageThreadReachesTheRowOnc
 
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (latencies.empty());
-    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !latencies.empty(); }, 2000));
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return !latencies.empty(); }, 10000));
+    EXPECT_TRUE (KestraTest::flushMessages());
 
     EXPECT_EQ (latencies, std::vector<int> ({96}));
     EXPECT_EQ (row.getLatencySamples(), 96);
@@ -139,7 +139,7 @@ TEST_F (LatencyListenerTest, AHostsLatencyChangeOnTheAudioThreadReachesTheRowOnT
     constexpr int newLatency = 30000;
     const auto shortLine = delayNode->getBypassMixer().getMaximumDelaySamples();
     ASSERT_LT (shortLine, newLatency);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     const auto rowLatencyBefore = row.getLatencySamples();
     latencies.clear();
 

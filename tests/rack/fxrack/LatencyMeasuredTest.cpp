@@ -159,7 +159,7 @@ TEST (LatencyMeasuredTest, TheRacksReportedLatencyIsTheDelayOfItsImpulseResponse
                     rows[(int) r]->insertFxNode (ModuleTypes::gainTypeId, 0);
             }
 
-            KestraTest::pumpMessagesFor (5);
+            ASSERT_TRUE (KestraTest::flushMessages());
             settle (rack, 200);
             const auto reported = rack.getLatencySamples();
             EXPECT_GT (reported, 0);
@@ -228,7 +228,7 @@ TEST (LatencyMeasuredTest, AnOversampledModuleInAParallelStageIsReportedAndAlign
             {
                 updater->runPass();
                 settle (rack, 100);
-                KestraTest::pumpMessagesFor (5);
+                ASSERT_TRUE (KestraTest::flushMessages());
             }
 
             const auto reported = rack.getLatencySamples();

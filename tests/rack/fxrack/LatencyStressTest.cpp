@@ -33,6 +33,7 @@ TEST (LatencyStressTest, ReportsFromOtherThreadsWhileTheMessageThreadRealignsAnd
     ASSERT_NE (b, nullptr);
 
     std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
 
     std::thread audio (
         [&]
@@ -46,6 +47,7 @@ TEST (LatencyStressTest, ReportsFromOtherThreadsWhileTheMessageThreadRealignsAnd
                 buffer.setSample (0, 0, 0.1);
                 rack.processBlock (buffer, midi);
                 b->applyLatencyChange();
+                ++blocks;
             }
         });
 
@@ -63,14 +65,18 @@ TEST (LatencyStressTest, ReportsFromOtherThreadsWhileTheMessageThreadRealignsAnd
     for (int i = 0; i < 12; ++i)
     {
         KestraTest::setLookahead (*a, 1.0 + (i % 4));
-        KestraTest::pumpMessagesFor (5);
+
+        // The next change comes once what this one posted has run and a few blocks were rendered.
+        const auto changedAt = blocks.load();
+        EXPECT_TRUE (KestraTest::flushMessages());
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocks.load() >= changedAt + 8; }, 10000));
     }
 
     KestraTest::setLookahead (*a, 2.0);
     running = false;
     audio.join();
     worker.join();
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_EQ (rack.getLatencySamples(), 96);
     EXPECT_EQ (front.getLatencySamples(), 96);

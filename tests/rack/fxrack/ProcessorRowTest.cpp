@@ -131,7 +131,7 @@ TEST_F (RowFixture, SidechainInputsListTheSendsOfEarlierRowsAsModulesComeAndGo)
 
     auto send = first.insertFxNode (Tessavon::ModuleTypes::sendTypeId, 0);
     dynamic_cast<FxModuleProcessor*> (send->getProcessor())->getSend()->setSendName ("Kick");
-    KestraTest::pumpMessagesFor (20); // a new send refreshes the inputs from the message loop
+    ASSERT_TRUE (KestraTest::flushMessages()); // a new send refreshes the inputs from the message loop
     EXPECT_EQ (sendNames(), juce::StringArray ("Kick"));
 
     first.removeFxNode (send, true);
@@ -264,7 +264,7 @@ TEST_F (RowFixture, RemovingAModuleMarksThePresetOnlyWhenPreparedAndNothingLoads
         if (c.prepared)
             caseRack.prepareToPlay (48000.0, 64);
 
-        KestraTest::pumpMessagesFor (20); // the parameter manager links the preset manager
+        ASSERT_TRUE (KestraTest::flushMessages()); // the parameter manager links the preset manager
         caseRack.presets->setCurrentPresetWasModified (false);
         row.setLoading (c.rowLoading);
         caseRack.setLoading (c.rackLoading);

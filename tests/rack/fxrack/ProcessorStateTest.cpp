@@ -272,7 +272,7 @@ TEST_F (ProcessorStateTest, ARestoreAskedForOffTheMessageThreadIsPostedAndDroppe
 
     std::thread ([&] { rack->setStateInformation (juce::ValueTree ("rackProcessorSaveTree")); }).join();
     rack.reset();
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }
 
 TEST_F (ProcessorStateTest, AnOpenEditorKeepsItsDesign)

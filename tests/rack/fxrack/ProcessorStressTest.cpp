@@ -148,7 +148,11 @@ TEST (ProcessorStressTest, NoBlockFallsSilentWhileRacksAreSwappedAndTheLastOneIs
     for (int i = 0; i < 6; ++i)
     {
         rack.setStateInformation ((i % 2 == 0 ? quiet : loud).createCopy());
-        KestraTest::pumpMessagesFor (5);
+
+        // The next swap comes once what this one posted has run and a few blocks were rendered.
+        const auto swappedAt = blocks.load();
+        EXPECT_TRUE (KestraTest::flushMessages());
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocks.load() >= swappedAt + 8; }, 10000));
     }
 
     rack.setStateInformation (quiet.createCopy());

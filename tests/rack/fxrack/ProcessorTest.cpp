@@ -396,7 +396,7 @@ TEST_F (ProcessorTest, TheManagerJoinsThePresetsOnlyThroughARunningMessageLoop)
         KestraTest::RackTestFront front;
         Processor rack (front);
         EXPECT_FALSE (settingsChangeMarksThePreset (rack));
-        KestraTest::pumpMessagesFor (20);
+        ASSERT_TRUE (KestraTest::flushMessages());
         EXPECT_TRUE (settingsChangeMarksThePreset (rack));
     }
 
@@ -407,6 +407,8 @@ TEST_F (ProcessorTest, TheManagerJoinsThePresetsOnlyThroughARunningMessageLoop)
         {
             juce::MessageManager::getInstance()->stopDispatchLoop();
             auto rack = std::make_unique<Processor> (*new KestraTest::RackTestFront());
+            // Nothing posted can arrive (a flush would never end): the loop is given a while in
+            // which the link must not be made.
             KestraTest::pumpMessagesFor (20);
             std::_Exit (settingsChangeMarksThePreset (*rack) ? 1 : 0);
         },

@@ -111,7 +111,7 @@ protected:
     {
         row.insertFxNode (Tessavon::ModuleTypes::compressorTypeId, 0);
         rack.prepareToPlay (48000.0, 64);
-        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (KestraTest::flushMessages());
         clearMark();
     }
 

@@ -118,7 +118,10 @@ TEST (RowStress, BlocksRunWhileParametersMoveAndChainsChange)
             row.setStateInformation (node);
         }
 
-        KestraTest::pumpMessagesFor (2);
+        // The next edit comes once what this one posted has run and a block was rendered.
+        const auto editedAt = blocks.load();
+        EXPECT_TRUE (KestraTest::flushMessages());
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocks.load() > editedAt; }, 10000));
     }
 
     running = false;
