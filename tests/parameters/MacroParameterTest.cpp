@@ -368,7 +368,7 @@ TEST_F (MacroParameterTest, SetNameOffTheMessageThreadIsPostedThere)
     // A post that outlives its macro does nothing.
     std::thread ([&] { macro->setName ({"Gone"}); }).join();
     macro.reset();
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }
 
 // Posting names makes a weak reference on the posting thread while the message thread makes

@@ -95,5 +95,5 @@ TEST (MacroStressTest, AssignmentChangesWhileOtherThreadsPushValues)
 
     macro->removeAllAssignedParameters();
     EXPECT_FALSE (macro->isAddedToPlugin());
-    KestraTest::pumpMessagesFor (10);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }

@@ -103,7 +103,7 @@ TEST_F (NameParameterTest, ChangesFromAnotherThreadAreAnnouncedOnceOnTheMessageT
 {
     auto macro = makeMacro (0);
     macro->setName ({"Soft", "Warm", "Hot"});
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     KestraTest::RecordingTypeListener listener;
     macro->addTypeListener (&listener);
     const auto updatesBefore = front.parameterInfoUpdates;
@@ -119,14 +119,14 @@ TEST_F (NameParameterTest, ChangesFromAnotherThreadAreAnnouncedOnceOnTheMessageT
     EXPECT_EQ (macro->getName (100), "Hot");
     EXPECT_EQ (listener.displayNameChanges, 0);
 
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (listener.displayNameChanges, 1);
     EXPECT_EQ (front.parameterInfoUpdates, updatesBefore + 1);
     EXPECT_EQ (macro->getNameParameter()->getDisplayedName(), "Hot");
 
     // Setting the same name again announces nothing.
     macro->getNameParameter()->setValue (0.9f);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (listener.displayNameChanges, 1);
     macro->removeTypeListener (&listener);
 }
@@ -159,5 +159,5 @@ TEST_F (NameParameterTest, NamesMayChangeWhileAKnobMacroDrivesThem)
     controller->setValueNotifyingHost (1.0f);
     EXPECT_EQ (names.getNormalisableRange().end, 2.0f);
     EXPECT_EQ (driven->getName (100), "c");
-    KestraTest::pumpMessagesFor (10);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }

@@ -96,7 +96,7 @@ protected:
         setGain (input(), inputDecibels);
         setGain (output(), outputDecibels);
         manager->applyPendingLink();
-        KestraTest::pumpMessagesFor (5);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 };
 } // namespace
@@ -122,7 +122,7 @@ TEST_F (InOutGainManagerTest, LinkedGainsMirrorTheMovedOneAroundTheCentre)
 
     // Unlinked, each moves alone.
     manager->getLinkedValue() = false;
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (manager->isLinkActive());
     EXPECT_FALSE (input().isMetaParameter());
     drag (input(), 4.0f);
@@ -228,7 +228,7 @@ TEST_F (InOutGainManagerTest, LaterRestoresReadIntoTheSameGainMacros)
     EXPECT_EQ (input().getName (100), "Drive In");
     EXPECT_FLOAT_EQ (output().getValue(), 0.25f);
     EXPECT_FLOAT_EQ (input().getValue(), input().getDefaultValue());
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_GE (rack.designParameterRefreshes, 2);
 
     setGain (input(), 5.0f);
@@ -293,7 +293,7 @@ TEST_F (InOutGainManagerTest, ResetRangeRestoresTheGainScaleAndUnlinks)
     output().setUnit ("%");
 
     output().resetRange();
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     const auto& range = output().getKnobRange();
     EXPECT_EQ (range.start, -64.0);
@@ -328,7 +328,7 @@ TEST_F (InOutGainManagerTest, AGainMacroThatLosesItsUseIsResetAfterAPromptWhenFa
         setGain (input(), c.decibels);
         input().callTypeListeners ([this] (MacroParameter::TypeListener& l)
                                    { l.macroUsedInFinalProductChanged (&input()); });
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
 
         if (c.prompts)
         {
@@ -352,7 +352,7 @@ TEST_F (InOutGainManagerTest, AGainMacroThatLosesItsUseIsResetAfterAPromptWhenFa
     setGain (input(), -10.0f);
     input().callTypeListeners ([this] (MacroParameter::TypeListener& l)
                                { l.macroUsedInFinalProductChanged (&input()); });
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (prompts.empty());
     EXPECT_NEAR (input().getGainDecibels(), -10.0f, 0.006f);
 }
@@ -460,6 +460,7 @@ TEST_F (InOutGainManagerTest, LinkedMovesOnOtherThreadsWhileTheMessageThreadChan
         else if (i % 3 == 1)
             manager->getLinkedValue() = false;
 
+        // Runs what is pending without waiting: the rounds race the other threads, not a message.
         KestraTest::pumpMessagesFor (0);
         std::this_thread::yield();
 

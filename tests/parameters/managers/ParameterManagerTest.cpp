@@ -166,7 +166,7 @@ TEST_F (ParameterManagerTest, MarksTheRackPresetOnlyOnceLinkedAndWhenNothingIsRe
 
     // The link to the rack's preset manager is posted; until it has run nothing is marked.
     EXPECT_FALSE (marksModified ([&] { first.setUnit ("Hz"); }));
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     struct Case
     {
@@ -413,7 +413,7 @@ TEST_F (ParameterManagerTest, HandedOverAndDeletedMacrosLeaveTheList)
 TEST_F (ParameterManagerTest, DestructionLeavesNoListenerBehind)
 {
     auto target = KestraTest::makeTarget ("outside", 0.0f, 1.0f);
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     auto* handedOver = &macro (1);
     front.addParameter (manager->handOverMacro (handedOver).release());
@@ -431,7 +431,7 @@ TEST_F (ParameterManagerTest, DestructionLeavesNoListenerBehind)
     handedOver->setUnit ("dB");
     presets.setCurrentPresetWasModified (true);
     presets.setCurrentPresetWasModified (false);
-    KestraTest::pumpMessagesFor (5);
+    EXPECT_TRUE (KestraTest::flushMessages());
 
     EXPECT_TRUE (handedOver->getAssignments().empty());
     EXPECT_EQ (handedOver->getAssignedMacro(), nullptr);
