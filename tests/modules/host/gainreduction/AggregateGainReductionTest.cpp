@@ -3,6 +3,7 @@
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "modules/host/gainreduction/GainReductionPlotSource.h"
 #include "parameters/GainReductionMirrorParameter.h"
+#include "support/MessagePump.h"
 #include "support/StubProcessor.h"
 #include "tests/modules/host/GraphRack.h"
 
@@ -165,7 +166,7 @@ TEST (AggregateGainReduction, ChangesOnTheAudioThreadOnlyMarkAnUpdate)
     EXPECT_FLOAT_EQ (setup.aggregate->getValue(), 0.0f);
 
     // The update runs on the message thread.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FLOAT_EQ (setup.aggregate->getValue(), 0.5f);
 }
 

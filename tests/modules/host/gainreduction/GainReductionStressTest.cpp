@@ -2,6 +2,7 @@
 #include "modules/host/gainreduction/AggregateGainReductionParameter.h"
 #include "modules/host/gainreduction/GainReductionParameterManager.h"
 #include "parameters/GainReductionMirrorParameter.h"
+#include "support/MessagePump.h"
 #include "tests/modules/host/GraphRack.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST (GainReductionStress, ModulesComeAndGoWhileGainReductionMovesAndHostsReadMi
         while (hostPasses.load() < passes + 2)
             std::this_thread::yield();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_TRUE (KestraTest::flushMessages());
 
         {
             const juce::SpinLock::ScopedLockType lock (renderLock);

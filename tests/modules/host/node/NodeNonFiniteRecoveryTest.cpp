@@ -111,7 +111,7 @@ TEST (ModuleNodeRecovery, EveryNodeIsFiniteAgainOneBlockAfterABurst)
                         EXPECT_NE (node.getCurrentOversamplingProcessor(), nullptr);
                 }
 
-    KestraTest::pumpMessagesFor (1);
+    EXPECT_TRUE (KestraTest::flushMessages());
     QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (true);
 }
 
@@ -194,6 +194,6 @@ TEST (ModuleNodeRecovery, AnOversampledNodeForgetsAHugeBurstWithin50ms)
                 EXPECT_LE (largest, 1.0e-3);
             }
 
-    KestraTest::pumpMessagesFor (1);
+    EXPECT_TRUE (KestraTest::flushMessages());
     QZ::OversamplingSwitcher::UpdaterThread::setStartsAutomatically (true);
 }

@@ -89,7 +89,7 @@ protected:
 
     void TearDown() override
     {
-        KestraTest::pumpMessagesFor (1);
+        EXPECT_TRUE (KestraTest::flushMessages());
         OversamplingSwitcher::UpdaterThread::setStartsAutomatically (true);
     }
 

@@ -134,9 +134,13 @@ TEST (OversamplingStress, SwitchesBuildsAndNodeLifetimesWhileBlocksRun)
         }
 
         const auto until = blocksRendered + 20;
-        KestraTest::pumpMessagesUntil ([&] { return blocksRendered >= until; });
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocksRendered >= until; }, 10000));
         setStages (*node, random.nextInt (5));
-        KestraTest::pumpMessagesFor (2);
+
+        // What the change posted runs, and a few blocks render the node with it.
+        const auto changedAt = blocksRendered.load();
+        EXPECT_TRUE (KestraTest::flushMessages());
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocksRendered >= changedAt + 4; }, 10000));
 
         {
             const juce::SpinLock::ScopedLockType lock (set.extraLock);
@@ -144,7 +148,7 @@ TEST (OversamplingStress, SwitchesBuildsAndNodeLifetimesWhileBlocksRun)
         }
 
         node.reset();
-        KestraTest::pumpMessagesFor (1);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     factors.join();
@@ -152,7 +156,7 @@ TEST (OversamplingStress, SwitchesBuildsAndNodeLifetimesWhileBlocksRun)
     automation.join();
     stop = true;
     audio.join();
-    KestraTest::pumpMessagesFor (20);
+    EXPECT_TRUE (KestraTest::flushMessages());
     EXPECT_GT (blocksRendered.load(), 12 * 20);
 
     juce::AudioBuffer<double> block (2, blockSize);

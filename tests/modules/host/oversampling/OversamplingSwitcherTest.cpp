@@ -129,13 +129,13 @@ protected:
         switcher = std::make_unique<TestSwitcher> (&parameter);
         switcher->prepare (44100.0, blockSize);
         processBlock(); // uses up the switch at once that follows a prepare
-        KestraTest::pumpMessagesFor (1);
+        ASSERT_TRUE (KestraTest::flushMessages());
     }
 
     void TearDown() override
     {
         switcher.reset();
-        KestraTest::pumpMessagesFor (1);
+        EXPECT_TRUE (KestraTest::flushMessages());
         OversamplingSwitcher::UpdaterThread::setStartsAutomatically (true);
     }
 
@@ -170,7 +170,7 @@ protected:
     void reportLatencies()
     {
         switcher->getUpdaterThread().runPass();
-        KestraTest::pumpMessagesFor (1);
+        ASSERT_TRUE (KestraTest::flushMessages());
     }
 
     static constexpr int blockSize = 32;

@@ -76,7 +76,7 @@ TEST_F (OversamplingEnabledButtonTest, ChangesFromOtherThreadsUpdateTheButtonWit
     std::thread late ([enable] { enable->setValueNotifyingHost (0.0f); });
     late.join();
     doomed.reset();
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (button.getToggleState());
     enable->removeListener (&recorder);
 }
