@@ -5,11 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace InstallerProcessTest
 {
 namespace Ids = ZibWorks::Ids;
 using KestraTest::TestWorker;
+
+/** Waits on this thread, without running messages, until the worker has reached the state. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; !condition();
+         juce::Thread::sleep (1))
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+    return true;
+}
 } // namespace InstallerProcessTest
 
 using namespace InstallerProcessTest;
@@ -106,8 +118,11 @@ TEST_F (InstallerProcess, WindowedEndShowsTheResultPage)
         auto& worker = startWorker ([errors] (TestWorker& w) { endWithErrors (w, errors); }, c.mode);
 
         KestraTest::captureOutput (
-            [this] { KestraTest::pumpMessagesUntil ([this] { return pageChanges > 0 && shownLines().size() >= 1; }); });
-        KestraTest::captureOutput ([] { KestraTest::pumpMessagesFor (50); });
+            [this]
+            {
+                KestraTest::pumpMessagesUntil ([this] { return pageChanges > 0 && shownLines().size() >= 1; }, 10000);
+                EXPECT_TRUE (KestraTest::flushMessages());
+            });
 
         EXPECT_EQ (shownLines(), c.lines);
         EXPECT_EQ (app->getRuntimeProperties().getStringProperty (Ids::InstallationErrors), c.stored);
@@ -152,7 +167,7 @@ TEST_F (InstallerProcess, HeadlessEndPrintsItsClosingLinesThenExits)
         EXPECT_EQ (worker->pauses, juce::Array<int> ({c.pause}));
 
         // Had the exit returned, the posted copies would reach the pages without being printed again.
-        const auto printedLater = KestraTest::captureOutput ([] { KestraTest::pumpMessagesFor (50); });
+        const auto printedLater = KestraTest::captureOutput ([] { EXPECT_TRUE (KestraTest::flushMessages()); });
         EXPECT_EQ (printedLater, "");
         EXPECT_EQ (shownLines().joinIntoString ("\n") + "\n", c.printed);
     }
@@ -176,11 +191,9 @@ TEST_F (InstallerProcess, PostsOfADeletedWorkerDoNothing)
                     posted = true;
                 });
 
-            while (!posted)
-                juce::Thread::sleep (1);
-
+            ASSERT_TRUE (waitUntil ([&posted] { return posted.load(); }));
             startWorker ({});
-            KestraTest::pumpMessagesFor (200);
+            EXPECT_TRUE (KestraTest::flushMessages());
         });
 
     EXPECT_EQ (output, "");
@@ -233,13 +246,11 @@ TEST_F (InstallerProcess, AWorkerDeletedMidRunStopsWithinTheLimit)
             {
                 startWorker (c.body);
 
-                while (!running)
-                    juce::Thread::sleep (1);
-
+                ASSERT_TRUE (waitUntil ([&running] { return running.load(); }));
                 const auto start = juce::Time::getMillisecondCounter();
                 startWorker ({});
                 EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
-                KestraTest::pumpMessagesFor (20);
+                EXPECT_TRUE (KestraTest::flushMessages());
             });
 
         EXPECT_TRUE (returned);

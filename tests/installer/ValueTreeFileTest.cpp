@@ -304,8 +304,10 @@ TEST (ValueTreeFile, SavesRacingTheWriterNeverLeaveAHalfFile)
         EXPECT_TRUE (kept.save());
     }
 
-    // A tick that finds the writer still busy leaves the change for a later tick.
-    for (int i = 0; i < 200 && clock.ticking; ++i)
+    // A tick that finds the writer still busy leaves the change for a later tick. The ticks are
+    // paced in real time, as the writer's work takes real time.
+    for (const auto end = juce::Time::getMillisecondCounter() + 10000;
+         clock.ticking && juce::Time::getMillisecondCounter() < end;)
     {
         juce::Thread::sleep (10);
         clock.advance (500);

@@ -56,12 +56,12 @@ TEST (WaitingOverlay, ShowStartsItOnTheMessageThreadAndAPostForADeletedOverlayDo
     auto posted = std::make_unique<QZ::WaitingOverlay>();
     std::thread ([&posted] { posted->show ("Later", true); }).join();
     EXPECT_FALSE (posted->isVisible());
-    KestraTest::pumpMessagesUntil ([&posted] { return posted->isVisible(); });
+    ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&posted] { return posted->isVisible(); }, 10000));
     EXPECT_TRUE (posted->isDimmingBackground());
     EXPECT_EQ (posted->getMessage(), "Later");
 
     auto deleted = std::make_unique<QZ::WaitingOverlay>();
     std::thread ([&deleted] { deleted->show ("Gone", true); }).join();
     deleted.reset();
-    KestraTest::pumpMessagesFor (50);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }

@@ -80,7 +80,7 @@ TEST_F (Pages, AFlipShowsTheNamedPageAndKeepsThePageAlreadyShown)
 
     app->getRuntimeProperties().triggerPageChange();
     EXPECT_NE (shown<Installer::ResultPage>(), nullptr);
-    KestraTest::pumpMessagesFor (10);
+    EXPECT_TRUE (KestraTest::flushMessages());
 }
 
 TEST_F (Pages, TheProgressPageWithoutRightsShowsANewWelcomePageOfTheMode)
@@ -175,7 +175,7 @@ TEST_F (Pages, RepairAndUninstallSetTheModeAndShowItsWelcomePage)
         EXPECT_EQ (app->getAppProperties().getNextPageToShow(), AppProperties::welcomePage);
         EXPECT_EQ (shown<Uninstaller::WelcomePage>() != nullptr, c.mode == AppProperties::uninstallMode);
         EXPECT_NE (shown<Installer::WelcomePage>(), nullptr);
-        KestraTest::pumpMessagesFor (10);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 }
 

@@ -87,11 +87,11 @@ TEST_F (WelcomePages, TheAgreeBoxGatesInstallWhileUninstallIsEnabledAtOnce)
     EXPECT_EQ (install.installButton.getBounds(), juce::Rectangle<int> (124, 555, 246, 51));
 
     install.agreeBox.triggerClick();
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (install.agreeBox.getToggleState());
     EXPECT_TRUE (install.installButton.isEnabled());
     install.agreeBox.triggerClick();
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (install.installButton.isEnabled());
 
     auto& uninstall = makePage<Uninstaller::WelcomePage> (AppProperties::uninstallMode);
@@ -194,7 +194,7 @@ TEST_F (WelcomePages, TheProductsOpenGLFlagFileIsWrittenWithTheDefaultAndOnEvery
     EXPECT_FALSE (first.openGLBox->getToggleState());
 
     first.openGLBox->triggerClick();
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (flag.loadFileAsString(), "1");
 
     // An existing file wins over the default; text without a leading number reads as 0.
