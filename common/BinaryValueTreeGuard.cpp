@@ -136,12 +136,18 @@ private:
     }
 
     /** A type or property name: not empty, not empty before a flag marker either (it would be
-        written back as an empty name), and one of at most maxDistinctNames different ones. */
+        written back as an empty name), one of at most maxDistinctNames different ones, and
+        within maxNameBytes with the names before it. */
     bool readName()
     {
         const auto name = readString();
 
         if (!name || name->empty() || name->rfind (juce::Identifier::flagMarker, 0) == 0)
+            return false;
+
+        nameBytes += name->size();
+
+        if (nameBytes > BinaryValueTreeGuard::maxNameBytes)
             return false;
 
         names.insert (*name);
@@ -217,6 +223,7 @@ private:
     size_t size;
     size_t position = 0;
     int numElements = 0;
+    size_t nameBytes = 0;
     std::unordered_set<std::string_view> names;
 };
 } // namespace

@@ -19,7 +19,9 @@ namespace Tessavon
     JUCE's reading costs time that grows with the square of a node's properties and of the
     different names in the tree, and about a microsecond for every element; the caps on
     these (far above any real state) keep every block within the size limit to about a
-    second at most.
+    second at most. Every name read is also looked up in JUCE's sorted pool of names, whose
+    search compares it in full with the names that share its start, so that long names cost
+    their bytes many times over: a cap on the names' bytes keeps that within the same bound.
 */
 class BinaryValueTreeGuard
 {
@@ -28,6 +30,9 @@ public:
     static constexpr int maxDepth = 256;
     static constexpr int maxPropertiesPerNode = 1024;
     static constexpr int maxDistinctNames = 16384;
+
+    /** Bytes of every type and property name read, repeated names each time. */
+    static constexpr size_t maxNameBytes = (size_t) 4 * 1024 * 1024;
 
     /** Nodes, properties and array items together. */
     static constexpr int maxElements = 500000;

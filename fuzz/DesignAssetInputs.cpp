@@ -215,4 +215,23 @@ std::vector<juce::MemoryBlock> DesignAssetInputs::damagedDesignStates()
 
     return states;
 }
+
+juce::MemoryBlock DesignAssetInputs::longNamedDesignState (int count)
+{
+    const auto stem = juce::String::repeatedString ("t", 44267 - 8);
+    juce::ValueTree view ("View", {{"width", 604}, {"height", 241}});
+
+    for (int i = 0; i < count; ++i)
+        view.appendChild (juce::ValueTree ("Text", {{"pos-x", 10}, {stem + juce::String (i).paddedLeft ('0', 8), 1}}),
+                          nullptr);
+
+    juce::ValueTree magic ("magic");
+    magic.appendChild (view, nullptr);
+    juce::ValueTree design ("CanvasState");
+    design.appendChild (magic, nullptr);
+
+    juce::MemoryOutputStream out;
+    design.writeToStream (out);
+    return out.getMemoryBlock();
+}
 } // namespace Tessavon::Fuzz

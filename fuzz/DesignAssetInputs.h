@@ -34,5 +34,9 @@ public:
 
     /** Design state blocks that carry the damaged pictures and drawings. */
     static std::vector<juce::MemoryBlock> damagedDesignStates();
+
+    /** A design whose text items have `count` properties named by texts of 44,267 characters
+        that differ only at their ends: JUCE's pool of names compared each in full many times. */
+    static juce::MemoryBlock longNamedDesignState (int count);
 };
 } // namespace Tessavon::Fuzz

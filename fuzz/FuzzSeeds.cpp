@@ -316,7 +316,12 @@ std::vector<juce::MemoryBlock> knownBreakers (std::string_view targetName)
         return DesignAssetInputs::damagedDrawings();
 
     if (targetName == "designState")
-        return DesignAssetInputs::damagedDesignStates();
+    {
+        // Names of 4.4 MB together: each was compared in full with its neighbours in JUCE's pool.
+        auto inputs = DesignAssetInputs::damagedDesignStates();
+        inputs.push_back (DesignAssetInputs::longNamedDesignState (100));
+        return inputs;
+    }
 
     if (targetName == "macroAssignmentState")
     {

@@ -325,4 +325,21 @@ TEST (BinaryValueTreeGuard, RefusesTreesBeyondTheCountCaps)
 
     EXPECT_TRUE (isSafe (atLimit.block()));
     EXPECT_FALSE (isSafe (beyond.block()));
+
+    // Names' bytes, repeated names each time they are read: a root and 64 children of 64 KiB
+    // names fill the cap exactly when the root's name and the last child's take one byte less.
+    constexpr size_t nameLength = 65536;
+    static_assert (BinaryValueTreeGuard::maxNameBytes == 64 * nameLength);
+    const std::string longName (nameLength, 'n');
+
+    for (const auto extra : {0, 1})
+    {
+        RawTreeWriter writer;
+        writer.name ("r").count (0).count (64);
+
+        for (int i = 0; i < 64; ++i)
+            writer.name (i < 63 ? longName : longName.substr (0, nameLength - 1 + (size_t) extra)).count (0).count (0);
+
+        EXPECT_EQ (isSafe (writer.block()), extra == 0);
+    }
 }
