@@ -93,8 +93,36 @@ void browserOpen (benchmark::State& state)
         }
     }
 }
+
+/** Opens the browser over a chain of range(0) folders, each inside the one before, with a preset
+    in each. */
+void browserOpenDeep (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const LargePresetFolder presets (0, 0);
+    auto folder = presets.folder;
+
+    for (int depth = 0; depth < (int) state.range (0); ++depth)
+    {
+        folder = folder.getChildFile ("f" + juce::String (depth));
+        folder.getChildFile ("Preset.quenbrypreset").create();
+    }
+
+    {
+        BrowserScene scene (presets.folder);
+
+        for (auto _ : state)
+        {
+            scene.bar.showPresetBrowser (true);
+            state.PauseTiming();
+            scene.bar.showPresetBrowser (false);
+            state.ResumeTiming();
+        }
+    }
+}
 } // namespace
 
 BENCHMARK (browserRebuildOver5000Presets)->Unit (benchmark::kMillisecond);
 BENCHMARK (browserOpen)->Unit (benchmark::kMillisecond)->Args ({0, 10000})->Args ({100, 100})->Args ({1000, 1});
+BENCHMARK (browserOpenDeep)->Unit (benchmark::kMillisecond)->Arg (200)->Arg (800);
 } // namespace PresetBrowserBench

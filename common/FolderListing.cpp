@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace Tessavon
 {
 namespace
@@ -48,6 +52,29 @@ bool isOnlyDots (const juce::String& name)
     return name.containsOnly (".");
 }
 
+/** What tells a folder from every other, links followed; nothing when it cannot be reached.
+    Device and inode take one lookup of the path, where its canonical form would take one for each
+    of its parts, which made a listing grow with the cube of the folders' depth. */
+std::optional<std::string> folderIdentity (const fs::path& folder)
+{
+#if JUCE_WINDOWS
+    std::error_code error;
+    const auto real = fs::canonical (folder, error);
+
+    if (error)
+        return std::nullopt;
+
+    return real.string();
+#else
+    struct stat info;
+
+    if (::stat (folder.c_str(), &info) != 0)
+        return std::nullopt;
+
+    return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
+#endif
+}
+
 class Walk
 {
 public:
@@ -76,9 +103,8 @@ private:
     /** False when the folder was entered before, through a link or otherwise. */
     bool enter (const fs::path& folder)
     {
-        std::error_code error;
-        const auto real = fs::canonical (folder, error);
-        return !error && entered.insert (real.native()).second;
+        const auto identity = folderIdentity (folder);
+        return identity.has_value() && entered.insert (*identity).second;
     }
 
     void listOne (const juce::File& folder, std::vector<juce::File>& pending)
@@ -119,7 +145,7 @@ private:
     const int what;
     const bool recursive;
     const juce::String wildcard;
-    std::set<fs::path::string_type> entered;
+    std::set<std::string> entered;
     juce::Array<juce::File> found;
 };
 } // namespace

@@ -106,8 +106,9 @@ void ElementContainer::rebuildElements()
 
     const auto root = bar.getPresets().getRootFolder();
 
-    // The folder rows made so far, by their path below the root.
-    std::unordered_map<juce::String, Element*> folderRows;
+    // The folder rows made so far, by the row they are in and their name: keyed by their whole
+    // path, deep folders would cost the square of their depth for each file.
+    std::unordered_map<const Element*, std::unordered_map<juce::String, Element*>> folderRows;
 
     // The manager's list holds ordinary files only, links followed but never round a cycle.
     for (const auto& file : bar.getPresets().getPresetFiles())
@@ -115,12 +116,10 @@ void ElementContainer::rebuildElements()
         const auto parts =
             juce::StringArray::fromTokens (file.getRelativePathFrom (root), juce::File::getSeparatorString(), "");
         auto* row = &rootElement;
-        juce::String path;
 
         for (int i = 0; i < parts.size() - 1; ++i)
         {
-            path << parts[i] << juce::File::getSeparatorString();
-            auto& folder = folderRows[path];
+            auto& folder = folderRows[row][parts[i]];
 
             if (folder == nullptr)
             {

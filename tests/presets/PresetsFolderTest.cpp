@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 #include "support/BadlyNamedEntries.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace PresetTest;
@@ -114,6 +115,31 @@ TEST_F (PresetsFixture, ListsPresetFilesRecursivelyInNaturalOrder)
 
     EXPECT_EQ (listed.joinIntoString ("|"),
                "a.quenbrypreset|B/Preset 2.quenbrypreset|b/preset 9.quenbrypreset|b/Preset 10.quenbrypreset");
+}
+
+// The list is in the natural order of whole paths, also where paths share folders and differ
+// only by blanks, numbers or case after a separator.
+TEST_F (PresetsFixture, PathsSharingFoldersKeepTheNaturalOrderOfWholePaths)
+{
+    const juce::String shared ("Pack 1/Sub 2/Deep/");
+
+    for (const auto* name : {" b", "b", "B 2", "b 10", "b 9", "10", "9", "09", "a b", "ab", "a  b"})
+    {
+        writePreset (shared + name + ".quenbrypreset", makeState ("x"));
+        writePreset (shared + name + "/x.quenbrypreset", makeState ("x"));
+    }
+
+    for (const auto* other : {"Pack 10/x.quenbrypreset", "Pack 9/x.quenbrypreset", "Pack 1/Sub 10/x.quenbrypreset",
+                              "Pack 1/Sub 2/Deep 2/x.quenbrypreset", "Pack 1/Sub 2/deep/x.quenbrypreset"})
+        writePreset (other, makeState ("x"));
+
+    makePresets();
+    const auto files = presets->getPresetFiles();
+
+    ASSERT_EQ (files.size(), 27);
+    EXPECT_TRUE (std::is_sorted (files.begin(), files.end(),
+                                 [] (const juce::File& a, const juce::File& b)
+                                 { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; }));
 }
 
 TEST_F (PresetsFixture, SymbolicLinkLoopUnderTheRootDoesNotHang)

@@ -114,6 +114,37 @@ TEST_F (PresetBrowserFixture, RowsListFoldersFirstThenNamesInNaturalOrder)
     EXPECT_EQ (visibleRows(), juce::StringArray ({"Z", "A", "preset 2", "Preset 9", "Preset 10"}));
 }
 
+// Folder rows are found by the row they are in and their name: a name met again elsewhere, or
+// inside itself, is a row of its own.
+TEST_F (PresetBrowserFixture, FoldersOfOneNameInDifferentFoldersAreRowsOfTheirOwn)
+{
+    writeEmpty ("A/Same/One.quenbrypreset");
+    writeEmpty ("A/Same/Same/Two.quenbrypreset");
+    writeEmpty ("B/Same/Three.quenbrypreset");
+
+    open();
+
+    const auto namesIn = [] (const Element* row)
+    {
+        juce::StringArray names;
+
+        for (const auto* child : row->children)
+            names.add (child->getDisplayName());
+
+        return names.joinIntoString ("|");
+    };
+
+    auto* a = rowNamed ("A");
+    auto* b = rowNamed ("B");
+    ASSERT_TRUE (a != nullptr && b != nullptr);
+    auto* aSame = rowNamed ("Same", a);
+    auto* bSame = rowNamed ("Same", b);
+    ASSERT_TRUE (aSame != nullptr && bSame != nullptr);
+    EXPECT_EQ (namesIn (aSame), "Same|One");
+    EXPECT_EQ (namesIn (aSame->children.getFirst()), "Two");
+    EXPECT_EQ (namesIn (bSame), "Three");
+}
+
 TEST_F (PresetBrowserFixture, ASingleFactoryFolderOpensWithItsRowsIndented)
 {
     writeEmpty ("Factory Presets/Bright.quenbrypreset");
