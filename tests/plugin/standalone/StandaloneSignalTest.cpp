@@ -1,6 +1,7 @@
-#include "support/TopLevelWindows.h"
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 #include "support/ScreenDriver.h"
+#include "support/TopLevelWindows.h"
 #include "support/UniqueFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,25 +151,6 @@ bool isPlain (const juce::Image& image)
 
     return true;
 }
-
-/** The mean absolute difference of two images' channels, 0 ... 255. */
-float differenceOf (const juce::Image& a, const juce::Image& b)
-{
-    if (a.isNull() || a.getBounds() != b.getBounds())
-        return 255.0f;
-
-    double sum = 0.0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                   + std::abs (p.getBlue() - q.getBlue());
-        }
-
-    return (float) (sum / (3.0 * a.getWidth() * a.getHeight()));
-}
 } // namespace StandaloneSignalTest
 
 using namespace StandaloneSignalTest;
@@ -203,7 +185,7 @@ TEST (Standalone, SavesAChangeMadeInItsWindowAndExitsNormallyOnEachQuitSignal)
             screen.click (button.getCentre());
             screen.moveTo (shown->toScreen (titleBar));
             ASSERT_TRUE (KestraTest::pumpMessagesUntil (
-                [&] { return differenceOf (switchedOn = screen.capture (button), switchedOff) > 4.0f; }))
+                [&] { return KestraTest::imageDifference (switchedOn = screen.capture (button), switchedOff) > 4.0f; }))
                 << "the bypass button did not switch";
 
             standalone.send (signal);
@@ -224,7 +206,7 @@ TEST (Standalone, SavesAChangeMadeInItsWindowAndExitsNormallyOnEachQuitSignal)
             screen.moveTo (shown->toScreen (titleBar));
             const auto button = shown->toScreen (bypassButton);
             EXPECT_TRUE (KestraTest::pumpMessagesUntil (
-                [&] { return differenceOf (screen.capture (button), switchedOn) < 1.0f; }))
+                [&] { return KestraTest::imageDifference (screen.capture (button), switchedOn) < 1.0f; }))
                 << "the bypass button does not show the change after a restart";
         }
 

@@ -1,5 +1,6 @@
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -67,7 +67,4 @@ private:
     void parameterValueChanged (int, float) override { ++changes; }
     void parameterGestureChanged (int, bool starting) override { ++(starting ? gesturesBegun : gesturesEnded); }
 };
-
-/** The mean absolute difference of two images' channels, 0 ... 255; 255 for images of other sizes. */
-float imageDifference (const juce::Image& a, const juce::Image& b);
 } // namespace KestraTest

@@ -3,6 +3,7 @@
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "presets/Presets.h"
 #include "support/FakeOpener.h"
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 #include "support/TopLevelWindows.h"
 

@@ -2,6 +2,7 @@
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "presets/Presets.h"
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
