@@ -2,6 +2,8 @@
 
 #include "support/MessagePump.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 namespace KestraTest
 {
 HostedEditorWindow::HostedEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
@@ -22,9 +24,17 @@ void HostedEditorWindow::close()
     if (editor == nullptr)
         return;
 
-    // The window first settles: JUCE's embedding component answers a resize of the plug-in's
-    // window with a call posted to itself, which must not outlive it.
+    // The window first settles. JUCE's embedding component answers a resize of the plug-in's
+    // window with a call posted to itself, which must not outlive it: it lets go of the plug-in's
+    // window (the first step of the editor's deletion), so that nothing more is posted, and what
+    // was posted runs while it still lives.
     waitUntilSettled();
+
+    for (auto* child : editor->getChildren())
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+            embedding->removeClient();
+
+    flushMessages();
     editor.reset();
     flushMessages();
 }
