@@ -237,7 +237,7 @@ TEST (ActionPropertyEditor, RunsTheFunctionWithTrueThenRefreshesLater)
 
     action->getButton().onClick();
     action.reset();
-    KestraTest::pumpMessagesFor (20); // the posted follow-ups find their row gone
+    ASSERT_TRUE (KestraTest::flushMessages()); // the posted follow-ups find their row gone
     EXPECT_EQ (received.size(), 2);
 }
 

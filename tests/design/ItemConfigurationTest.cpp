@@ -13,7 +13,7 @@ using KestraTest::TestItem;
 // Lets the fresh visibility switch that configuration sets to true deliver its change.
 void settle()
 {
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
 }
 
 TEST (ItemConfiguration, PositionsArePixelsOrPercent)

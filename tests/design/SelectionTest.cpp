@@ -195,14 +195,14 @@ TEST (Selection, UpdateSelectedNodeTellsTheListenersNowOrLater)
     f->builder.updateSelectedNode (true);
     EXPECT_EQ (recorder->events.size(), 1);
     f->builder.setSelectedNode (f->c);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (recorder->events, juce::StringArray ("selected B", "selected C", "selected C"))
         << "the posted call tells the selection at delivery";
 
     f->builder.updateSelectedNode (true);
     recorder.reset();
     f.reset();
-    KestraTest::pumpMessagesFor (20); // the posted call finds no builder and does nothing
+    EXPECT_TRUE (KestraTest::flushMessages()); // the posted call finds no builder and does nothing
 }
 
 TEST (Selection, UpdateSelectedNodeIsSilentWhileAnItemIsBeingBuilt)

@@ -176,11 +176,11 @@ TEST (MagicProcessorState, RestoredLastSizeResizesALiveEditorLater)
     editor->setBounds (10, 20, 100, 100);
     restoreWith (full, editor.get());
     EXPECT_EQ (editor->getWidth(), 100) << "the resize is posted";
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 640, 480));
 
     restoreWith (juce::ValueTree ("last-size").setProperty ("width", 300, nullptr), editor.get());
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 640, 480)) << "no height: no resize";
 
     for (const auto& side :
@@ -196,7 +196,7 @@ TEST (MagicProcessorState, RestoredLastSizeResizesALiveEditorLater)
 
     restoreWith (full, editor.get());
     editor.reset();
-    KestraTest::pumpMessagesFor (20); // the posted resize finds no editor
+    EXPECT_TRUE (KestraTest::flushMessages()); // the posted resize finds no editor
 }
 
 TEST (MagicProcessorState, ParametersAttachmentsAndMenu)

@@ -29,7 +29,7 @@ struct GradientPanelFixture : KestraTest::InspectorFixture
         row.reset (dynamic_cast<StyleGradientPropertyComponent*> (component.release()));
         row->setBounds (0, 0, 300, 24);
         row->refresh();
-        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     StyleGradientPropertyComponent::GradientPanel& openPanel()

@@ -55,7 +55,7 @@ struct HoverWindow : ::testing::Test
         f.parent.addToDesktop (0);
         f.parent.setVisible (true);
         f.build();
-        KestraTest::pumpMessagesFor (10);
+        EXPECT_TRUE (KestraTest::flushMessages());
         moveTo ({450, 350});
     }
 

@@ -34,7 +34,7 @@ struct ItemDragWindow : ::testing::Test
         host.addAndMakeVisible (f.parent);
         host.addToDesktop (0);
         host.setVisible (true);
-        KestraTest::pumpMessagesFor (10);
+        EXPECT_TRUE (KestraTest::flushMessages());
 
         f.builder.setEditMode (true);
         f.builder.setSelectedNode (moved);
@@ -87,7 +87,7 @@ TEST_F (ItemDragWindow, AShiftDragCarriesTheSelectionWithoutHandlesOntoAnotherIt
     EXPECT_EQ (item->getBounds().getPosition(), juce::Point<int> (0, 0)) << "the item itself stays";
 
     mouse ({250.0f, 125.0f}, shiftLeft);
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     mouse ({250.0f, 125.0f}, {});
     KestraTest::pumpMessagesUntil ([this] { return !host.isDragAndDropActive(); });
     EXPECT_FALSE (host.isDragAndDropActive());
@@ -107,7 +107,7 @@ TEST_F (ItemDragWindow, AClickOnAContainersEmptySpaceSelectsTheContainer)
         mouse (at, {});
         mouse (at, left);
         mouse (at, {});
-        KestraTest::pumpMessagesFor (20);
+        ASSERT_TRUE (KestraTest::flushMessages());
     };
 
     click ({80.0f, 240.0f});
