@@ -226,7 +226,7 @@ TEST_F (PresetsFixture, VetoedLoadChangesNothing)
 
     presets->processLoadCurrentStateFromPreset (file, true, result.make());
     presets->processLoadCurrentStateFromPreset (file, false, result.make());
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_EQ (result.calls, 0);
     EXPECT_EQ (processor.restoreCount, 0);

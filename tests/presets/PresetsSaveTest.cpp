@@ -25,7 +25,7 @@ TEST_F (PresetsFixture, SaveWithoutCurrentPresetAsksForAFileAndLoadsItBack)
     EXPECT_EQ (presets->getCurrentPresetFile(), written);
     EXPECT_FALSE (presets->isCurrentPresetModified());
     EXPECT_FALSE (presets->isSaving());
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (presets->getPresetName(), "Mine");
 
     presets->saveCurrentStateAsPreset ({}, result.make());

@@ -211,7 +211,7 @@ TEST_F (PresetsFixture, GesturesOnAnotherThreadWhileLoadingLeaveAConsistentFlag)
 
     stop = true;
     audioThread.join();
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     presets->processLoadCurrentStateFromPreset (file, true, nullptr);
     EXPECT_FALSE (presets->isCurrentPresetModified());

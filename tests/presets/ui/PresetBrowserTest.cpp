@@ -298,7 +298,7 @@ TEST_F (PresetBrowserFixture, ArrowKeysStepThroughTheListAndWrap)
             EXPECT_FALSE (container().keyPressed (juce::KeyPress (key, modifier, 0))) << modifier;
 
     EXPECT_FALSE (container().keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (dialogs->asked.empty());
 }
 
@@ -342,7 +342,7 @@ TEST_F (PresetBrowserFixture, ClicksLoadPickAndClose)
     listener.events.clear();
     const auto restores = processor.restoreCount;
     rowNamed ("A")->mouseUp (mouseEventAt (*rowNamed ("A"), {10, 10}));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (presets->getPickedPresetPath(), a.getFullPathName());
     EXPECT_EQ (listener.events, juce::StringArray ("picked:" + a.getFullPathName()));
     EXPECT_EQ (processor.restoreCount, restores);
@@ -391,7 +391,7 @@ TEST_F (PresetBrowserFixture, LoadRevealsTheRowAndSaveKeepsOpenFolders)
     CallbackRecord result;
     presets->processLoadCurrentStateFromPreset (deep, true, result.make());
     ASSERT_TRUE (result.success);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_TRUE (rowNamed ("Outer")->expanded);
     EXPECT_TRUE (rowNamed ("Inner")->expanded);
@@ -403,7 +403,7 @@ TEST_F (PresetBrowserFixture, LoadRevealsTheRowAndSaveKeepsOpenFolders)
 
     // Saving a new preset rebuilds the rows; the open folders stay open.
     presets->saveCurrentStateAsPreset (folder.getChildFile ("Kept/New.quenbrypreset"), nullptr);
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     ASSERT_NE (rowNamed ("New"), nullptr);
     EXPECT_TRUE (rowNamed ("Kept")->expanded);
     EXPECT_TRUE (rowNamed ("Outer")->expanded);
