@@ -80,7 +80,7 @@ TEST_F (FadingLabel, AShowDuringTheFadeKeepsTheLabelShown)
 
     hoverSlider (true);
     EXPECT_FALSE (label.animator.isAnimating());
-    pumpMessagesFor (250);
+    pumpMessagesFor (250); // longer than the 150 ms fade: nothing may fade meanwhile
 
     EXPECT_EQ (label.getAlpha(), 1.0f);
     EXPECT_TRUE (label.shown);
@@ -133,6 +133,5 @@ TEST (DisappearingSliderLabel, ALabelDestroyedBeforeItsSliderIsNotReachedByLater
 
     slider.mouseEnter (mouseEventAtCentre (slider));
     slider.mouseExit (mouseEventAtCentre (slider));
-    pumpMessagesFor (50);
-    SUCCEED();
+    EXPECT_TRUE (flushMessages());
 }

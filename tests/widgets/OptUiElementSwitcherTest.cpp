@@ -1,4 +1,5 @@
 #include "widgets/OptUiElementSwitcher.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -167,14 +168,14 @@ TEST (OptUiElementSwitcher, AParameterChangeRefreshesOnceOnTheMessageThread)
     controls.parameter.setValueNotifyingHost (0.5f);
     EXPECT_EQ (controls.visible(), "ac");
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (controls.visible(), "bc");
 
     // A pending refresh dies with the switcher.
     controls.parameter.setValueNotifyingHost (0.2f);
     switcher.reset();
     controls.button.setToggleState (false, juce::dontSendNotification);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (controls.visible(), "bc");
 }
 } // namespace

@@ -63,18 +63,18 @@ TEST_F (ScopeFixture, ModeValueSelectsTheDisplayMode)
     for (const auto& [value, mode] : cases)
     {
         display->modeValue = value;
-        KestraTest::pumpMessagesFor (5);
+        ASSERT_TRUE (KestraTest::flushMessages());
         EXPECT_EQ (info().getDisplayMode(), mode) << value;
     }
 
     display->setDisplayMode (1);
     EXPECT_EQ ((int) display->modeValue.getValue(), 2);
     display->modeValue = 5;
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (info().getDisplayMode(), 1);
 
     display->absoluteValue = true;
-    KestraTest::pumpMessagesFor (5);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (info().getTrace (0)->absolute.load());
     display->setAbsoluteWaveform (false);
     EXPECT_FALSE ((bool) display->absoluteValue.getValue());

@@ -50,8 +50,8 @@ TEST_F (WindowHandlerFixture, RestoresTheStoredSizeWithinTheLimitsAtTheCurrentPo
     const Case cases[] = {
         {"100 100 900 560", 900, 560},  {"0 0 50 40", 500, 300},         {"", 1000, 600},
         {"100 100 900 0", 1000, 600},   {"100 100 -900 560", 1000, 600}, {"100 100 2000 560", 1500, 560},
-        {"100  100 900 560", 500, 900}, {"  7;8\t900\n560", 900, 560},
-        {"7 8 900\r\n560", 1000, 600}, {"100 100 900", 1000, 600},
+        {"100  100 900 560", 500, 900}, {"  7;8\t900\n560", 900, 560},   {"7 8 900\r\n560", 1000, 600},
+        {"100 100 900", 1000, 600},
     };
 
     for (const auto& c : cases)
@@ -169,7 +169,7 @@ TEST_F (WindowHandlerFixture, StepsPostedBeforeTheHandlerWentDoNothing)
     int started = 0;
     makeHandler ([&started] { ++started; }).reset();
 
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
     EXPECT_EQ (started, 0);
 }

@@ -246,7 +246,7 @@ TEST (SliderLabel, HoverOnTheLabelMarksBothAndHoverOnTheSliderRefreshesTheText)
 
     f.slider.mouseExit (mouseEventAtCentre (f.slider));
     f.slider.setValue (30.0, juce::dontSendNotification);
-    pumpMessagesFor (100);
+    pumpMessagesFor (100); // three ticks of the hover refresh, none of which may show the change
     EXPECT_EQ (f.label.getText(), "20");
 }
 

@@ -29,7 +29,7 @@ TEST (AsyncHelper, TriggersMergeIntoOneCallOnTheMessageThread)
 
     EXPECT_EQ (calls, 0);
     KestraTest::pumpMessagesUntil ([&] { return calls > 0; });
-    KestraTest::pumpMessagesFor (10);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (calls, 1);
     EXPECT_TRUE (onMessageThread);
 }
@@ -44,7 +44,7 @@ TEST (AsyncHelper, NothingRunsWithoutAFunctionOrAfterDestruction)
     helper->trigger();
     helper.reset();
 
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_EQ (calls, 0);
 }
 } // namespace

@@ -26,7 +26,7 @@ TEST (OscilloscopeWindow, ADisplayOnTheDesktopRendersOnVerticalBlanks)
         processor.pushBlock (nullptr);
     };
 
-    // Off the desktop nothing renders.
+    // Off the desktop nothing renders, however long the loop runs.
     KestraTest::pumpMessagesFor (100);
     EXPECT_EQ (display.getFrameClock().lastMs, 0.0);
 

@@ -108,6 +108,7 @@ TEST_F (WindowHandlerOnScreen, ContinuousResizingWritesOnceHalfASecondAfterTheLa
     ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return storedText() == expected; }));
 
     const auto written = settingsFile.getLastModificationTime();
+    // Nothing may be written again within more than the save delay.
     KestraTest::pumpMessagesFor (700);
     EXPECT_EQ (settingsFile.getLastModificationTime(), written);
     EXPECT_FALSE (handler->isTimerRunning());
@@ -128,8 +129,9 @@ TEST_F (WindowHandlerOnScreen, AReadOnlyFileRestoresItsSizeAndStaysUnchanged)
 
     editor.setBounds (50, 60, 800, 500);
     handler->timerCallback();
-    KestraTest::pumpMessagesFor (200);
+    ASSERT_TRUE (KestraTest::flushMessages());
 
+    EXPECT_FALSE (handler->isThreadRunning()) << "no writer may run for a file it cannot write";
     EXPECT_EQ (storedText(), "10 10 900 560");
 }
 } // namespace

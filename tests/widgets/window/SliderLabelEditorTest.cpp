@@ -38,7 +38,7 @@ struct LabelWindow : ::testing::Test
     juce::TextEditor* openEditor()
     {
         static_cast<juce::Component&> (*label).mouseDoubleClick (mouseEventAtCentre (*label, leftButton, 2));
-        pumpMessagesFor (20); // lets the editor settle, as a user's typing would
+        EXPECT_TRUE (flushMessages()); // what opening the editor posted runs before the typing
         return label->getCurrentTextEditor();
     }
 

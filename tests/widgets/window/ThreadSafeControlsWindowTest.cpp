@@ -40,7 +40,7 @@ TEST (ThreadSafeControlsWindow, ARightPressRepaintsTheSliderWithoutMovingIt)
     slider.setValue (50.0, juce::dontSendNotification);
     showOnDesktop (slider);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lookAndFeel.sliderPaints > 0; }));
-    pumpMessagesFor (50);
+    ASSERT_TRUE (flushMessages());
 
     const auto paintsBefore = lookAndFeel.sliderPaints;
     slider.mouseDown (mouseEvent (slider, {5.0f, 15.0f}, rightButton));
