@@ -45,7 +45,7 @@ struct PreparedProduct
         processor.addListener (&host);
         processor.setNonRealtime (true);
         processor.prepareToPlay (rate, latencyBlockSize);
-        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     ~PreparedProduct()
@@ -161,7 +161,7 @@ void setQuality (PreparedProduct& product, int choice)
     auto* quality = KestraTest::findMacro (product.processor, 40);
     ASSERT_NE (quality, nullptr);
     quality->setValueNotifyingHost (quality->toNormalisedValue ((float) choice));
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
 }
 } // namespace
 

@@ -667,14 +667,14 @@ TEST (HaldrinProcessor, ParameterChangesOnTheAudioThreadAllocateNothing)
                 }
 
                 allocations[c] = counter.getCount();
+                // Paces the changes so that the message thread's follow-ups run between them.
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
 
             done = true;
         });
 
-    while (!done)
-        KestraTest::pumpMessagesFor (5);
+    EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return done.load(); }, 120000));
 
     audio.join();
     juce::StringArray allocating;

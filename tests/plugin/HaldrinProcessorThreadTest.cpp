@@ -104,7 +104,7 @@ TEST (HaldrinProcessorThreads, HostThreadRestoresWhileBlocksRenderAndTheReductio
 
     // The rack's part of each restore runs on the message thread; let the last ones through
     // while the blocks still render.
-    KestraTest::pumpMessagesFor (200);
+    EXPECT_TRUE (KestraTest::flushMessages());
     const auto renderedBefore = blocks.load();
     EXPECT_TRUE (KestraTest::pumpMessagesUntil ([&] { return blocks.load() > renderedBefore + 4; }, 10000));
 

@@ -31,7 +31,7 @@ struct MeterScene
         editor = std::make_unique<HaldrinEditor> (
             processor, processor.getFxRack()->getParameterManager().getCanvasState(), shared);
         editor->setSize (755, 301);
-        KestraTest::pumpMessagesFor (50);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     ~MeterScene()
@@ -84,6 +84,7 @@ struct MeterScene
 
             processor.processBlock (block, midi);
             const auto due = start + (b + 1) * 512.0 * 1000.0 / 48000.0;
+            // Paces the blocks at the rate of real time, as the displays' ticks expect.
             KestraTest::pumpMessagesFor (juce::jmax (1, (int) (due - juce::Time::getMillisecondCounterHiRes())));
 
             if (afterEachBlock)
@@ -113,7 +114,7 @@ TEST (HaldrinEditorMeters, ASineOfAQuarterReadsMinus12dBInAndLightsOut)
     EXPECT_GT (scene.meter ("OUT").getDisplay().getShownLevelDb (1), -40.0f);
 
     scene.play (0.0f, 2.0);
-    KestraTest::pumpMessagesFor (600);
+    KestraTest::pumpMessagesUntil ([&] { return scene.box ("IN").text == "-64.00"; }, 5000);
     EXPECT_EQ (scene.box ("IN").text, "-64.00");
 
     for (const auto* group : {"IN", "GR", "OUT"})

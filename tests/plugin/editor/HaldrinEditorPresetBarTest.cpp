@@ -29,7 +29,15 @@ struct PresetBarScene
         editor = std::make_unique<HaldrinEditor> (
             processor, processor.getFxRack()->getParameterManager().getCanvasState(), shared);
         editor->setSize (755, 301);
-        KestraTest::pumpMessagesFor (50);
+        settle();
+    }
+
+    /** Dispatches what the editor posted and what that posted in turn: a preset load posts its
+        step, which posts the view's update. */
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round)
+            ASSERT_TRUE (KestraTest::flushMessages());
     }
 
     ZibPresetMenu::Presets& presets() { return *processor.getCreatorPresets(); }
@@ -46,7 +54,7 @@ struct PresetBarScene
     {
         auto& target = item (id);
         target.buttonClicked (&target.getButton());
-        KestraTest::pumpMessagesFor (30);
+        settle();
     }
 
     juce::String boxText() { return item ("PRESET.box").getButton().getButtonText(); }
@@ -65,7 +73,7 @@ struct PresetBarScene
             }
         }
 
-        KestraTest::pumpMessagesFor (30);
+        settle();
     }
 
     juce::File presetFile (const juce::String& name)
@@ -89,7 +97,7 @@ TEST (HaldrinEditorPresetBar, TheBoxFollowsLoadsChangesAndSaves)
     {
         scene.setMacro (value);
         scene.presets().saveCurrentStateAsPreset (scene.presetFile (name), nullptr);
-        KestraTest::pumpMessagesFor (30);
+        scene.settle();
     }
 
     scene.presets().refreshPresetList();

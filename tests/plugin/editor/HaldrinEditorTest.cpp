@@ -227,11 +227,11 @@ TEST (HaldrinEditor, AGainLinkButtonFollowsTheLinkOfARestoredState)
     Tessavon::Pellomir::InOutGainLinkButtonComponent button (*builder, juce::ValueTree ("InOutGainLinkButton"));
 
     processor.setStateInformation (linkedState.getData(), (int) linkedState.getSize());
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_TRUE (button.getButton().getToggleState());
 
     processor.setStateInformation (unlinkedState.getData(), (int) unlinkedState.getSize());
-    KestraTest::pumpMessagesFor (20);
+    ASSERT_TRUE (KestraTest::flushMessages());
     EXPECT_FALSE (button.getButton().getToggleState());
     EXPECT_FALSE ((bool) link.getValue());
 }
@@ -252,7 +252,7 @@ TEST (HaldrinEditorFace, EveryItemOfTheShippedFaceBuildsWithoutAWarning)
 {
     EditorScene scene;
     const auto editor = scene.open();
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     const auto items = itemsById (*editor);
 
     EXPECT_EQ (items.size(), 230u); // the root and the 229 items below it
@@ -278,7 +278,7 @@ TEST (HaldrinEditorFace, EveryKnobAndButtonIsBoundAndShowsItsParametersValue)
 {
     EditorScene scene;
     const auto editor = scene.open();
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     auto& canvas = canvasOf (scene.processor);
     int knobs = 0, buttons = 0;
 
@@ -315,7 +315,7 @@ TEST (HaldrinEditorFace, NameLabelsReadTheMacroNamesInCapitalsAndValueBoxesTheVa
 {
     EditorScene scene;
     const auto editor = scene.open();
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     auto& canvas = canvasOf (scene.processor);
     auto items = itemsById (*editor);
     int names = 0, boxes = 0;
@@ -359,9 +359,9 @@ TEST (HaldrinEditorFace, NameLabelsReadTheMacroNamesInCapitalsAndValueBoxesTheVa
     auto* thresh = canvas.getParameter (macroId (12));
     std::thread host ([thresh] { thresh->setValueNotifyingHost (thresh->getValueForText ("-20")); });
     host.join();
-    KestraTest::pumpMessagesFor (50);
-    EXPECT_EQ (threshBox.getLabelContainer().getValueLabel().getText(),
-               thresh->getText (thresh->getValue(), 0) + " dB");
+    const auto expected = thresh->getText (thresh->getValue(), 0) + " dB";
+    KestraTest::pumpMessagesUntil ([&] { return threshBox.getLabelContainer().getValueLabel().getText() == expected; });
+    EXPECT_EQ (threshBox.getLabelContainer().getValueLabel().getText(), expected);
     EXPECT_NE (threshBox.getLabelContainer().getValueLabel().getText(), "-12.0 dB");
 }
 
@@ -369,7 +369,7 @@ TEST (HaldrinEditorFace, CycleButtonsShowTheirEntriesAndTheTooltipBarTheKnobsTip
 {
     EditorScene scene;
     const auto editor = scene.open();
-    KestraTest::pumpMessagesFor (50);
+    ASSERT_TRUE (KestraTest::flushMessages());
     auto& canvas = canvasOf (scene.processor);
     auto items = itemsById (*editor);
 
@@ -476,7 +476,7 @@ TEST (HaldrinEditorFace, SwitchesGreyTheControlsOfTheirSectionOnly)
     {
         auto* parameter = canvas.getParameter (macroId (macro));
         parameter->setValueNotifyingHost (parameter->getValueForText (text));
-        KestraTest::pumpMessagesFor (20);
+        ASSERT_TRUE (KestraTest::flushMessages());
     };
 
     for (const auto& rule : rules)

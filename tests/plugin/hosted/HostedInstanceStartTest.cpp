@@ -61,6 +61,7 @@ StartReport playFreshInstance (const std::function<void (int)>& runHostLoop, dou
     instance->setNonRealtime (false);
     instance->prepareToPlay (sampleRate, blockSize);
     report.latencyAfterPrepare = HostedPlugin::askLatency (*instance);
+    // A realtime host's loop runs a while before it plays, and between its blocks: the time is the scenario.
     runHostLoop (300);
 
     const auto noise = KestraTest::pinkNoise (blockSize * numBlocks, seed);

@@ -152,11 +152,16 @@ int HostedPlugin::askLatency (juce::AudioPluginInstance& instance)
     return latency;
 }
 
-int HostedPlugin::waitForLatency (juce::AudioProcessor& instance)
+int HostedPlugin::waitForLatency (juce::AudioPluginInstance& instance)
 {
     // The plug-in reports its latency from its own message thread; the host takes it on ours.
-    pumpMessagesUntil ([&instance] { return instance.getLatencySamples() > 0; });
-    pumpMessagesFor (50);
+    pumpMessagesUntil (
+        [&instance]
+        {
+            const auto reported = askLatency (instance);
+            return reported > 0 && instance.getLatencySamples() == reported;
+        },
+        10000);
     return instance.getLatencySamples();
 }
 

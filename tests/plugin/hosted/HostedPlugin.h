@@ -46,8 +46,8 @@ public:
         instance gives no such interface. */
     static int askLatency (juce::AudioPluginInstance& instance);
 
-    /** Runs the message loop until the host has taken the plug-in's latency; that latency. */
-    static int waitForLatency (juce::AudioProcessor& instance);
+    /** Runs the message loop until the host has taken the latency the plug-in reports; that latency. */
+    static int waitForLatency (juce::AudioPluginInstance& instance);
 
     /** The plug-in's own state block inside the host's state of the instance. */
     static juce::MemoryBlock getPluginState (juce::AudioProcessor& instance);

@@ -25,13 +25,13 @@ struct OpenEditor
         editor.reset (processor.createEditor());
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
-        KestraTest::pumpMessagesFor (50);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     ~OpenEditor()
     {
         editor.reset();
-        KestraTest::pumpMessagesFor (20);
+        EXPECT_TRUE (KestraTest::flushMessages());
     }
 
     /** The prompt that is up, once it is. */

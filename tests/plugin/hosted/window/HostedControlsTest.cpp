@@ -63,13 +63,6 @@ struct HostedScene
         return *found;
     }
 
-    /** The host moves the parameter, and the window has drawn the result. */
-    void hostSets (juce::AudioProcessorParameter& target, float value)
-    {
-        target.setValueNotifyingHost (value);
-        KestraTest::pumpMessagesFor (150);
-    }
-
     /** The host sets the parameter to `from`, `to` and `from` again; the area must look different
         at `to` and as before once back. */
     void expectHostsValuesRedraw (juce::AudioProcessorParameter& target, juce::Rectangle<float> area, float from,
@@ -77,15 +70,18 @@ struct HostedScene
     {
         // The pointer stays away, so that no hover picture shows.
         window->screen.moveTo (window->toScreen (juce::Point<float> (300.0f, 23.0f)));
-        hostSets (target, from);
-        const auto first = window->capture (area);
-        hostSets (target, to);
-        const auto second = window->capture (area);
-        hostSets (target, from);
-        const auto back = window->capture (area);
+        target.setValueNotifyingHost (from);
+        const auto first = window->captureSettled (area);
 
-        EXPECT_GT (KestraTest::imageDifference (first, second), 4.0f);
-        EXPECT_LT (KestraTest::imageDifference (first, back), 0.5f);
+        target.setValueNotifyingHost (to);
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil (
+            [&] { return KestraTest::imageDifference (window->capture (area), first) > 4.0f; }))
+            << "the host's value " << to << " never showed";
+
+        target.setValueNotifyingHost (from);
+        EXPECT_TRUE (KestraTest::pumpMessagesUntil (
+            [&] { return KestraTest::imageDifference (window->capture (area), first) < 0.5f; }))
+            << "the host's value " << from << " never showed as before";
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance = HostedPlugin::load();
@@ -181,9 +177,15 @@ TEST (HostedControls, AValueTypedIntoAValueBoxSetsItsMacroInOneGesture)
 
     // The clicks themselves are presses on the box's drag control, each a gesture without a change.
     const auto box = scene.window->toScreen (inputValueBox).getCentre();
-    scene.window->screen.click (box);
-    scene.window->screen.click (box);
-    KestraTest::pumpMessagesFor (100);
+    {
+        ParameterWatch clicks (input);
+        scene.window->screen.click (box);
+        scene.window->screen.click (box);
+        ASSERT_TRUE (KestraTest::pumpMessagesUntil ([&] { return clicks.gesturesEnded == 2; }))
+            << clicks.gesturesEnded << " of the clicks' gestures ended";
+        ASSERT_TRUE (KestraTest::flushMessages());
+    }
+
     ParameterWatch watch (input);
 
     for (const auto* key : {"minus", "6", "Return"})
@@ -242,8 +244,7 @@ TEST (HostedControls, ThePointerOnAKnobFillsTheTooltipBarAndOnAPanelEmptiesIt)
     auto& screen = scene.window->screen;
 
     screen.moveTo (scene.window->toScreen (levelPanel));
-    KestraTest::pumpMessagesFor (150);
-    const auto empty = scene.window->capture (tooltipBar);
+    const auto empty = scene.window->captureSettled (tooltipBar);
 
     screen.moveTo (scene.window->toScreen (threshKnob.getCentre()));
     EXPECT_TRUE (KestraTest::pumpMessagesUntil (

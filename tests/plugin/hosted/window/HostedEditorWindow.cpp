@@ -1,5 +1,6 @@
 #include "plugin/hosted/window/HostedEditorWindow.h"
 
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -78,6 +79,31 @@ juce::Point<int> HostedEditorWindow::toScreen (juce::Point<float> designPoint) c
 juce::Image HostedEditorWindow::capture (juce::Rectangle<float> designArea) const
 {
     return screen.capture (toScreen (designArea));
+}
+
+juce::Image HostedEditorWindow::captureSettled (juce::Rectangle<float> designArea) const
+{
+    constexpr juce::uint32 stillForMs = 100;
+    flushMessages();
+    auto last = capture (designArea);
+    auto sameSince = juce::Time::getMillisecondCounter();
+
+    pumpMessagesUntil (
+        [&]
+        {
+            auto now = capture (designArea);
+
+            if (imageDifference (now, last) > 0.0f)
+            {
+                last = now;
+                sameSince = juce::Time::getMillisecondCounter();
+            }
+
+            return juce::Time::getMillisecondCounter() - sameSince >= stillForMs;
+        },
+        10000);
+
+    return last;
 }
 
 void HostedEditorWindow::click (juce::Rectangle<float> designArea)

@@ -35,6 +35,11 @@ public:
     /** What the screen shows of the design area now. */
     juce::Image capture (juce::Rectangle<float> designArea) const;
 
+    /** What the screen shows of the design area once what was posted before the call has run and
+        the area has then kept the same pixels for a tenth of a second while the message loop ran
+        (the plug-in draws a repaint on a timer of its own). */
+    juce::Image captureSettled (juce::Rectangle<float> designArea) const;
+
     /** A click at the centre of the design area. */
     void click (juce::Rectangle<float> designArea);
 

@@ -59,14 +59,13 @@ struct MeterScene
         HostedPlugin::prepareOffline (*instance);
         window = std::make_unique<HostedEditorWindow> (*instance);
         window->screen.moveTo (window->toScreen (juce::Point<float> (300.0f, 23.0f)));
-        KestraTest::pumpMessagesFor (200);
     }
 
     ~MeterScene()
     {
         window.reset();
         instance.reset();
-        KestraTest::pumpMessagesFor (50);
+        KestraTest::flushMessages();
     }
 
     bool isReady() const { return window != nullptr && window->editor != nullptr && window->screen.isAvailable(); }
@@ -88,6 +87,7 @@ struct MeterScene
 
             HostedPlugin::process (*instance, samples, samples);
             const auto due = start + (b + 1) * 512.0 * 1000.0 / 48000.0;
+            // Paces the blocks at the rate of real time, as the displays' ticks expect.
             KestraTest::pumpMessagesFor (juce::jmax (1, (int) (due - juce::Time::getMillisecondCounterHiRes())));
 
             if (afterEachBlock)
@@ -104,8 +104,8 @@ TEST (HostedMeters, ASineLightsTheLevelMetersToItsLevelAndSilenceEmptiesThem)
 {
     MeterScene scene;
     ASSERT_TRUE (scene.isReady());
-    const auto inAtRest = scene.window->capture (inMeter);
-    const auto outAtRest = scene.window->capture (outMeter);
+    const auto inAtRest = scene.window->captureSettled (inMeter);
+    const auto outAtRest = scene.window->captureSettled (outMeter);
 
     // The bars stand at the level between the displays' ticks and fall after; the highest of the
     // last blocks' pictures is the level.
@@ -124,7 +124,7 @@ TEST (HostedMeters, TheGainReductionBarHangsFromTheTopWhileTheThresholdIsLowest)
 {
     MeterScene scene;
     ASSERT_TRUE (scene.isReady());
-    const auto atRest = scene.window->capture (grMeter);
+    const auto atRest = scene.window->captureSettled (grMeter);
     auto* thresh = HostedPlugin::findParameter (*scene.instance, "Thresh");
     ASSERT_NE (thresh, nullptr);
     thresh->setValueNotifyingHost (0.0f);

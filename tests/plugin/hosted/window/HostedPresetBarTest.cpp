@@ -241,8 +241,7 @@ TEST (HostedPresetBar, TheBoxOpensTheBrowserBelowTheBarAndASecondClickClosesIt)
     ASSERT_TRUE (scene.isReady());
     auto& window = *scene.window;
     window.screen.moveTo (window.toScreen (awayFromTheBar));
-    KestraTest::pumpMessagesFor (100);
-    const auto closed = window.capture (belowTheBar);
+    const auto closed = window.captureSettled (belowTheBar);
 
     scene.click (presetBox);
     EXPECT_TRUE (KestraTest::pumpMessagesUntil (
