@@ -29,6 +29,6 @@ fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build build --parallel "$(nproc)"
 
-# The README's fuzz build, so that it keeps building: only the libFuzzer executables and what they need.
+# The README's fuzz build, so that it keeps building: only the libFuzzer executable, its links and what they need.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKESTRA_SANITIZER=address -DKESTRA_FUZZ=ON
 cmake --build build-fuzz --parallel "$(nproc)" --target kestra_fuzz_targets

@@ -130,23 +130,21 @@ endforeach()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KESTRA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET zlib libpng libjpeg)
 
+# The fuzz build compiles only what its targets reach: no audio devices, audio files or hosting
+# of other plug-ins.
+set(_linked_modules ${KESTRA_JUCE_MODULES})
+set(_host_vst3 1)
+if(KESTRA_FUZZ)
+    list(REMOVE_ITEM _linked_modules juce_audio_formats juce_audio_devices juce_audio_utils)
+    set(_host_vst3 0)
+endif()
+list(TRANSFORM _linked_modules PREPEND "juce::")
+
 add_library(juce_static STATIC)
 set_target_properties(juce_static PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(juce_static
     PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_audio_basics
-        juce::juce_audio_formats
-        juce::juce_audio_processors
-        juce::juce_audio_devices
-        juce::juce_audio_utils
-        juce::juce_dsp
-        juce::juce_cryptography
+        ${_linked_modules}
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags
@@ -160,7 +158,7 @@ target_compile_definitions(juce_static
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
-        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_VST3=${_host_vst3}
         JUCE_PLUGINHOST_VST=0
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_PLUGINHOST_LV2=0

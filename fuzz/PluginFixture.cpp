@@ -79,6 +79,7 @@ void PluginFixture::resetPluginState()
 {
     const auto& state = instance().pluginState;
     getPlugin().setStateInformation (state.getData(), (int) state.getSize());
+    rackStateChanged();
 }
 
 void PluginFixture::resetRackState()
@@ -94,6 +95,11 @@ void PluginFixture::resetRackState()
 void PluginFixture::rackStateChanged()
 {
     instance().rackChanged = true;
+}
+
+const juce::MemoryBlock& PluginFixture::creatorRackState()
+{
+    return instance().rackState;
 }
 
 std::vector<juce::MemoryBlock> PluginFixture::makePluginStates()

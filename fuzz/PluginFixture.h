@@ -36,6 +36,10 @@ public:
     /** Tells the fixture that the rack took a state, so that the next reset restores it. */
     static void rackStateChanged();
 
+    /** The creator rack's state as the rack wrote it when the plug-in was built: what it writes
+        after every reset. */
+    static const juce::MemoryBlock& creatorRackState();
+
     /** Real plug-in states: the creator rack's, one with macros moved, and a saved preset's. */
     static std::vector<juce::MemoryBlock> makePluginStates();
 

@@ -16,9 +16,9 @@ juce::MemoryBlock requireReadableState (juce::AudioProcessor& processor, const c
 {
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    require (BinaryValueTreeGuard::isSafe (state.getData(), state.getSize()), promise);
-    require (holdsOnlyFiniteNumbers (BinaryValueTreeGuard::read (state)),
-             "a state is written with finite numbers only");
+    const auto tree = BinaryValueTreeGuard::read (state);
+    require (tree.isValid(), promise);
+    require (holdsOnlyFiniteNumbers (tree), "a state is written with finite numbers only");
     return state;
 }
 } // namespace
@@ -45,7 +45,10 @@ void restoreRackState (const std::uint8_t* data, size_t size)
 {
     auto& rack = PluginFixture::getRack();
     PluginFixture::resetRackState();
-    const auto before = requireReadableState (rack, "the rack's state can be read again");
+    const auto& before = PluginFixture::creatorRackState();
+
+    static const auto creatorRackWritten = requireReadableState (rack, "the rack's state can be read again");
+    require (creatorRackWritten == before, "the creator rack writes the state it was restored from");
 
     const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
     rack.setStateInformation (data, length);
@@ -53,7 +56,7 @@ void restoreRackState (const std::uint8_t* data, size_t size)
     const auto after = requireReadableState (rack, "the rack's state after a restore can be read again");
 
     if (!FxRack::RackStateTree::accepts (BinaryValueTreeGuard::read (data, size)))
-        require (after == before, "a refused rack state changes nothing");
+        require (after == before, "a refused rack state leaves the creator rack as it was");
     else
         PluginFixture::rackStateChanged();
 
@@ -63,5 +66,8 @@ void restoreRackState (const std::uint8_t* data, size_t size)
 
     require (allParametersInRange (PluginFixture::getPlugin()),
              "the plug-in's parameters are finite and within 0 to 1 after a rack restore");
+
+    // Back to the creator rack now, so that what this input built goes within this input.
+    PluginFixture::resetRackState();
 }
 } // namespace Tessavon::Fuzz
