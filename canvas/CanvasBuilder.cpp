@@ -14,6 +14,7 @@ namespace
 namespace Ids = DesignIds;
 
 constexpr int defaultDesignWidth = 800;
+
 constexpr int defaultDesignHeight = 600;
 constexpr double defaultMinimumSizePercent = 50.0;
 const juce::String clearTransactionName{"Clear GUI"};
@@ -326,8 +327,8 @@ void CanvasBuilder::draggedItemOnto (juce::ValueTree& dragged, juce::ValueTree& 
     {
         for (auto member : dragged)
         {
-            member.setProperty (Ids::posX, (int) member[Ids::posX] + position.x, nullptr);
-            member.setProperty (Ids::posY, (int) member[Ids::posY] + position.y, nullptr);
+            member.setProperty (Ids::posX, movedPosition (member[Ids::posX], position.x), nullptr);
+            member.setProperty (Ids::posY, movedPosition (member[Ids::posY], position.y), nullptr);
         }
     }
 
@@ -369,8 +370,10 @@ void CanvasBuilder::draggedItemOnto (juce::ValueTree& dragged, juce::ValueTree& 
     if (index < 0)
         index = targetParent.indexOf (target);
 
-    dragged.setProperty (Ids::posX, (int) dragged[Ids::posX] + (int) target[Ids::posX], undo);
-    dragged.setProperty (Ids::posY, (int) dragged[Ids::posY] + (int) target[Ids::posY], undo);
+    dragged.setProperty (Ids::posX, movedPosition (dragged[Ids::posX], StoredValue::toInt (target[Ids::posX], 0)),
+                         undo);
+    dragged.setProperty (Ids::posY, movedPosition (dragged[Ids::posY], StoredValue::toInt (target[Ids::posY], 0)),
+                         undo);
     targetParent.addChild (dragged, index, undo);
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/plots/AlertWindowStyleProperties.h"
 #include "canvas/state/CanvasState.h"
 #include "common/DesignVocabulary.h"
+#include "common/StoredValue.h"
 #include "design/GuiItem.h"
 #include "design/Stylesheet.h"
 
@@ -31,8 +32,10 @@ PluginView::PluginView (CanvasState& state)
     builder->updateComponents();
     const auto root = builder->getGuiRootNode();
 
-    const auto scale = (double) root.getProperty (defaultPluginScaleKey, 100);
-    setSize (juce::roundToInt (getWidth() * scale / 100.0), juce::roundToInt (getHeight() * scale / 100.0));
+    const auto scale = Tessavon::StoredValue::toDouble (root.getProperty (defaultPluginScaleKey, 100), 100.0);
+    const auto scaled = [scale] (int side)
+    { return juce::roundToInt (juce::jlimit (0.0, (double) Tessavon::DesignIds::maxSide, side * scale / 100.0)); };
+    setSize (scaled (getWidth()), scaled (getHeight()));
     updateSize();
 
     designTree = guiTree;

@@ -5,6 +5,8 @@
 #include "design/Container.h"
 #include "design/RootItem.h"
 
+#include <limits>
+
 namespace Mavrel
 {
 namespace
@@ -53,11 +55,6 @@ juce::String colourAsDefaultText (juce::Colour colour)
 }
 
 // A stored position as a whole number: a text counts with its leading whole number ("25%" is 25).
-int wholeNumber (const juce::var& value)
-{
-    return value.isString() ? value.toString().getIntValue() : (int) value;
-}
-
 juce::ValueTree findOtherOfType (const juce::ValueTree& tree, const juce::ValueTree& node)
 {
     if (tree != node && tree.getType() == node.getType())
@@ -191,6 +188,12 @@ void MagicGUIBuilder::updateComponents()
     selectNodes (selection);
 }
 
+int MagicGUIBuilder::movedPosition (const juce::var& stored, int offset)
+{
+    const auto moved = (juce::int64) Tessavon::StoredValue::toInt (stored, 0) + offset;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), moved);
+}
+
 int MagicGUIBuilder::readDesignSide (const juce::ValueTree& rootNode, const juce::Identifier& key, int fallback)
 {
     return juce::jlimit (0, maxDesignSide, Tessavon::StoredValue::toInt (rootNode.getPropertyPointer (key), fallback));
@@ -318,8 +321,10 @@ void MagicGUIBuilder::draggedItemOnto (juce::ValueTree& dragged, juce::ValueTree
     if (index < 0 && targetParent.isValid())
         index = targetParent.indexOf (target);
 
-    dragged.setProperty (Ids::posX, wholeNumber (target[Ids::posX]) + wholeNumber (dragged[Ids::posX]), undoManager);
-    dragged.setProperty (Ids::posY, wholeNumber (target[Ids::posY]) + wholeNumber (dragged[Ids::posY]), undoManager);
+    const auto offset = [&target] (const juce::Identifier& key)
+    { return Tessavon::StoredValue::toInt (target[key], 0); };
+    dragged.setProperty (Ids::posX, movedPosition (dragged[Ids::posX], offset (Ids::posX)), undoManager);
+    dragged.setProperty (Ids::posY, movedPosition (dragged[Ids::posY], offset (Ids::posY)), undoManager);
 
     if (targetParent.isValid())
         targetParent.addChild (dragged, index, undoManager);

@@ -74,6 +74,10 @@ public:
         0 or less reads as 0, an empty side that the layout leaves alone). */
     static int readDesignSide (const juce::ValueTree& rootNode, const juce::Identifier& key, int fallback);
 
+    /** A stored position (a number, or a text counted by its leading number) moved by an offset,
+        held to int's range. */
+    static int movedPosition (const juce::var& stored, int offset);
+
     static constexpr int maxDesignSide = Tessavon::DesignIds::maxSide;
 
     /** Lays the root out in the bounds, restyling only when the size leaves the valid ranges. */

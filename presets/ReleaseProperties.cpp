@@ -1,5 +1,6 @@
 #include "presets/ReleaseProperties.h"
 
+#include "common/StoredValue.h"
 #include "presets/CatalogueIds.h"
 #include "presets/CatalogueValues.h"
 #include "presets/DownloadProperties.h"
@@ -78,7 +79,7 @@ Product::ReleaseData ReleaseProperties::readReleaseData (const ReleaseProperties
 
     if (const auto build = node.getChildWithName (Ids::currentBuildProperties); build.isValid())
     {
-        data.currentBuild.size = (juce::int64) build[Ids::size];
+        data.currentBuild.size = StoredValue::toInt64 (build[Ids::size], 0);
         data.currentBuild.status = build[Ids::status].toString();
         data.currentBuild.uploadedAt = CatalogueValues::timeFromText (build[Ids::uploadedAt]);
         data.currentBuild.downloadUrl = CatalogueValues::urlFromText (build[Ids::downloadUrl]);
@@ -93,7 +94,7 @@ Product::ReleaseData ReleaseProperties::readReleaseData (const ReleaseProperties
         entry.key = download[Ids::key].toString();
         entry.name = download[Ids::name].toString();
         entry.platform = download[Ids::platform].toString();
-        entry.size = (juce::int64) download[Ids::size];
+        entry.size = StoredValue::toInt64 (download[Ids::size], 0);
 
         const DownloadProperties::ManifestProperties manifest (download.getChildWithName (Ids::manifestProperties));
 

@@ -1,6 +1,7 @@
 #include "canvas/PluginView.h"
 #include "canvas/CanvasBuilder.h"
 #include "canvas/state/CanvasState.h"
+#include "common/DesignVocabulary.h"
 #include "design/GuiItem.h"
 #include "tests/canvas/state/CanvasTestSupport.h"
 
@@ -8,6 +9,8 @@
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -74,7 +77,10 @@ TEST (PluginView, OpensAtTheDesignSizeTimesTheDefaultScale)
         int width, height;
     };
 
-    const Case cases[] = {{"125", 755, 301}, {150, 906, 362}, {juce::var(), 604, 241}};
+    const auto maxSide = Tessavon::DesignIds::maxSide;
+    const Case cases[] = {{"125", 755, 301},       {150, 906, 362},
+                          {juce::var(), 604, 241}, {1.0e300, maxSide, maxSide},
+                          {-1.0e300, 0, 0},        {std::numeric_limits<double>::quiet_NaN(), 604, 241}};
 
     for (const auto& c : cases)
     {

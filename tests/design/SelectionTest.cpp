@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using KestraTest::DesignFixture;
@@ -300,6 +302,15 @@ TEST (DraggedItemOnto, AnotherItemTakesItAsASiblingOffsetByItsPosition)
     f.builder.draggedItemOnto (f.dragged, f.slider, {0, 0}, -1, true);
     EXPECT_EQ (f.dragged["pos-x"], juce::var (25));
     EXPECT_EQ (f.dragged["pos-y"], juce::var (20));
+
+    // Stored positions beyond int's range are held to it before they are added.
+    EXPECT_TRUE (f.builder.getUndo().undo());
+    target.setProperty ("pos-x", 1.0e39, nullptr);
+    target.setProperty ("pos-y", -std::numeric_limits<double>::infinity(), nullptr);
+    f.dragged.setProperty ("pos-y", -3.0e38, nullptr);
+    f.builder.draggedItemOnto (f.dragged, f.slider, {0, 0}, -1, true);
+    EXPECT_EQ (f.dragged["pos-x"], juce::var (std::numeric_limits<int>::max()));
+    EXPECT_EQ (f.dragged["pos-y"], juce::var (std::numeric_limits<int>::min()));
 }
 
 TEST (DraggedItemOnto, DropsThatWouldLoseNodesAreRefused)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 using namespace Tessavon::Garrowin;
 
@@ -107,6 +108,27 @@ TEST (CatalogueConversion, CurrentBuildIsWrittenOnlyWhenItHasASizeOrATime)
         }
 
         EXPECT_EQ (ReleaseProperties::readReleaseData (built).currentBuild.size, c.expectBuild ? c.size : -1);
+    }
+}
+
+TEST (CatalogueConversion, AStoredSizeOutOfRangeReadsWithinItsType)
+{
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
+    constexpr auto lowest = std::numeric_limits<juce::int64>::min();
+    const std::pair<juce::var, juce::int64> cases[] = {{1.0e39, largest},
+                                                       {-1.0e308, lowest},
+                                                       {std::numeric_limits<double>::infinity(), 0},
+                                                       {std::numeric_limits<double>::quiet_NaN(), 0},
+                                                       {"9e99", largest}};
+
+    for (const auto& [stored, expected] : cases)
+    {
+        Product::ReleaseData data;
+        data.currentBuild.size = 1;
+        const auto built = ReleaseProperties::buildReleaseTree (data, false, false, false);
+        built.tree.getChildWithName ("CurrentBuildProperties").setProperty ("size", stored, nullptr);
+
+        EXPECT_EQ (ReleaseProperties::readReleaseData (built).currentBuild.size, expected) << stored.toString();
     }
 }
 
