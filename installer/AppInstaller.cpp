@@ -304,6 +304,10 @@ void AppInstaller::timerCallback()
         return;
     }
 
+    // A run that heard the stop before this did has quit at its end.
+    if (worker != nullptr && worker->hasQuitAtEnd())
+        return;
+
     if (runtimeProperties.getBoolProperty (Ids::RunningHeadless))
         return;
 

@@ -171,6 +171,7 @@ void InstallerProcess::finish (const juce::StringArray& finalErrors)
         for (const auto& line : lines)
             Console::printLine (line);
 
+        quitAtEnd = true;
         owner.requestQuit();
         return;
     }

@@ -45,6 +45,10 @@ struct InstallerProcess : public juce::Thread
     /** Whether the run's end has been handled. Message thread. */
     bool hasEnded() const noexcept { return ended; }
 
+    /** Whether the end, of a windowed run that a signal stopped, asked the program to quit. Message
+        thread. */
+    bool hasQuitAtEnd() const noexcept { return quitAtEnd; }
+
 protected:
     /** Posts the errors, joined with ";", to "InstallationErrors". */
     void writeErrorsToRuntimeProperties();
@@ -98,7 +102,7 @@ private:
 
     const int operationMode;
     const PauseFunction pauseFunction;
-    bool ended = false;
+    bool ended = false, quitAtEnd = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (InstallerProcess)
     JUCE_DECLARE_NON_COPYABLE (InstallerProcess)

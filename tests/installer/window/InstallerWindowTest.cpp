@@ -80,6 +80,9 @@ protected:
                                                    if (stopOnceThisExists.exists())
                                                        stopAsked = true;
 
+                                                   if (stopAsked && juce::MessageManager::existsAndIsCurrentThread())
+                                                       ++stopsHeardOnMessageThread;
+
                                                    return stopAsked ? juce::String ("SIGTERM") : juce::String();
                                                }};
         ::testing::internal::CaptureStdout();
@@ -135,6 +138,7 @@ protected:
     int quits = 0;
     juce::Array<int> exitCodes;
     std::atomic<bool> stopAsked{false};
+    int stopsHeardOnMessageThread = 0;
     juce::File stopOnceThisExists; // set before the run starts; its stop checks then stop it once it exists
 };
 
@@ -325,10 +329,14 @@ TEST_F (InstallerWindow, AStopDuringTheRunRollsBackAndQuitsWithNine)
     stopOnceThisExists = staged;
     ::testing::internal::CaptureStdout();
     driver.click (welcome->installButton.getScreenBounds().getCentre());
-    const auto quit = KestraTest::pumpMessagesUntil ([this] { return quits == 1; }, 60000);
+    // The program's stop checks and the run's end both hear the stop on the message thread; the
+    // program quits once.
+    const auto heard =
+        KestraTest::pumpMessagesUntil ([this] { return quits >= 1 && stopsHeardOnMessageThread >= 2; }, 60000);
     const auto output = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_TRUE (quit) << output;
+    EXPECT_TRUE (heard) << output;
+    EXPECT_EQ (quits, 1);
     EXPECT_TRUE (output.find ("Stopped by SIGTERM: nothing changed") != std::string::npos) << output;
     EXPECT_EQ (app->getApplicationReturnValue(), 9);
     EXPECT_FALSE (vst3Folder.getChildFile (bundleName).exists());
