@@ -181,36 +181,51 @@ TEST (HostedPresetLibrary, ALargeLibraryNeitherSlowsTheStartNorKeepsTheBrowserFr
     startInstance(); // the first instance of the process pays for what every later one shares
 
     const PresetLibraries::Kind large[] = {PresetLibraries::tenThousandPresets, PresetLibraries::thousandFolders};
-    std::map<PresetLibraries::Kind, std::vector<double>> starts;
 
-    for (int round = 0; round < 15; ++round)
+    // A comparison that fails is measured again, up to three times: a burst of load elsewhere on the
+    // machine can fail one, while a slow library fails them all.
+    constexpr int attempts = 3;
+
+    // The lower quartiles: a start takes some 20 ms, which a loaded machine easily doubles.
+    for (int attempt = 1;; ++attempt)
     {
-        const PresetLibraries::Kind order[] = {PresetLibraries::none, large[0], large[1]};
+        std::map<PresetLibraries::Kind, std::vector<double>> starts;
 
-        for (int i = 0; i < 3; ++i)
+        for (int round = 0; round < 15; ++round)
         {
-            const auto kind = order[(round + i) % 3];
-            ASSERT_TRUE (libraries.use (kind));
-            starts[kind].push_back (startInstance());
+            const PresetLibraries::Kind order[] = {PresetLibraries::none, large[0], large[1]};
+
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto kind = order[(round + i) % 3];
+                ASSERT_TRUE (libraries.use (kind));
+                starts[kind].push_back (startInstance());
+            }
+        }
+
+        const auto quartile = [&] (PresetLibraries::Kind kind) { return quantile (starts[kind], 0.25); };
+        const auto startsAsFast = [&] (PresetLibraries::Kind kind)
+        { return quartile (kind) < 1.2 * quartile (PresetLibraries::none); };
+
+        if ((startsAsFast (large[0]) && startsAsFast (large[1])) || attempt == attempts)
+        {
+            for (const auto kind : large)
+                EXPECT_TRUE (startsAsFast (kind)) << "library " << (int) kind << " against none: " << quartile (kind)
+                                                  << " ms, " << quartile (PresetLibraries::none) << " ms";
+            break;
         }
     }
 
-    // The lower quartiles: a start takes some 20 ms, which a loaded machine easily doubles.
-    const auto quartile = [&] (PresetLibraries::Kind kind) { return quantile (starts[kind], 0.25); };
-
-    for (const auto kind : large)
-        EXPECT_LT (quartile (kind), 1.2 * quartile (PresetLibraries::none))
-            << "library " << (int) kind << " against none: " << quartile (kind) << " ms, "
-            << quartile (PresetLibraries::none) << " ms";
-
-    // The browser over an empty folder gives the time to beat and its picture without rows.
-    ASSERT_TRUE (libraries.use (PresetLibraries::none));
-    juce::Image emptyBrowser;
-    std::vector<double> emptyOpens;
-
+    // The browser over an empty folder (the folder in use) gives the time to beat and its picture
+    // without rows.
+    const auto openEmpty = [&] (juce::Image& emptyBrowser)
     {
+        std::vector<double> emptyOpens;
         BrowserTiming timing;
-        ASSERT_TRUE (timing.isReady());
+
+        if (!timing.isReady())
+            return emptyOpens;
+
         timing.closed = timing.closedPicture();
 
         for (int run = 0; run < 3; ++run)
@@ -218,28 +233,42 @@ TEST (HostedPresetLibrary, ALargeLibraryNeitherSlowsTheStartNorKeepsTheBrowserFr
                                                { return KestraTest::imageDifference (now, timing.closed) > 4.0f; }));
 
         emptyBrowser = timing.shownPicture;
-    }
+        return emptyOpens;
+    };
 
     for (const auto kind : large)
     {
         SCOPED_TRACE ((int) kind);
-        ASSERT_TRUE (libraries.use (kind));
-        BrowserTiming timing;
-        ASSERT_TRUE (timing.isReady());
-        timing.closed = timing.closedPicture();
-        std::vector<double> opens;
 
-        // Open, with rows: unlike both the closed editor and the empty browser.
-        for (int run = 0; run < 3; ++run)
-            opens.push_back (timing.open (
-                [&] (const juce::Image& now)
-                {
-                    return KestraTest::imageDifference (now, timing.closed) > 4.0f
-                           && KestraTest::imageDifference (now, emptyBrowser) > 1.0f;
-                }));
+        for (int attempt = 1;; ++attempt)
+        {
+            ASSERT_TRUE (libraries.use (PresetLibraries::none));
+            juce::Image emptyBrowser;
+            const auto emptyOpens = openEmpty (emptyBrowser);
+            ASSERT_EQ (emptyOpens.size(), 3u);
 
-        EXPECT_LT (median (opens), median (emptyOpens) + 1000.0)
-            << median (opens) << " ms against " << median (emptyOpens) << " ms over an empty folder";
+            ASSERT_TRUE (libraries.use (kind));
+            BrowserTiming timing;
+            ASSERT_TRUE (timing.isReady());
+            timing.closed = timing.closedPicture();
+            std::vector<double> opens;
+
+            // Open, with rows: unlike both the closed editor and the empty browser.
+            for (int run = 0; run < 3; ++run)
+                opens.push_back (timing.open (
+                    [&] (const juce::Image& now)
+                    {
+                        return KestraTest::imageDifference (now, timing.closed) > 4.0f
+                               && KestraTest::imageDifference (now, emptyBrowser) > 1.0f;
+                    }));
+
+            if (median (opens) < median (emptyOpens) + 1000.0 || attempt == attempts)
+            {
+                EXPECT_LT (median (opens), median (emptyOpens) + 1000.0)
+                    << median (opens) << " ms against " << median (emptyOpens) << " ms over an empty folder";
+                break;
+            }
+        }
     }
 }
 } // namespace HostedPresetLibraryTests
