@@ -75,23 +75,27 @@ void browserRebuildOver5000Presets (benchmark::State& state)
     }
 }
 
+/** Times the opening of the browser over the folder; closing it is not timed. */
+void timeBrowserOpens (benchmark::State& state, const juce::File& folder)
+{
+    BrowserScene scene (folder);
+
+    for (auto _ : state)
+    {
+        scene.bar.showPresetBrowser (true);
+        state.PauseTiming();
+        scene.bar.showPresetBrowser (false);
+        state.ResumeTiming();
+    }
+}
+
 /** Opens the browser over a folder of range(0) folders of range(1) presets each. */
 void browserOpen (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     const LargePresetFolder presets ((int) state.range (0), (int) state.range (1));
 
-    {
-        BrowserScene scene (presets.folder);
-
-        for (auto _ : state)
-        {
-            scene.bar.showPresetBrowser (true);
-            state.PauseTiming();
-            scene.bar.showPresetBrowser (false);
-            state.ResumeTiming();
-        }
-    }
+    timeBrowserOpens (state, presets.folder);
 }
 
 /** Opens the browser over a chain of range(0) folders, each inside the one before, with a preset
@@ -108,17 +112,7 @@ void browserOpenDeep (benchmark::State& state)
         folder.getChildFile ("Preset.quenbrypreset").create();
     }
 
-    {
-        BrowserScene scene (presets.folder);
-
-        for (auto _ : state)
-        {
-            scene.bar.showPresetBrowser (true);
-            state.PauseTiming();
-            scene.bar.showPresetBrowser (false);
-            state.ResumeTiming();
-        }
-    }
+    timeBrowserOpens (state, presets.folder);
 }
 } // namespace
 

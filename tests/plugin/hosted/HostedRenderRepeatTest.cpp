@@ -106,6 +106,30 @@ int firstSampleNotDelayedBy (const std::vector<float>& output, const std::vector
 
     return -1;
 }
+
+/** A render of one run: the input delayed by the latency the plug-in reports (from sample `from`
+    on), and the same output as the first run's. */
+testing::AssertionResult rendersTheFirstRunsDelayedInput (juce::AudioPluginInstance& instance,
+                                                          const std::vector<float>& output,
+                                                          const std::vector<float>& input, std::vector<float>& first,
+                                                          int run, int from = 0)
+{
+    const auto latency = HostedPlugin::askLatency (instance);
+
+    if (latency <= 168)
+        return testing::AssertionFailure() << "run " << run << ": latency " << latency;
+
+    if (const auto sample = firstSampleNotDelayedBy (output, input, latency, from); sample != -1)
+        return testing::AssertionFailure()
+               << "run " << run << ", latency " << latency << ": sample " << sample << " is not the input delayed";
+
+    if (run == 0)
+        first = output;
+    else if (const auto sample = firstDifference (output, first); sample != -1)
+        return testing::AssertionFailure() << "run " << run << " differs from the first at sample " << sample;
+
+    return testing::AssertionSuccess();
+}
 } // namespace
 
 // No message loop runs on the host's side, and the render starts as soon as the change is made:
@@ -129,15 +153,7 @@ TEST (HostedRenderRepeat, BypassedRenderAfterAQualityChangeIsDelayedByTheReporte
             setQuality (*instance, choice);
 
             const auto output = HostedPlugin::process (*instance, input, input);
-            const auto latency = HostedPlugin::askLatency (*instance);
-            ASSERT_GT (latency, 168) << "run " << run;
-            ASSERT_EQ (firstSampleNotDelayedBy (output, input, latency), -1)
-                << "run " << run << ", latency " << latency;
-
-            if (run == 0)
-                first = output;
-            else
-                ASSERT_EQ (firstDifference (output, first), -1) << "run " << run;
+            ASSERT_TRUE (rendersTheFirstRunsDelayedInput (*instance, output, input, first, run));
 
             instance->releaseResources();
         }
@@ -166,15 +182,7 @@ TEST (HostedRenderRepeat, QualityChangeInAnOfflineRenderOfAnInstancePreparedInRe
         setQuality (*instance, 3);
 
         const auto output = HostedPlugin::process (*instance, input, input);
-        const auto latency = HostedPlugin::askLatency (*instance);
-        ASSERT_GT (latency, 168) << "run " << run;
-        ASSERT_EQ (firstSampleNotDelayedBy (output, input, latency, settled), -1)
-            << "run " << run << ", latency " << latency;
-
-        if (run == 0)
-            first = output;
-        else
-            ASSERT_EQ (firstDifference (output, first), -1) << "run " << run;
+        ASSERT_TRUE (rendersTheFirstRunsDelayedInput (*instance, output, input, first, run, settled));
 
         instance->releaseResources();
     }
@@ -206,15 +214,7 @@ TEST (HostedRenderRepeat, BypassedStateWithAnotherQualityRestoredAfterPrepareRen
         HostedPlugin::setPluginState (*instance, state.getData(), state.getSize());
 
         const auto output = HostedPlugin::process (*instance, input, input);
-        const auto latency = HostedPlugin::askLatency (*instance);
-        ASSERT_GT (latency, 168) << "run " << run;
-        ASSERT_EQ (firstSampleNotDelayedBy (output, input, latency, settled), -1)
-            << "run " << run << ", latency " << latency;
-
-        if (run == 0)
-            first = output;
-        else
-            ASSERT_EQ (firstDifference (output, first), -1) << "run " << run;
+        ASSERT_TRUE (rendersTheFirstRunsDelayedInput (*instance, output, input, first, run, settled));
 
         instance->releaseResources();
     }
