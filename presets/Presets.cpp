@@ -5,6 +5,7 @@
 #include "common/RegularFile.h"
 #include "common/StoredValue.h"
 #include "presets/NativePresetDialogs.h"
+#include "presets/NaturalPathOrder.h"
 #include "presets/PresetData.h"
 
 #include <filesystem>
@@ -22,30 +23,6 @@ constexpr auto noPresetName = "PRESETS";
 constexpr auto factoryFolderName = "Factory Presets";
 constexpr auto macMetadataFolderName = "__MACOSX";
 constexpr int writeBufferSize = 16384;
-
-/** Whether path a comes before b in natural order, ignoring case, as juce::String::compareNatural
-    orders them. Up to the last separator the two share from their start, that comparison finds
-    them equal and steps through both alike, so it begins at that separator: compared whole, the
-    paths of deeply nested folders cost a natural step for each of their characters in every
-    comparison of the sort. */
-bool comesBefore (const juce::String& a, const juce::String& b)
-{
-    const auto* textA = a.toRawUTF8();
-    const auto* textB = b.toRawUTF8();
-    const auto separator = (char) juce::File::getSeparatorChar();
-    size_t start = 0;
-
-    for (size_t i = 0; textA[i] != 0 && textA[i] == textB[i]; ++i)
-        if (textA[i] == separator)
-            start = i;
-
-    if (start == 0)
-        return a.compareNatural (b, false) < 0;
-
-    return juce::String (juce::CharPointer_UTF8 (textA + start))
-               .compareNatural (juce::StringRef (juce::CharPointer_UTF8 (textB + start)), false)
-           < 0;
-}
 
 /** Reads a preset file; only ordinary files are read, without blocking and up to the size limit. */
 juce::ValueTree readPresetFile (const juce::File& file, bool& wasXml)
@@ -236,9 +213,7 @@ juce::Array<juce::File> Presets::listPresetFiles() const
     auto files = Tessavon::FolderListing::list (rootFolder, juce::File::findFiles, true, "*" + presetExtension);
     files.removeIf ([] (const juce::File& file) { return !Tessavon::RegularFile::isRegular (file); });
 
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return comesBefore (a.getFullPathName(), b.getFullPathName()); });
+    NaturalPathOrder::sort (files);
     return files;
 }
 
