@@ -97,6 +97,18 @@ void PluginFixture::rackStateChanged()
     instance().rackChanged = true;
 }
 
+void PluginFixture::runPostedMessages()
+{
+    // Messages run in the order they were posted: once this one has, so have all before it.
+    auto reached = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([reached] { *reached = true; });
+
+    while (!*reached)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+    juce::StringPool::getGlobalPool().garbageCollect();
+}
+
 const juce::MemoryBlock& PluginFixture::creatorRackState()
 {
     return instance().rackState;

@@ -36,6 +36,11 @@ public:
     /** Tells the fixture that the rack took a state, so that the next reset restores it. */
     static void rackStateChanged();
 
+    /** Runs what has been posted to the message thread, as the host's message loop would between
+        its calls, and lets go of pooled names that nothing holds any more, so that what an input
+        allocates is freed within that input (else the fuzzer runs it again for its leak check). */
+    static void runPostedMessages();
+
     /** The creator rack's state as the rack wrote it when the plug-in was built: what it writes
         after every reset. */
     static const juce::MemoryBlock& creatorRackState();

@@ -68,6 +68,8 @@ void restoreRackState (const std::uint8_t* data, size_t size)
              "the plug-in's parameters are finite and within 0 to 1 after a rack restore");
 
     // Back to the creator rack now, so that what this input built goes within this input.
+    PluginFixture::runPostedMessages();
     PluginFixture::resetRackState();
+    PluginFixture::runPostedMessages();
 }
 } // namespace Tessavon::Fuzz
