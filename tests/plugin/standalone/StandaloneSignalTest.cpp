@@ -1,3 +1,4 @@
+#include "plugin/ShippedFaceAreas.h"
 #include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 #include "support/ScreenDriver.h"
@@ -94,7 +95,8 @@ private:
     bool exited = false;
 };
 
-const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
+using KestraTest::ShippedFace::bypassButton;
+
 const juce::Point<float> titleBar{300.0f, 23.0f};
 
 /** The Standalone's window with the editor in it: the editor fills the window's width inside its

@@ -1,5 +1,6 @@
 #include "plugin/EmbeddedEditorDesign.h"
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/ShippedFaceAreas.h"
 #include "plugin/editor/HaldrinEditor.h"
 #include "rack/fxrack/Processor.h"
 #include "support/MessagePump.h"
@@ -123,14 +124,13 @@ struct KeysScene
     KestraTest::ScreenDriver screen;
 };
 
-// Design rectangles of the shipped face.
-const juce::Rectangle<float> compButton{12.0f, 140.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
-const juce::Rectangle<float> styleButton{44.0f, 184.0f, 36.0f, 12.0f};
-const juce::Rectangle<float> nextButton{406.0f, 1.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> previousButton{384.0f, 1.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> folderButton{200.0f, 1.0f, 14.0f, 20.0f};
-const juce::Rectangle<float> inputValueBox{3.0f, 65.0f, 38.0f, 9.0f};
+using KestraTest::ShippedFace::bypassButton;
+using KestraTest::ShippedFace::compButton;
+using KestraTest::ShippedFace::folderButton;
+using KestraTest::ShippedFace::inputValueBox;
+using KestraTest::ShippedFace::nextButton;
+using KestraTest::ShippedFace::previousButton;
+using KestraTest::ShippedFace::styleButton;
 
 //==============================================================================
 // In a host Return and Space are transport keys: after a click on any kind of button of the face

@@ -1,3 +1,4 @@
+#include "plugin/ShippedFaceAreas.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "support/ImageDifference.h"
@@ -13,13 +14,13 @@ using KestraTest::HostedEditorWindow;
 using KestraTest::HostedPlugin;
 using KestraTest::ParameterWatch;
 
-// Design rectangles of the shipped face.
-const juce::Rectangle<float> threshKnob{51.0f, 138.0f, 22.0f, 22.0f};
-const juce::Rectangle<float> bypassButton{578.0f, 2.0f, 18.0f, 18.0f};
-const juce::Rectangle<float> compButton{12.0f, 140.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> inputValueBox{3.0f, 65.0f, 38.0f, 9.0f};
-const juce::Rectangle<float> styleButton{44.0f, 184.0f, 36.0f, 12.0f};
-const juce::Rectangle<float> tooltipBar{2.0f, 215.0f, 600.0f, 24.0f};
+using KestraTest::ShippedFace::bypassButton;
+using KestraTest::ShippedFace::compButton;
+using KestraTest::ShippedFace::inputValueBox;
+using KestraTest::ShippedFace::styleButton;
+using KestraTest::ShippedFace::threshKnob;
+using KestraTest::ShippedFace::tooltipBar;
+
 const juce::Point<float> levelPanel{590.0f, 96.0f};
 
 /** The cell of a macro group at its origin. */

@@ -1,3 +1,4 @@
+#include "plugin/ShippedFaceAreas.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "support/ImageDifference.h"
@@ -13,7 +14,8 @@ using KestraTest::HostedEditorWindow;
 using KestraTest::HostedPlugin;
 using KestraTest::ParameterWatch;
 
-const juce::Rectangle<float> threshKnob{51.0f, 138.0f, 22.0f, 22.0f};
+using KestraTest::ShippedFace::threshKnob;
+
 const juce::Point<float> titleBar{300.0f, 23.0f};
 
 /** An instance of the plug-in and, while open, its editor, one below the other on the screen. */

@@ -1,4 +1,5 @@
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/ShippedFaceAreas.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "presets/Presets.h"
@@ -16,13 +17,13 @@ namespace
 using KestraTest::HostedEditorWindow;
 using KestraTest::HostedPlugin;
 
-// Design rectangles of the shipped face's preset bar.
-const juce::Rectangle<float> presetBox{216.0f, 1.0f, 150.0f, 20.0f};
-const juce::Rectangle<float> folderButton{200.0f, 1.0f, 14.0f, 20.0f};
-const juce::Rectangle<float> saveButton{368.0f, 1.0f, 14.0f, 20.0f};
-const juce::Rectangle<float> previousButton{384.0f, 1.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> nextButton{406.0f, 1.0f, 20.0f, 20.0f};
-const juce::Rectangle<float> belowTheBar{0.0f, 40.0f, 604.0f, 160.0f};
+using KestraTest::ShippedFace::belowTheBar;
+using KestraTest::ShippedFace::folderButton;
+using KestraTest::ShippedFace::nextButton;
+using KestraTest::ShippedFace::presetBox;
+using KestraTest::ShippedFace::previousButton;
+using KestraTest::ShippedFace::saveButton;
+
 const juce::Point<float> awayFromTheBar{300.0f, 23.0f};
 
 /** The presets "A", "B" and "C" of macro 01 ("Input") at 0.2, 0.5 and 0.8, alone in the user's preset

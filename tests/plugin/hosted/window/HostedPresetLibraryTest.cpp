@@ -1,4 +1,5 @@
 #include "plugin/HaldrinProcessor.h"
+#include "plugin/ShippedFaceAreas.h"
 #include "plugin/hosted/HostedPlugin.h"
 #include "plugin/hosted/window/HostedEditorWindow.h"
 #include "presets/Presets.h"
@@ -18,9 +19,9 @@ namespace
 using KestraTest::HostedEditorWindow;
 using KestraTest::HostedPlugin;
 
-// Design rectangles of the shipped face.
-const juce::Rectangle<float> presetBox{216.0f, 1.0f, 150.0f, 20.0f};
-const juce::Rectangle<float> belowTheBar{0.0f, 40.0f, 604.0f, 160.0f};
+using KestraTest::ShippedFace::belowTheBar;
+using KestraTest::ShippedFace::presetBox;
+
 const juce::Point<float> awayFromTheBar{300.0f, 23.0f};
 
 /** Libraries of presets made once beside the user's preset folder; one at a time is moved into
