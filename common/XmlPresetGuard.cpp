@@ -214,6 +214,13 @@ private:
 
     bool countElement() { return ++numElements <= XmlPresetGuard::maxElements; }
 
+    /** Counts the name just read among the names the tree will hold (an end tag's is not one). */
+    bool countNameBytes()
+    {
+        nameBytes += lastName.size();
+        return nameBytes <= XmlPresetGuard::maxNameBytes;
+    }
+
     // One of the five predefined references or a numeric one of a character up to U+10FFFF,
     // nothing that hides markup.
     bool skipReference()
@@ -308,7 +315,7 @@ private:
         ++p;
 
         // A type empty before a flag marker would be written back as an empty name.
-        if (!countElement() || !skipName() || propertyNameOf (lastName, false).empty())
+        if (!countElement() || !skipName() || !countNameBytes() || propertyNameOf (lastName, false).empty())
             return false;
 
         attributeNames.clear();
@@ -332,7 +339,8 @@ private:
                 return namesEachPropertyOnce();
             }
 
-            if (!hadSpace || numAttributes >= XmlPresetGuard::maxAttributesPerElement || !countElement() || !skipName())
+            if (!hadSpace || numAttributes >= XmlPresetGuard::maxAttributesPerElement || !countElement() || !skipName()
+                || !countNameBytes())
                 return false;
 
             const auto property = propertyNameOf (lastName, true);
@@ -374,6 +382,7 @@ private:
     const juce::uint8* p;
     const juce::uint8* const end;
     int numElements = 0;
+    size_t nameBytes = 0;
     std::unordered_set<std::string_view> names;
     std::string_view lastName;
     std::vector<std::string_view> attributeNames;

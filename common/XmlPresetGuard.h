@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BinaryValueTreeGuard.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
@@ -17,7 +19,9 @@ namespace Tessavon
     character references (of characters up to U+10FFFF), each element naming a property at
     most once, nested at most maxDepth deep. The reader's time grows with the square of an
     element's attributes and of the different names, so these are capped too, far above any
-    real preset. Whatever follows the root element is ignored, as the reader ignores it.
+    real preset, and the bytes of the names as the binary form caps them, so that the tree
+    read from a document can be saved and read again. Whatever follows the root element is
+    ignored, as the reader ignores it.
 */
 class XmlPresetGuard
 {
@@ -25,6 +29,9 @@ public:
     static constexpr int maxDepth = 256;
     static constexpr int maxAttributesPerElement = 1024;
     static constexpr int maxDistinctNames = 16384;
+
+    /** Bytes of every element and attribute name, repeated names each time. */
+    static constexpr size_t maxNameBytes = BinaryValueTreeGuard::maxNameBytes;
 
     /** Elements and attributes together. */
     static constexpr int maxElements = 500000;

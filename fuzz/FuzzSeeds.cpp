@@ -283,8 +283,19 @@ std::vector<juce::MemoryBlock> knownBreakers (std::string_view targetName)
         return {overlongName(), overlongXml(), cutShortXml(), manyAttributes(),
                 nodeWithProperties ("ZibboParamTree", 200000)};
 
+    // The names of a document once passed its check beyond the cap their binary form has.
+    const auto longNamesXml = []
+    {
+        std::string text = "<r";
+
+        for (int i = 0; i < 64; ++i)
+            text += " n" + std::string (65531, 'n') + std::to_string (1000 + i) + "=\"\"";
+
+        return fromBytes (text + "/>");
+    };
+
     if (targetName == "xmlPreset")
-        return {overlongXml(), cutShortXml(), manyAttributes(), fromBytes (std::string (300000, '<'))};
+        return {overlongXml(), cutShortXml(), manyAttributes(), fromBytes (std::string (300000, '<')), longNamesXml()};
 
     if (targetName == "hostState")
         return {overlongName(), nodeWithProperties ("ZibboParamTree", 200000)};

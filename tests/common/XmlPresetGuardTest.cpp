@@ -153,6 +153,47 @@ TEST (XmlPresetGuard, RefusesDocumentsBeyondTheCountCaps)
     EXPECT_FALSE (isSafeBytes (elements + "<a/></r>"));
 }
 
+// The names' bytes are capped as in the binary form, so that a tree read from a document can be
+// saved and read again: a root "r" and 64 attribute names of 64 KiB fill the cap exactly when the
+// last name is one byte shorter.
+TEST (XmlPresetGuard, CapsTheNamesBytesAsTheBinaryFormDoes)
+{
+    constexpr size_t nameLength = 65536;
+    static_assert (XmlPresetGuard::maxNameBytes == 64 * nameLength);
+
+    const auto rootWithLongNames = [] (size_t lastLength)
+    {
+        std::string text = "<r";
+
+        for (int i = 0; i < 64; ++i)
+        {
+            const auto index = std::to_string (1000 + i);
+            const auto length = i < 63 ? nameLength : lastLength;
+            text += " " + std::string (length - index.size(), 'n') + index + "=\"\"";
+        }
+
+        return text + "/>";
+    };
+
+    const auto atTheCap = rootWithLongNames (nameLength - 1);
+    EXPECT_TRUE (isSafeBytes (atTheCap));
+    EXPECT_FALSE (isSafeBytes (rootWithLongNames (nameLength)));
+
+    const auto tree = XmlPresetGuard::readTree (atTheCap.data(), atTheCap.size());
+    ASSERT_TRUE (tree.isValid());
+    juce::MemoryOutputStream binary;
+    tree.writeToStream (binary);
+    EXPECT_TRUE (Tessavon::BinaryValueTreeGuard::isSafe (binary.getData(), binary.getDataSize()));
+
+    // A repeated name counts each time: three different names, 128 times 32 KiB of them.
+    std::string repeated = "<r>";
+
+    for (int i = 0; i < 128; ++i)
+        repeated += "<c " + std::string (32768, 'n') + "=\"\"/>";
+
+    EXPECT_FALSE (isSafeBytes (repeated + "</r>"));
+}
+
 TEST (XmlPresetGuard, ParsesCheckedDocumentsAsJuceDoes)
 {
     const juce::ValueTree tree ("Rack", {{"name", "caf\xc3\xa9"}, {"gain", 1.5}},
