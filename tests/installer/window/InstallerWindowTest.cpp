@@ -112,6 +112,33 @@ protected:
         return dynamic_cast<PageClass*> (ui.getCurrentPage()) != nullptr;
     }
 
+    /** Agrees and clicks Install on the welcome page the program shows, then waits for the result
+        page (null, with the step that did not happen reported, when one does not). */
+    Installer::ResultPage* agreeAndInstall (UI& ui, juce::StringArray& progressLines)
+    {
+        auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
+
+        if (welcome == nullptr)
+        {
+            ADD_FAILURE() << "the program does not show the welcome page";
+            return nullptr;
+        }
+
+        if (!click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }))
+        {
+            ADD_FAILURE() << "agreeing does not enable Install";
+            return nullptr;
+        }
+
+        if (!click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }))
+        {
+            ADD_FAILURE() << "Install does not show the progress page";
+            return nullptr;
+        }
+
+        return waitForResult (ui, progressLines);
+    }
+
     /** Runs the message loop until the result page shows; the progress page's lines on the way. */
     Installer::ResultPage* waitForResult (UI& ui, juce::StringArray& progressLines)
     {
@@ -154,11 +181,8 @@ TEST_F (InstallerWindow, AgreeingAndClickingInstallPutsTheBundleWhereHostsLook)
     // Disabled until the user agrees.
     EXPECT_FALSE (click (welcome->installButton, [&ui] { return !shows<Installer::WelcomePage> (ui); }));
 
-    ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
-    ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
-
     juce::StringArray lines;
-    auto* result = waitForResult (ui, lines);
+    auto* result = agreeAndInstall (ui, lines);
     ASSERT_NE (result, nullptr);
     EXPECT_TRUE (lines.contains ("Installing Brenmoor - KESTRA LT.vst3...")) << lines.joinIntoString ("\n");
     EXPECT_TRUE (lines.contains ("   >> Success!")) << lines.joinIntoString ("\n");
@@ -190,14 +214,8 @@ TEST_F (InstallerWindow, TheUninstallPageListsTheBundleAndUninstallLeavesNothing
     };
 
     {
-        auto& ui = start ("");
-        auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
-        ASSERT_NE (welcome, nullptr);
-        ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
-        ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
-
         juce::StringArray lines;
-        auto* result = waitForResult (ui, lines);
+        auto* result = agreeAndInstall (start (""), lines);
         ASSERT_NE (result, nullptr);
         ASSERT_TRUE (result->succeeded()) << lines.joinIntoString ("\n");
         noFolderOfAnotherPlatform();
@@ -236,14 +254,8 @@ TEST_F (InstallerWindow, AFailingInstallEndsOnTheErrorIconAndTheErrorList)
     ASSERT_TRUE (vst3Folder.getParentDirectory().createDirectory());
     ASSERT_TRUE (vst3Folder.replaceWithText ("a file where the folder should be"));
 
-    auto& ui = start ("");
-    auto* welcome = dynamic_cast<Installer::WelcomePage*> (ui.getCurrentPage());
-    ASSERT_NE (welcome, nullptr);
-    ASSERT_TRUE (click (welcome->agreeBox, [welcome] { return welcome->installButton.isEnabled(); }));
-    ASSERT_TRUE (click (welcome->installButton, [&ui] { return shows<Installer::InstallPage> (ui); }));
-
     juce::StringArray lines;
-    auto* result = waitForResult (ui, lines);
+    auto* result = agreeAndInstall (start (""), lines);
     ASSERT_NE (result, nullptr);
     EXPECT_FALSE (result->succeeded());
     ASSERT_NE (result->getErrorList(), nullptr);
