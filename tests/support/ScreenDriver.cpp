@@ -1,4 +1,5 @@
 #include "support/ScreenDriver.h"
+#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 
 #include <X11/Xlib.h>
@@ -163,5 +164,29 @@ juce::Image ScreenDriver::capture (juce::Rectangle<int> screenArea) const
 
     XDestroyImage (shot);
     return image;
+}
+
+juce::Image ScreenDriver::captureSettled (juce::Rectangle<int> screenArea) const
+{
+    constexpr juce::uint32 stillForMs = 100;
+    auto last = capture (screenArea);
+    auto sameSince = juce::Time::getMillisecondCounter();
+
+    pumpMessagesUntil (
+        [&]
+        {
+            auto now = capture (screenArea);
+
+            if (imageDifference (now, last) > 0.0f)
+            {
+                last = now;
+                sameSince = juce::Time::getMillisecondCounter();
+            }
+
+            return juce::Time::getMillisecondCounter() - sameSince >= stillForMs;
+        },
+        10000);
+
+    return last;
 }
 } // namespace KestraTest

@@ -49,6 +49,10 @@ public:
     /** The screen's pixels in the area (opaque RGB), read from the server. */
     juce::Image capture (juce::Rectangle<int> screenArea) const;
 
+    /** The area's pixels once they have stayed the same for 100 ms (at most 10 s), for drawing
+        that fades or follows a timer. */
+    juce::Image captureSettled (juce::Rectangle<int> screenArea) const;
+
     int settleMs = 60;
 
 private:

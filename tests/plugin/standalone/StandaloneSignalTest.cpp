@@ -187,8 +187,9 @@ TEST (Standalone, SavesAChangeMadeInItsWindowAndExitsNormallyOnEachQuitSignal)
             screen.click (button.getCentre());
             screen.moveTo (shown->toScreen (titleBar));
             ASSERT_TRUE (KestraTest::pumpMessagesUntil (
-                [&] { return KestraTest::imageDifference (switchedOn = screen.capture (button), switchedOff) > 4.0f; }))
+                [&] { return KestraTest::imageDifference (screen.capture (button), switchedOff) > 4.0f; }))
                 << "the bypass button did not switch";
+            switchedOn = screen.captureSettled (button); // the look the switch ends on
 
             standalone.send (signal);
             const auto status = standalone.waitForExit (60000);
@@ -208,7 +209,7 @@ TEST (Standalone, SavesAChangeMadeInItsWindowAndExitsNormallyOnEachQuitSignal)
             screen.moveTo (shown->toScreen (titleBar));
             const auto button = shown->toScreen (bypassButton);
             EXPECT_TRUE (KestraTest::pumpMessagesUntil (
-                [&] { return KestraTest::imageDifference (screen.capture (button), switchedOn) < 1.0f; }))
+                [&] { return KestraTest::imageDifference (screen.capture (button), switchedOn) < 1.0f; }, 20000))
                 << "the bypass button does not show the change after a restart";
         }
 

@@ -83,27 +83,8 @@ juce::Image HostedEditorWindow::capture (juce::Rectangle<float> designArea) cons
 
 juce::Image HostedEditorWindow::captureSettled (juce::Rectangle<float> designArea) const
 {
-    constexpr juce::uint32 stillForMs = 100;
     flushMessages();
-    auto last = capture (designArea);
-    auto sameSince = juce::Time::getMillisecondCounter();
-
-    pumpMessagesUntil (
-        [&]
-        {
-            auto now = capture (designArea);
-
-            if (imageDifference (now, last) > 0.0f)
-            {
-                last = now;
-                sameSince = juce::Time::getMillisecondCounter();
-            }
-
-            return juce::Time::getMillisecondCounter() - sameSince >= stillForMs;
-        },
-        10000);
-
-    return last;
+    return screen.captureSettled (toScreen (designArea));
 }
 
 void HostedEditorWindow::click (juce::Rectangle<float> designArea)
