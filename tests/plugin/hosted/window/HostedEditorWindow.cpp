@@ -1,6 +1,5 @@
 #include "plugin/hosted/window/HostedEditorWindow.h"
 
-#include "support/ImageDifference.h"
 #include "support/MessagePump.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
